@@ -1,0 +1,76 @@
+#include "forms.h"
+
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace korbalin {
+
+Form::Form(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Form::~Form()
+{
+    FormRegistry::instance().forget(this);
+}
+
+float Form::Left() const { return pixelsVersTwips(geometry().x()); }
+float Form::Top() const { return pixelsVersTwips(geometry().y()); }
+float Form::Width() const { return pixelsVersTwips(width()); }
+float Form::Height() const { return pixelsVersTwips(height()); }
+
+void Form::setLeft(float twips) { move(twipsVersPixels(twips), geometry().y()); }
+void Form::setTop(float twips) { move(geometry().x(), twipsVersPixels(twips)); }
+void Form::setWidthTwips(float twips) { resize(twipsVersPixels(twips), height()); }
+void Form::setHeightTwips(float twips) { resize(width(), twipsVersPixels(twips)); }
+
+void Form::Move(float left, float top)
+{
+    move(twipsVersPixels(left), twipsVersPixels(top));
+}
+
+void Form::Unload()
+{
+    hide();
+    FormRegistry::instance().forget(this);
+    deleteLater();
+}
+
+void Form::centrerSurEcran()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect a = s->availableGeometry();
+    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
+}
+
+FormRegistry &FormRegistry::instance()
+{
+    static FormRegistry r;
+    return r;
+}
+
+void FormRegistry::forget(Form *f)
+{
+    for (auto it = m_forms.begin(); it != m_forms.end();) {
+        if (it->second == f || !it->second)
+            it = m_forms.erase(it);
+        else
+            ++it;
+    }
+}
+
+void FormRegistry::unloadAll()
+{
+    auto forms = std::move(m_forms);
+    m_forms.clear();
+    for (auto &[_, f] : forms)
+        delete f.data();
+}
+
+} // namespace korbalin

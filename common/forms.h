@@ -1,0 +1,96 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <typeindex>
+
+namespace korbalin {
+
+// The drag state of one window, shared by all of its drag controls.
+struct DragState
+{
+    float OrigineX = 0; // pointer inside the pressed control at the press, twips
+    float OrigineY = 0;
+    bool DeplacementEnCours = false;
+};
+
+// Base of every window of the programs. A window's controls are members named
+// as the design names them, its handlers public methods, so that one window
+// can reach into another and tests can drive any handler.
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~Form() override;
+
+    DragState drag;
+
+    // Window position and size in twips.
+    float Left() const;
+    float Top() const;
+    float Width() const;
+    float Height() const;
+    void setLeft(float twips);
+    void setTop(float twips);
+    void setWidthTwips(float twips);
+    void setHeightTwips(float twips);
+    void Move(float left, float top);
+
+    bool estMaximisee() const { return isMaximized(); }
+
+    // Unloads this window: it is hidden, leaves the registry and is deleted
+    // once control returns to the event loop; the next use loads a new one.
+    void Unload();
+
+    // Centres the window on its screen.
+    void centrerSurEcran();
+};
+
+// The single instance of each window: asking for a window creates it hidden
+// on first use; it is never duplicated.
+class FormRegistry
+{
+public:
+    static FormRegistry &instance();
+
+    template <class T>
+    T &get()
+    {
+        auto it = m_forms.find(std::type_index(typeid(T)));
+        if (it != m_forms.end() && it->second)
+            return *static_cast<T *>(it->second.data());
+        T *f = new T();
+        m_forms[std::type_index(typeid(T))] = f;
+        return *f;
+    }
+
+    template <class T>
+    bool isLoaded() const
+    {
+        auto it = m_forms.find(std::type_index(typeid(T)));
+        return it != m_forms.end() && it->second;
+    }
+
+    void forget(Form *f);
+    // Deletes every window at once (end of the program, between tests).
+    void unloadAll();
+
+private:
+    std::map<std::type_index, QPointer<Form>> m_forms;
+};
+
+template <class T>
+T &form()
+{
+    return FormRegistry::instance().get<T>();
+}
+
+template <class T>
+bool formLoaded()
+{
+    return FormRegistry::instance().isLoaded<T>();
+}
+
+} // namespace korbalin

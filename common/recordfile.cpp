@@ -1,0 +1,169 @@
+#include "recordfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <numeric>
+
+namespace korbalin {
+
+QByteArray versCp1252(const QString &text)
+{
+    QStringEncoder enc("windows-1252", QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return text.toLatin1();
+    return enc.encode(text);
+}
+
+QString depuisCp1252(const QByteArray &bytes)
+{
+    QStringDecoder dec("windows-1252", QStringConverter::Flag::Stateless);
+    if (!dec.isValid())
+        return QString::fromLatin1(bytes);
+    return dec.decode(bytes);
+}
+
+namespace {
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+RecordLayout::RecordLayout(QList<int> widths, int recordLength)
+    : m_widths(std::move(widths))
+    , m_length(recordLength >= 0 ? recordLength : std::accumulate(m_widths.begin(), m_widths.end(), 0))
+{
+}
+
+QByteArray RecordLayout::pack(const QStringList &values) const
+{
+    QByteArray out;
+    out.reserve(m_length);
+    for (int i = 0; i < m_widths.size(); ++i) {
+        QByteArray f = i < values.size() ? versCp1252(values[i]) : QByteArray();
+        f.truncate(m_widths[i]);
+        f.append(QByteArray(m_widths[i] - f.size(), ' '));
+        out.append(f);
+    }
+    out.truncate(m_length);
+    out.append(QByteArray(m_length - out.size(), ' '));
+    return out;
+}
+
+QByteArray RecordLayout::rawField(const QByteArray &record, int index) const
+{
+    int offset = 0;
+    for (int i = 0; i < index; ++i)
+        offset += m_widths[i];
+    QByteArray f = record.mid(offset, m_widths[index]);
+    f.append(QByteArray(m_widths[index] - f.size(), ' '));
+    return f;
+}
+
+QStringList RecordLayout::unpack(const QByteArray &record) const
+{
+    QStringList out;
+    out.reserve(m_widths.size());
+    for (int i = 0; i < m_widths.size(); ++i)
+        out << trimBlanks(depuisCp1252(rawField(record, i)));
+    return out;
+}
+
+RecordFile::RecordFile(QString path, int recordLength)
+    : m_path(std::move(path))
+    , m_length(recordLength)
+{
+}
+
+bool RecordFile::exists() const
+{
+    QFileInfo fi(m_path);
+    return fi.exists() && fi.isFile();
+}
+
+qint64 RecordFile::size() const
+{
+    return QFileInfo(m_path).size();
+}
+
+qint64 RecordFile::recordCount() const
+{
+    return (size() + m_length - 1) / m_length;
+}
+
+QByteArray RecordFile::fitted(const QByteArray &record) const
+{
+    QByteArray r = record.left(m_length);
+    r.append(QByteArray(m_length - r.size(), ' '));
+    return r;
+}
+
+std::optional<QByteArray> RecordFile::read(qint64 n) const
+{
+    if (n < 1)
+        return std::nullopt;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 offset = (n - 1) * m_length;
+    QByteArray data;
+    if (offset < f.size()) {
+        if (!f.seek(offset))
+            return std::nullopt;
+        data = f.read(std::min<qint64>(m_length, f.size() - offset));
+    }
+    return fitted(data);
+}
+
+bool RecordFile::write(qint64 n, const QByteArray &record) const
+{
+    if (n < 1)
+        return false;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 offset = (n - 1) * m_length;
+    if (f.size() < offset) {
+        if (!f.seek(f.size()) || f.write(QByteArray(offset - f.size(), ' ')) < 0)
+            return false;
+    }
+    if (!f.seek(offset))
+        return false;
+    const QByteArray r = fitted(record);
+    if (f.write(r) != r.size())
+        return false;
+    return f.flush();
+}
+
+bool RecordFile::replaceAll(const QList<QByteArray> &records) const
+{
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const auto &r : records) {
+        const QByteArray b = fitted(r);
+        if (f.write(b) != b.size()) {
+            f.cancelWriting();
+            return false;
+        }
+    }
+    return f.commit();
+}
+
+bool RecordFile::ensureExists() const
+{
+    if (QFileInfo::exists(m_path))
+        return exists();
+    QFile f(m_path);
+    return f.open(QIODevice::WriteOnly);
+}
+
+} // namespace korbalin

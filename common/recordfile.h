@@ -1,0 +1,76 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace korbalin {
+
+// Windows-1252 text, as the data files hold it. Characters that have no
+// Windows-1252 byte become '?'.
+QByteArray versCp1252(const QString &text);
+QString depuisCp1252(const QByteArray &bytes);
+
+// One record of fixed-width 8-bit text fields: each value is written in
+// Windows-1252, cut to its field's width and padded with blanks; on reading,
+// each field is taken back from its bytes and trimmed of blanks.
+class RecordLayout
+{
+public:
+    explicit RecordLayout(QList<int> widths, int recordLength = -1);
+
+    int recordLength() const { return m_length; }
+    const QList<int> &widths() const { return m_widths; }
+
+    QByteArray pack(const QStringList &values) const;
+    QStringList unpack(const QByteArray &record) const;
+    // A field's bytes as stored, not trimmed.
+    QByteArray rawField(const QByteArray &record, int index) const;
+
+private:
+    QList<int> m_widths;
+    int m_length;
+};
+
+// A random-access file of fixed-length records, numbered from 1.
+class RecordFile
+{
+public:
+    RecordFile(QString path, int recordLength);
+
+    const QString &path() const { return m_path; }
+    int recordLength() const { return m_length; }
+
+    bool exists() const;
+    qint64 size() const;
+    // Records that the file holds, a last partial record counted as one.
+    qint64 recordCount() const;
+
+    // The bytes of record n. A record that the file holds only partly reads as
+    // if padded with blanks, and one wholly past the end reads as all blanks;
+    // nothing past the end is ever read. nullopt when the file cannot be read.
+    std::optional<QByteArray> read(qint64 n) const;
+
+    // Writes record n in place, padded with blanks or cut to the record length.
+    // The rest of the file is left as it is (never truncated); writing past the
+    // end fills the gap with blanks. Returns false when the file cannot be
+    // written.
+    bool write(qint64 n, const QByteArray &record) const;
+
+    // Replaces the whole file with these records, atomically: on failure the
+    // old file stays whole.
+    bool replaceAll(const QList<QByteArray> &records) const;
+
+    // Creates the file empty when it does not exist (as opening it for random
+    // access did). False when it cannot be created.
+    bool ensureExists() const;
+
+private:
+    QByteArray fitted(const QByteArray &record) const;
+
+    QString m_path;
+    int m_length;
+};
+
+} // namespace korbalin

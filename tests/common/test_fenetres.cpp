@@ -1,0 +1,121 @@
+// Timers, message boxes and the single-instance window registry.
+#include "common/forms.h"
+#include "common/messagebox.h"
+#include "common/twips.h"
+#include "common/vbtimer.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace korbalin;
+
+namespace {
+int gCrees = 0;
+struct FenetreA : Form { FenetreA() { ++gCrees; } };
+struct FenetreB : Form {};
+} // namespace
+
+class TestFenetres : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void timerFollowsEnabledAndInterval()
+    {
+        VbTimer t(nullptr, 20);
+        QSignalSpy spy(&t, &VbTimer::Timer);
+        QVERIFY(!t.isRunning());
+        t.setEnabled(true);
+        QVERIFY(t.isRunning());
+        QVERIFY(spy.wait(500));
+        t.setEnabled(false);
+        QVERIFY(!t.isRunning());
+        const int n = spy.count();
+        QTest::qWait(60);
+        QCOMPARE(spy.count(), n);
+        // An interval of 0 never ticks, even when enabled.
+        t.setInterval(0);
+        t.setEnabled(true);
+        QVERIFY(!t.isRunning());
+        t.setInterval(15);
+        QVERIFY(t.isRunning());
+    }
+
+    void changingIntervalRestarts()
+    {
+        VbTimer t(nullptr, 200, true);
+        QSignalSpy spy(&t, &VbTimer::Timer);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(150);
+        t.setInterval(200); // same interval: no restart
+        QVERIFY(spy.wait(1000));
+        QVERIFY(clock.elapsed() < 320);
+        clock.restart();
+        QTest::qWait(150);
+        t.setInterval(201); // restarts: the next tick comes a full interval later
+        QVERIFY(spy.wait(1000));
+        QVERIFY2(clock.elapsed() >= 340, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void timeScaleShortensIntervals()
+    {
+        const double old = echelleTemps();
+        definirEchelleTemps(0.01);
+        QCOMPARE(msEchelle(1000), 10);
+        QCOMPARE(msEchelle(10), 1); // never 0 for a running timer
+        QCOMPARE(msEchelle(0), 0);
+        definirEchelleTemps(old);
+    }
+
+    void messageBoxesGoThroughTheHandler()
+    {
+        test::MessageBoxRecorder rec(vbNo);
+        const int r = MsgBox("Ligne 1\r\nLigne 2", vbYesNo + vbQuestion + vbSystemModal, "Titre...");
+        QCOMPARE(r, int(vbNo));
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Titre..."));
+        QCOMPARE(rec.shown[0].text, QStringLiteral("Ligne 1\r\nLigne 2"));
+        QCOMPARE(rec.shown[0].buttons(), int(vbYesNo));
+        QCOMPARE(rec.shown[0].icon(), int(vbQuestion));
+        QVERIFY(rec.shown[0].systemModal());
+    }
+
+    void singleInstances()
+    {
+        gCrees = 0;
+        QVERIFY(!formLoaded<FenetreA>());
+        FenetreA &a = form<FenetreA>();
+        QVERIFY(!a.isVisible()); // created hidden
+        QCOMPARE(&form<FenetreA>(), &a);
+        QCOMPARE(gCrees, 1);
+        QVERIFY(static_cast<Form *>(&form<FenetreB>()) != static_cast<Form *>(&a));
+        a.drag.DeplacementEnCours = true;
+        a.Unload();
+        QVERIFY(!formLoaded<FenetreA>());
+        FenetreA &b = form<FenetreA>(); // loaded anew, fresh state
+        QCOMPARE(gCrees, 2);
+        QVERIFY(!b.drag.DeplacementEnCours);
+        QTest::qWait(1); // the unloaded window goes once control returns
+        FormRegistry::instance().unloadAll();
+        QVERIFY(!formLoaded<FenetreB>());
+    }
+
+    void twips()
+    {
+        QCOMPARE(twipsVersPixels(11685), 779);
+        QCOMPARE(twipsVersPixels(7), 0);
+        QCOMPARE(twipsVersPixels(8), 1);
+        QCOMPARE(pixelsVersTwips(3), 45.0f);
+        QCOMPARE(rectTwips(3480, 3000, 150, 300), QRect(232, 200, 10, 20));
+        Form f;
+        f.Move(1500, 3000);
+        QCOMPARE(f.Left(), 1500.0f);
+        QCOMPARE(f.Top(), 3000.0f);
+    }
+};
+
+QTEST_MAIN(TestFenetres)
+#include "test_fenetres.moc"

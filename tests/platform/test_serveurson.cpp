@@ -1,0 +1,51 @@
+// The private sound server of the test command: a tone played into its null
+// sink comes back, non-silent, on the sink's monitor.
+#include "testsupport.h"
+
+#include <QTest>
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+using namespace korbalin;
+
+class TestServeurSon : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void toneRoundTrip()
+    {
+        if (test::adresseServeurSon().isEmpty()) {
+            if (test::sonExige())
+                QFAIL("the test command gave no sound server address");
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        }
+        test::EnregistreurMoniteur rec;
+        QString err;
+        QVERIFY2(rec.start(&err), qPrintable(err));
+        QTest::qWait(200);
+
+        pa_sample_spec ss{PA_SAMPLE_S16LE, 22050, 1};
+        const QByteArray server = test::adresseServeurSon().toUtf8();
+        int e = 0;
+        pa_simple *s = pa_simple_new(server.constData(), "korbalin-tests", PA_STREAM_PLAYBACK,
+                                     test::puitSon().toUtf8().constData(), "tone", &ss, nullptr, nullptr, &e);
+        QVERIFY2(s, pa_strerror(e));
+        const QByteArray tone = test::tonS16(22050, 880, 400);
+        QCOMPARE(pa_simple_write(s, tone.constData(), size_t(tone.size()), &e), 0);
+        QCOMPARE(pa_simple_drain(s, &e), 0);
+        pa_simple_free(s);
+        QTest::qWait(300);
+        const QByteArray got = rec.stop();
+
+        QVERIFY(got.size() > test::EnregistreurMoniteur::kTaux / 2);
+        QVERIFY2(test::crete(got) > 40, qPrintable(QString::number(test::crete(got))));
+        const auto spans = test::segmentsSonores(got, test::EnregistreurMoniteur::kTaux);
+        QCOMPARE(spans.size(), 1);
+        const int duree = spans[0].finMs - spans[0].debutMs;
+        QVERIFY2(duree > 330 && duree < 470, qPrintable(QString::number(duree)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServeurSon)
+#include "test_serveurson.moc"

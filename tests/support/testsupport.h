@@ -1,0 +1,63 @@
+#pragma once
+#include "common/messagebox.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <thread>
+
+namespace korbalin::test {
+
+// Records every message box shown while it lives and answers each with
+// `reponse` (the first button's answer when 0).
+class MessageBoxRecorder
+{
+public:
+    explicit MessageBoxRecorder(int reponse = 0);
+    ~MessageBoxRecorder();
+    QList<MessageBoxRequest> shown;
+
+private:
+    MessageBoxHandler m_previous;
+    int m_reponse;
+};
+
+// The private sound server of the test command: its address, and whether one
+// is expected (KORBALIN_REQUIRE_SOUND=1, set by the test command).
+QString adresseServeurSon();
+bool sonExige();
+// Name of the null sink whose monitor the tests read.
+QString puitSon();
+
+// Records the sound server's null-sink monitor (unsigned 8-bit, mono, 8000 Hz)
+// on a thread of its own, from start() to stop().
+class EnregistreurMoniteur
+{
+public:
+    static constexpr int kTaux = 8000;
+    ~EnregistreurMoniteur();
+    bool start(QString *erreur = nullptr);
+    QByteArray stop();
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    QByteArray m_data;
+    void *m_simple = nullptr;
+};
+
+// Peak deviation from silence (128) of an unsigned 8-bit recording.
+int crete(const QByteArray &u8);
+// Spans of sound in an unsigned 8-bit recording: runs whose samples deviate by
+// more than `seuil`, merged across gaps shorter than `trouMinMs`; in ms.
+struct Span { int debutMs; int finMs; };
+QList<Span> segmentsSonores(const QByteArray &u8, int taux, int seuil = 6, int trouMinMs = 30);
+
+// A sine tone as signed 16-bit mono samples.
+QByteArray tonS16(int taux, int frequence, int ms, double amplitude = 0.5);
+
+// A fresh temporary folder used as the program folder (KORBALIN_HOME).
+QString dossierTemporaire();
+
+} // namespace korbalin::test

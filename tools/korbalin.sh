@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Korbalin's set-up: installs what the build needs from Debian's packages,
+# builds, then starts the program (run) or runs every test headless (test).
+#   bash tools/korbalin.sh run      install, build, start Korbalin
+#   bash tools/korbalin.sh test     install, build, run the whole test suite
+#   bash tools/korbalin.sh build    install and build only
+# Environment: BUILD_DIR (default build), KORBALIN_SKIP_APT=1 skips apt.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+mode=${1:-run}
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
+  libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  qt6-qpa-plugins pulseaudio pulseaudio-utils espeak-ng sox
+  xvfb xauth poppler-utils fonts-dejavu-core
+)
+
+install_packages() {
+  [ "${KORBALIN_SKIP_APT:-0}" = 1 ] && return 0
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# A private sound server for the tests: its own runtime folder under the build
+# folder, the native protocol on a unix socket only (no network module), one
+# null sink. Stopped by its PID when the tests end, passed or failed.
+pulse_pid=""
+stop_pulse() {
+  if [ -n "$pulse_pid" ] && kill -0 "$pulse_pid" 2>/dev/null; then
+    kill "$pulse_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pulse_pid" 2>/dev/null || true
+  fi
+}
+start_pulse() {
+  local rt="$build/test-runtime"
+  rm -rf "$rt"; mkdir -p "$rt"; chmod 700 "$rt"
+  export XDG_RUNTIME_DIR="$rt"
+  export PULSE_RUNTIME_PATH="$rt/pulse"
+  export KORBALIN_TEST_SINK=korbalin_test
+  local sock="$rt/native"
+  HOME="$rt" pulseaudio -n --daemon --use-pid-file=yes --exit-idle-time=-1 --disallow-exit \
+    --log-target=file:"$rt/pulseaudio.log" \
+    --load="module-native-protocol-unix socket=$sock auth-anonymous=1" \
+    --load="module-null-sink sink_name=$KORBALIN_TEST_SINK rate=44100" \
+    --load="module-always-sink"
+  for _ in $(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
+  pulse_pid=$(cat "$rt/pulse/pid")
+  trap stop_pulse EXIT
+  export PULSE_SERVER="unix:$sock"
+  export KORBALIN_REQUIRE_SOUND=1
+  pactl set-default-sink "$KORBALIN_TEST_SINK"
+  echo "Private sound server: PID $pulse_pid at $PULSE_SERVER"
+}
+
+case "$mode" in
+  run)
+    install_packages
+    build_all
+    exec "$build/runner/Korbalin"
+    ;;
+  build)
+    install_packages
+    build_all
+    ;;
+  test)
+    install_packages
+    build_all
+    start_pulse
+    export QT_QPA_PLATFORM=offscreen
+    cd "$build"
+    set +e
+    ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
+    rc=$?
+    set -e
+    exit $rc
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,165 @@
+#include "mybutton.h"
+
+#include "common/twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace korbalin {
+
+int vbButton(Qt::MouseButtons b)
+{
+    int v = 0;
+    if (b & Qt::LeftButton) v |= 1;
+    if (b & Qt::RightButton) v |= 2;
+    if (b & Qt::MiddleButton) v |= 4;
+    return v;
+}
+
+int vbShift(Qt::KeyboardModifiers m)
+{
+    int v = 0;
+    if (m & Qt::ShiftModifier) v |= 1;
+    if (m & Qt::ControlModifier) v |= 2;
+    if (m & Qt::AltModifier) v |= 4;
+    return v;
+}
+
+MyButton::MyButton(QWidget *parent, const QString &caption)
+    : QAbstractButton(parent)
+{
+    setText(caption);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, &MyButton::Click);
+}
+
+void MyButton::setCaption(const QString &caption)
+{
+    setText(caption);
+    update();
+}
+
+void MyButton::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void MyButton::setPictureHover(const QPixmap &picture)
+{
+    m_pictureHover = picture;
+    update();
+}
+
+void MyButton::setToolTipTitle(const QString &title)
+{
+    m_tipTitle = title;
+    updateToolTip();
+}
+
+void MyButton::setToolTipText(const QString &text)
+{
+    m_tipText = text;
+    updateToolTip();
+}
+
+void MyButton::updateToolTip()
+{
+    if (m_tipTitle.isEmpty() && m_tipText.isEmpty()) {
+        setToolTip(QString());
+        return;
+    }
+    setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(m_tipTitle.toHtmlEscaped(), m_tipText.toHtmlEscaped()));
+}
+
+void MyButton::setForeColor(const QColor &c)
+{
+    m_fore = c;
+    update();
+}
+
+void MyButton::setBackColor(const QColor &c)
+{
+    m_back = c;
+    update();
+}
+
+QSize MyButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(text()) + 24 + (m_picture.isNull() ? 0 : m_picture.width() + 6),
+                 std::max(fm.height() + 10, m_picture.height() + 6));
+}
+
+void MyButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min<qreal>(6, r.height() / 3);
+    QColor top = m_back.lighter(isEnabled() ? (m_hover ? 112 : 106) : 100);
+    QColor bottom = m_back.darker(isDown() ? 118 : 106);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    p.fillPath(path, g);
+    p.setPen(QPen(m_hover && isEnabled() ? QColor(40, 90, 170) : QColor(120, 130, 150), 1));
+    p.drawPath(path);
+
+    QRect content = rect().adjusted(4, 2, -4, -2);
+    const QPixmap &pic = (m_hover && !m_pictureHover.isNull()) ? m_pictureHover : m_picture;
+    if (!pic.isNull()) {
+        const QPixmap scaled = pic.height() > content.height()
+            ? pic.scaledToHeight(content.height(), Qt::SmoothTransformation)
+            : pic;
+        const int y = content.top() + (content.height() - scaled.height()) / 2;
+        if (text().isEmpty()) {
+            p.drawPixmap(content.left() + (content.width() - scaled.width()) / 2, y, scaled);
+        } else {
+            p.drawPixmap(content.left() + 2, y, scaled);
+            content.setLeft(content.left() + scaled.width() + 6);
+        }
+    }
+    if (!text().isEmpty()) {
+        p.setPen(isEnabled() ? m_fore : QColor(150, 150, 150));
+        p.setFont(font());
+        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+}
+
+void MyButton::mouseMoveEvent(QMouseEvent *e)
+{
+    QAbstractButton::mouseMoveEvent(e);
+    Q_EMIT MouseMove(vbButton(e->buttons()), vbShift(e->modifiers()), pixelsVersTwips(e->position().x()),
+                     pixelsVersTwips(e->position().y()));
+}
+
+void MyButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPointer<MyButton> self(this);
+    QAbstractButton::mouseReleaseEvent(e);
+    if (self)
+        Q_EMIT MouseUp(vbButton(e->button()), vbShift(e->modifiers()), pixelsVersTwips(e->position().x()),
+                       pixelsVersTwips(e->position().y()));
+}
+
+void MyButton::enterEvent(QEnterEvent *e)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void MyButton::leaveEvent(QEvent *e)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+} // namespace korbalin

@@ -1,0 +1,63 @@
+#pragma once
+#include <QAbstractButton>
+#include <QColor>
+#include <QPixmap>
+
+namespace korbalin {
+
+// The picture button of every window: a rounded button drawn by our own code
+// with a caption, an optional picture (another one while hovered), and a
+// tooltip made of a title and a text. Click, mouse-move and mouse-up are
+// reported as the windows expect them (positions in twips).
+class MyButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit MyButton(QWidget *parent = nullptr, const QString &caption = QString());
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption);
+
+    void setPicture(const QPixmap &picture);
+    void setPictureHover(const QPixmap &picture);
+    QPixmap Picture() const { return m_picture; }
+
+    QString ToolTipTitle() const { return m_tipTitle; }
+    QString ToolTipText() const { return m_tipText; }
+    void setToolTipTitle(const QString &title);
+    void setToolTipText(const QString &text);
+
+    void setForeColor(const QColor &c);
+    void setBackColor(const QColor &c);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void Click();
+    void MouseMove(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+
+private:
+    void updateToolTip();
+
+    QPixmap m_picture;
+    QPixmap m_pictureHover;
+    QString m_tipTitle;
+    QString m_tipText;
+    QColor m_fore{0, 0, 128};
+    QColor m_back{236, 240, 248};
+    bool m_hover = false;
+};
+
+// Mouse button and shift-key states as the old notifications numbered them.
+int vbButton(Qt::MouseButtons b);
+int vbShift(Qt::KeyboardModifiers m);
+
+} // namespace korbalin

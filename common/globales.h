@@ -1,0 +1,77 @@
+#pragma once
+#include "common/duree.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace korbalin {
+
+// The workout handed to the runner: one list per column the runner reads,
+// elements 1 to NbSequences (element 0 unused).
+struct SequencesSeanceT
+{
+    QStringList TypeSeq;
+    QStringList CadenceSeq;
+    QStringList PlateauSeq;
+    QStringList BraquetSeq;
+    QStringList DureeSeq;
+    QStringList AnnonceSeq;
+    QStringList FCSeq;
+    QStringList LibelleSeq;
+
+    // Sizes every list to hold elements 0 to n, all empty.
+    void dimensionner(int n);
+};
+
+// Program-wide state of the main program.
+struct Globales
+{
+    // Folders: the program folder, the workout folder and the announcement
+    // folder (the last two with a trailing separator).
+    QString RepApp;
+    QString RepSeances;
+    QString RepAnnonces;
+
+    // The run.
+    SequencesSeanceT SequencesSeance;
+    int NbSequences = 0;
+    int NbFois = 1;
+    int NumSequence = 0;
+    int NumPassage = 0;
+    QString SonPassage;
+    Duree DureeSequence;
+    Duree DureeRestanteSeance;
+    Duree TempsEcoule;
+    int TempsRestant = 0;
+    QString MoitieSequence;
+    Duree UneSeconde = Duree(1);
+    int AlternanceFC = 0;
+    QString FinEntrainement;
+    QString EcranVeilleCoupe;
+    QString DureeChronoDepart;
+
+    // The music pause request the music engine polls: "non" pause, "oui"
+    // resume, "" nothing pending.
+    QString CommandeLectureMusique;
+
+    // Editor.
+    int CompteurEditeur = 0;
+    QString NomSeanceCourante;
+    QString ChargementEnCours;
+
+    // Heart rate.
+    QString ModeAffichageFC;
+    int CodeFormuleFC = 0;
+    QString AgePerso;
+    QString SexePerso;
+    QString FCMaxiPerso;
+    QString FCReposPerso;
+    QString FormulePerso;
+
+    // Connection test.
+    QString MessageConnexion;
+};
+
+Globales &g();
+
+} // namespace korbalin

@@ -60,8 +60,7 @@ start_pulse() {
   HOME="$rt" pulseaudio -n --daemon --use-pid-file=yes --exit-idle-time=-1 --disallow-exit \
     --log-target=file:"$rt/pulseaudio.log" \
     --load="module-native-protocol-unix socket=$sock auth-anonymous=1" \
-    --load="module-null-sink sink_name=$KORBALIN_TEST_SINK rate=44100" \
-    --load="module-always-sink"
+    --load="module-null-sink sink_name=$KORBALIN_TEST_SINK rate=44100"
   for _ in $(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
   pulse_pid=$(cat "$rt/pulse/pid")
   trap stop_pulse EXIT

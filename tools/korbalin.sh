@@ -87,9 +87,15 @@ case "$mode" in
     export QT_QPA_PLATFORM=offscreen
     cd "$build"
     set +e
-    ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
-    rc=$?
+    ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-} 2>&1 | tee ctest-output.log
+    rc=${PIPESTATUS[0]}
     set -e
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' ctest-output.log | tail -n 1)
+    if [ -n "$summary" ]; then
+      failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+      total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+      echo "$((total - failed)) passed, $failed failed"
+    fi
     exit $rc
     ;;
   *)

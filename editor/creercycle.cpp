@@ -13,7 +13,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QCursor>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -636,6 +635,7 @@ void CreerCycle::DisposerColonnes()
 
 void CreerCycle::ListView1_MouseMove(int, int, float x, float y)
 {
+    m_pointeur = QPointF(x, y);
     YSurvol = y;
 
     int col = 0;
@@ -667,9 +667,11 @@ void CreerCycle::SuivreCellule()
 {
     // Nothing to do while nothing that this tick reads has changed: neither
     // the pointer, nor the grid (cells, rows, widths, scrolling), nor the
-    // hover values.
+    // hover values. The pointer is taken where the grid last reported it:
+    // asking the window system for it would cost a round trip every 10 ms,
+    // more than all the rest of the idle program.
     EmpreinteSuivi e;
-    e.curseur = QCursor::pos();
+    e.curseur = m_pointeur;
     e.generation = ListView1->generation();
     e.ySurvol = YSurvol;
     e.colonne = ColonneSurvolee;

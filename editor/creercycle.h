@@ -163,9 +163,10 @@ private:
     float hauteurGrille() const;
 
     quint64 m_passagesSuivi = 0;
+    QPointF m_pointeur; // last pointer position over the grid
     struct EmpreinteSuivi
     {
-        QPoint curseur;
+        QPointF curseur;
         quint64 generation = 0;
         float ySurvol = 0;
         int colonne = 0;

@@ -7,6 +7,8 @@
 #include "widgets/mybutton.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidgetItem>
@@ -282,7 +284,9 @@ private Q_SLOTS:
             QElapsedTimer horloge;
             horloge.start();
             const double avant = secondesCpu();
-            QTest::qWait(secondes * 1000);
+            QEventLoop boucle; // (QTest::qWait polls every 10 ms itself)
+            QTimer::singleShot(secondes * 1000, &boucle, &QEventLoop::quit);
+            boucle.exec();
             const double cpu = secondesCpu() - avant;
             const double pour100 = 100.0 * cpu / (horloge.elapsed() / 1000.0);
             qInfo("editor %s, idle %d s: %.3f s CPU, %.2f %% of a core", visible ? "shown" : "hidden", secondes,

@@ -1,0 +1,281 @@
+#include "listerapport.h"
+
+#include "common/twips.h"
+#include "widgets/mybutton.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace korbalin {
+
+namespace {
+// Rows are 300 twips high, whatever the font.
+constexpr int kHauteurLignePx = 20;
+// The header bar of the list.
+constexpr int kHauteurEntetePx = 23;
+
+class DelegueLigne : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(kHauteurLignePx);
+        return s;
+    }
+};
+} // namespace
+
+ListeRapport::ListeRapport(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new DelegueLigne(this));
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+
+    QHeaderView *h = header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setMinimumSectionSize(0);
+    h->setFixedHeight(kHauteurEntetePx);
+    h->setSectionsClickable(true);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    connect(h, &QHeaderView::sectionResized, this, [this] { changer(); });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int logical) { Q_EMIT ColumnClick(logical + 1); });
+    connect(model(), &QAbstractItemModel::dataChanged, this, [this] { changer(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { changer(); });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { changer(); });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { changer(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { changer(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { changer(); });
+}
+
+void ListeRapport::definirColonnes(const QStringList &entetes)
+{
+    clear();
+    setColumnCount(int(entetes.size()));
+    setHeaderLabels(entetes);
+    m_alignements = QList<Qt::Alignment>(entetes.size(), Qt::AlignLeft);
+    changer();
+}
+
+QString ListeRapport::enteteColonne(int col) const
+{
+    if (col < 1 || col > columnCount())
+        return QString();
+    return headerItem()->text(col - 1);
+}
+
+float ListeRapport::gaucheColonne(int col) const
+{
+    if (col < 1 || col > columnCount())
+        return 0;
+    // A column of width 0 starts where the next one does.
+    int x = -header()->offset();
+    for (int k = 0; k < col - 1; ++k)
+        x += header()->sectionSize(k);
+    return pixelsVersTwips(x + viewport()->x());
+}
+
+float ListeRapport::largeurColonne(int col) const
+{
+    if (col < 1 || col > columnCount())
+        return 0;
+    return pixelsVersTwips(header()->sectionSize(col - 1));
+}
+
+void ListeRapport::setLargeurColonne(int col, float twips)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    header()->resizeSection(col - 1, std::max(0, twipsVersPixels(twips)));
+}
+
+void ListeRapport::setAlignementColonne(int col, Qt::Alignment a)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    m_alignements[col - 1] = a;
+    headerItem()->setTextAlignment(col - 1, a | Qt::AlignVCenter);
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setTextAlignment(col - 1, a | Qt::AlignVCenter);
+}
+
+QTreeWidgetItem *ListeRapport::ligne(int numero) const
+{
+    if (numero < 1 || numero > topLevelItemCount())
+        return nullptr;
+    return topLevelItem(numero - 1);
+}
+
+int ListeRapport::numeroLigne(const QTreeWidgetItem *item) const
+{
+    if (!item)
+        return 0;
+    const int i = indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+    return i < 0 ? 0 : i + 1;
+}
+
+QTreeWidgetItem *ListeRapport::ajouterLigne(const QStringList &cellules)
+{
+    auto *item = new QTreeWidgetItem;
+    for (int k = 0; k < columnCount(); ++k) {
+        item->setText(k, k < cellules.size() ? cellules.at(k) : QString());
+        item->setTextAlignment(k, m_alignements.value(k, Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    addTopLevelItem(item);
+    return item;
+}
+
+QString ListeRapport::texte(const QTreeWidgetItem *item, int col)
+{
+    return item ? item->text(col - 1) : QString();
+}
+
+void ListeRapport::setTexte(QTreeWidgetItem *item, int col, const QString &t)
+{
+    if (item)
+        item->setText(col - 1, t);
+}
+
+RefLigne ListeRapport::reference(QTreeWidgetItem *item) const
+{
+    return item ? RefLigne(indexFromItem(item, 0)) : RefLigne();
+}
+
+QTreeWidgetItem *ListeRapport::ligneDe(const RefLigne &ref) const
+{
+    if (!ref.isValid() || ref.model() != model())
+        return nullptr;
+    return itemFromIndex(QModelIndex(ref));
+}
+
+float ListeRapport::hautLigne(const QTreeWidgetItem *item) const
+{
+    // Rows all have the same height and the list scrolls by whole rows: the
+    // top follows from the row's position and the first row in view, also for
+    // rows out of view.
+    const int i = numeroLigne(item) - 1;
+    if (i < 0)
+        return 0;
+    const int premier = verticalScrollBar()->value();
+    return pixelsVersTwips(viewport()->y() + (i - premier) * kHauteurLignePx);
+}
+
+float ListeRapport::hauteurLigneTwips() const
+{
+    return pixelsVersTwips(kHauteurLignePx);
+}
+
+QTreeWidgetItem *ListeRapport::ligneSelectionnee() const
+{
+    const QList<QTreeWidgetItem *> s = selectedItems();
+    return s.isEmpty() ? nullptr : s.first();
+}
+
+void ListeRapport::selectionnerLigne(QTreeWidgetItem *item)
+{
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void ListeRapport::setToolTipText(const QString &t)
+{
+    if (t == toolTip())
+        return;
+    setToolTip(t);
+    if (t.isEmpty())
+        QToolTip::hideText();
+}
+
+QPointF ListeRapport::versTwips(const QPointF &p) const
+{
+    const QPoint o = viewport()->pos();
+    return QPointF(pixelsVersTwips(p.x() + o.x()), pixelsVersTwips(p.y() + o.y()));
+}
+
+void ListeRapport::mousePressEvent(QMouseEvent *e)
+{
+    // The press selects the row under the pointer first (any button), then
+    // the handlers hear about it.
+    QTreeWidget::mousePressEvent(e);
+    m_presseDedans = true;
+    const QPointF t = versTwips(e->position());
+    Q_EMIT MouseDown(vbButton(e->button()), vbShift(e->modifiers()), float(t.x()), float(t.y()));
+}
+
+void ListeRapport::mouseMoveEvent(QMouseEvent *e)
+{
+    QTreeWidget::mouseMoveEvent(e);
+    const QPointF t = versTwips(e->position());
+    Q_EMIT MouseMove(vbButton(e->buttons()), vbShift(e->modifiers()), float(t.x()), float(t.y()));
+}
+
+void ListeRapport::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTreeWidget::mouseReleaseEvent(e);
+    const bool clic = m_presseDedans && e->button() == Qt::LeftButton;
+    m_presseDedans = false;
+    const QPointF t = versTwips(e->position());
+    Q_EMIT MouseUp(vbButton(e->button()), vbShift(e->modifiers()), float(t.x()), float(t.y()));
+    if (clic)
+        Q_EMIT Click();
+}
+
+void ListeRapport::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // The second press of a double-click is no new press and ends in no
+    // second click.
+    QTreeWidget::mouseDoubleClickEvent(e);
+    m_presseDedans = false;
+    Q_EMIT DblClick();
+}
+
+bool ListeRapport::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *he = static_cast<QHelpEvent *>(e);
+        if (toolTip().isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), toolTip(), viewport());
+        return true;
+    }
+    return QTreeWidget::viewportEvent(e);
+}
+
+void ListeRapport::resizeEvent(QResizeEvent *e)
+{
+    QTreeWidget::resizeEvent(e);
+    changer();
+}
+
+void ListeRapport::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    changer();
+}
+
+} // namespace korbalin

@@ -1,0 +1,92 @@
+#pragma once
+#include <QPersistentModelIndex>
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace korbalin {
+
+// A reference to one row of a ListeRapport that survives the removal of other
+// rows and reads as empty once its own row is gone.
+using RefLigne = QPersistentModelIndex;
+
+// The report-view list of the editor: rows of text cells under column
+// headers. Columns are numbered from 1 (column 1 is the row's own text,
+// column k its sub-item k - 1); rows from 1. Everything it reports is in twips
+// and relative to its own top-left corner: column left edges and widths
+// (scrolled sideways: as drawn), row tops (negative once a row has scrolled
+// above the view), pointer positions. The list never edits its cells itself;
+// its pointer notifications are those the editor's handlers expect.
+class ListeRapport : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit ListeRapport(QWidget *parent = nullptr);
+
+    // Columns.
+    void definirColonnes(const QStringList &entetes);
+    int nombreColonnes() const { return columnCount(); }
+    QString enteteColonne(int col) const;
+    float gaucheColonne(int col) const;
+    float largeurColonne(int col) const;
+    void setLargeurColonne(int col, float twips);
+    void setAlignementColonne(int col, Qt::Alignment a);
+
+    // Rows.
+    int nombreLignes() const { return topLevelItemCount(); }
+    QTreeWidgetItem *ligne(int numero) const; // 1-based; nullptr outside
+    int numeroLigne(const QTreeWidgetItem *item) const; // 1-based; 0 when none
+    // Appends a row with the given cells (column 1 first), aligned as their
+    // columns; missing cells are empty.
+    QTreeWidgetItem *ajouterLigne(const QStringList &cellules);
+    void viderLignes() { clear(); }
+
+    static QString texte(const QTreeWidgetItem *item, int col);
+    static void setTexte(QTreeWidgetItem *item, int col, const QString &t);
+
+    RefLigne reference(QTreeWidgetItem *item) const;
+    QTreeWidgetItem *ligneDe(const RefLigne &ref) const; // nullptr once removed
+
+    // Top of a row (twips, from the list's top edge; negative once above the
+    // view) and its height.
+    float hautLigne(const QTreeWidgetItem *item) const;
+    float hauteurLigneTwips() const;
+
+    QTreeWidgetItem *ligneSelectionnee() const;
+    void selectionnerLigne(QTreeWidgetItem *item);
+
+    // The list's own tooltip: shown while the pointer rests over the rows.
+    QString ToolTipText() const { return toolTip(); }
+    void setToolTipText(const QString &t);
+
+    // Changes whenever anything that the hover reads may have changed: cells,
+    // rows, column widths, scrolling, size.
+    quint64 generation() const { return m_generation; }
+
+    // Pointer position (pixels, viewport) as the list reports it (twips).
+    QPointF versTwips(const QPointF &viewportPos) const;
+
+Q_SIGNALS:
+    void MouseDown(int button, int shift, float x, float y);
+    void MouseMove(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+    void Click();
+    void DblClick();
+    void ColumnClick(int col);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void changer() { ++m_generation; }
+    quint64 m_generation = 0;
+    bool m_presseDedans = false;
+    QList<Qt::Alignment> m_alignements;
+};
+
+} // namespace korbalin

@@ -18,13 +18,14 @@ Form::~Form()
     FormRegistry::instance().forget(this);
 }
 
-float Form::Left() const { return pixelsVersTwips(geometry().x()); }
-float Form::Top() const { return pixelsVersTwips(geometry().y()); }
+// A window's position is that of its outer frame, as move() places it.
+float Form::Left() const { return pixelsVersTwips(pos().x()); }
+float Form::Top() const { return pixelsVersTwips(pos().y()); }
 float Form::Width() const { return pixelsVersTwips(width()); }
 float Form::Height() const { return pixelsVersTwips(height()); }
 
-void Form::setLeft(float twips) { move(twipsVersPixels(twips), geometry().y()); }
-void Form::setTop(float twips) { move(geometry().x(), twipsVersPixels(twips)); }
+void Form::setLeft(float twips) { move(twipsVersPixels(twips), pos().y()); }
+void Form::setTop(float twips) { move(pos().x(), twipsVersPixels(twips)); }
 void Form::setWidthTwips(float twips) { resize(twipsVersPixels(twips), height()); }
 void Form::setHeightTwips(float twips) { resize(width(), twipsVersPixels(twips)); }
 

@@ -361,24 +361,36 @@ struct SortiePulse::Impl
         const size_t image = size_t(2 * son.canaux);
         const char *p = son.echantillons.constData();
         size_t reste = size_t(son.images()) * image;
+        bool premier = true;
         while (reste > 0) {
             if (pa_stream_get_state(s) != PA_STREAM_READY || fin.hasExpired())
                 return abandonner(s);
-            const size_t libre = pa_stream_writable_size(s);
-            if (libre == size_t(-1))
-                return abandonner(s);
-            // Ahead of the stream's target by up to kAvanceUs: the sound
-            // plays on even if this thread is slow to come back.
-            const size_t tampon = pa_usec_to_bytes(kTamponUs, spec), avance = pa_usec_to_bytes(kAvanceUs, spec);
-            const size_t enAttente = libre < tampon ? tampon - libre : 0;
-            size_t n = enAttente < avance ? avance - enAttente : 0;
-            n = std::min(n, reste) / image * image;
+            // Written ahead of what is heard by up to kAvanceUs (a cue goes in
+            // one write): the sound plays on even if this thread comes back
+            // late, and a long one never fills the server's buffer.
+            pa_usec_t enAttente = 0;
+            if (!premier) {
+                attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin);
+                int negatif = 0;
+                if (pa_stream_get_latency(s, &enAttente, &negatif) < 0) {
+                    iterer(5);
+                    continue;
+                }
+                if (negatif)
+                    enAttente = 0;
+                if (enAttente > kAvanceUs / 2) {
+                    iterer(int(std::clamp<pa_usec_t>((enAttente - kAvanceUs / 2) / 1000, 5, 200)));
+                    continue;
+                }
+            }
+            const size_t n = std::min(pa_usec_to_bytes(kAvanceUs - enAttente, spec), reste) / image * image;
             if (n == 0) {
-                iterer(10);
+                iterer(5);
                 continue;
             }
             if (pa_stream_write(s, p, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return abandonner(s);
+            premier = false;
             p += n;
             reste -= n;
         }

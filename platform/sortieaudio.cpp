@@ -283,16 +283,16 @@ struct SortiePulse::Impl
             flux.erase(ancien);
         }
 
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(taux), uint8_t(canaux)};
+        const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(taux), uint8_t(canaux)};
         pa_proplist *p = pa_proplist_new();
         pa_proplist_sets(p, PA_PROP_MEDIA_NAME, "Annonces vocales");
-        pa_stream *s = pa_stream_new_with_proplist(contexte, "Annonces vocales", &spec, nullptr, p);
+        pa_stream *s = pa_stream_new_with_proplist(contexte, "Annonces vocales", &format, nullptr, p);
         pa_proplist_free(p);
         if (!s)
             return nullptr;
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kTamponUs, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kTamponUs, &format));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
@@ -320,7 +320,7 @@ struct SortiePulse::Impl
         flux.push_back({s, taux, canaux, ++compteur});
         depuisEchec.invalidate();
         if (amorcer) {
-            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &spec)), '\0');
+            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &format)), '\0');
             if (pa_stream_write(s, silence.constData(), size_t(silence.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0)
                 pa_operation_unref(pa_stream_trigger(s, nullptr, nullptr));
             for (int i = 0; i < 3; ++i)
@@ -354,7 +354,7 @@ struct SortiePulse::Impl
         pa_stream *s = fluxPour(son.taux, son.canaux);
         if (!s)
             return false;
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(s);
+        const pa_sample_spec *format = pa_stream_get_sample_spec(s);
 
         // Longer than the sound itself: something is stuck; give up then.
         const QDeadlineTimer fin(son.dureeMs() + 3000);
@@ -383,7 +383,7 @@ struct SortiePulse::Impl
                     continue;
                 }
             }
-            const size_t n = std::min(pa_usec_to_bytes(kAvanceUs - enAttente, spec), reste) / image * image;
+            const size_t n = std::min(pa_usec_to_bytes(kAvanceUs - enAttente, format), reste) / image * image;
             if (n == 0) {
                 iterer(5);
                 continue;

@@ -38,7 +38,8 @@ void NumeroSon();
 
 // Plays the recording NomSon names and returns when it has been heard,
 // dispatching nothing meanwhile. Silent, and never an error, when NomSon is
-// empty, "seq0.wav", an untranslated name, or when there is no sound output.
+// empty, "seq0.wav", an untranslated name, or when there is no sound output;
+// silent too once Quit has begun (signalerFermeture, common/attente.h).
 void JouerSon();
 
 // Where cues go: the real output plays the built-in recording through the
@@ -54,5 +55,10 @@ public:
 // Installs `sortie` (not owned) in place of the real output; nullptr puts the
 // real output back. Returns the previous one installed (nullptr: the real one).
 SortieSons *definirSortieSons(SortieSons *sortie);
+
+// Opens the sound output for the recordings' format now, so that the first
+// cue is heard at once (start-up calls it early). False when there is no
+// sound output; the cues are then silent.
+bool prechaufferSons();
 
 } // namespace korbalin

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 
 namespace korbalin {
@@ -20,6 +21,20 @@ QPixmap imageKorbal(const QString &nom, QSize taille)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     r.render(&p, QRectF(QPointF((taille.width() - s.width()) / 2, (taille.height() - s.height()) / 2), s));
+    return pm;
+}
+
+QPixmap imageKorbalArrondie(const QString &nom, QSize taille, int rayon)
+{
+    QPixmap pm = imageKorbal(nom, taille);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath tout;
+    tout.addRect(QRectF(QPointF(0, 0), QSizeF(taille)));
+    QPainterPath arrondi;
+    arrondi.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(taille)), rayon, rayon);
+    p.fillPath(tout.subtracted(arrondi), Qt::transparent);
     return pm;
 }
 

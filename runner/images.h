@@ -10,6 +10,8 @@ namespace korbalin {
 // drawn at `taille` pixels, its proportions kept and centred; sharp on high
 // density screens.
 QPixmap imageKorbal(const QString &nom, QSize taille);
+// The same, its corners rounded to `rayon` pixels.
+QPixmap imageKorbalArrondie(const QString &nom, QSize taille, int rayon);
 // The same picture as a small menu icon.
 QIcon iconeKorbal(const QString &nom);
 

@@ -396,30 +396,32 @@ void Korbal::construirePageParametres()
     };
     for (int i = 0; i < 8; ++i) {
         const double x = i < 4 ? 480 : 6000;
-        const double y = 1560 + (i % 4) * 450;
+        const double y = 1590 + (i % 4) * 480;
         *options[i].c = creerCase(p, options[i].nc, x, y + 45);
         *options[i].l = creerLabel(p, options[i].nl, QString::fromUtf8(options[i].texte), x + 330, y, 5040, 375);
     }
 
-    ligne(3450);
+    ligne(3570);
     // Music and countdown.
-    Check10 = creerCase(p, "Check10", 480, 3705);
+    Check10 = creerCase(p, "Check10", 480, 3825);
     Label33 = creerLabel(p, "Label33",
                          QStringLiteral("Jouer la Musique d'Ambiance en arrière plan, mais les (Interrompre) "
                                         "lorsqu'une Annonce doit être Exécutée."),
-                         810, 3630, 10635, 540);
-    Check11 = creerCase(p, "Check11", 480, 4365);
+                         810, 3840, 10635, 540);
+    Check11 = creerCase(p, "Check11", 480, 4545);
     Label31 = creerLabel(p, "Label31",
                          QStringLiteral("Jouer les  Musiques d'Ambiances en (Continu) en tant que Musique de fond, "
                                         "donc sans coupure par les Avertissements Sonores."),
-                         810, 4290, 10635, 540);
-    ligne(5010);
-    Check12 = creerCase(p, "Check12", 480, 5265);
+                         810, 4560, 10635, 540);
+    ligne(5370);
+    Check12 = creerCase(p, "Check12", 480, 5655);
     Label32 = creerLabel(p, "Label32",
-                         QStringLiteral("Enregistrer (le choix Perso) de la Durée du Chrono de Démarrage."), 810, 5190,
+                         QStringLiteral("Enregistrer (le choix Perso) de la Durée du Chrono de Démarrage."), 810, 5580,
                          10635, 435);
-    for (QLabel *l : {Label33, Label31})
+    for (QLabel *l : {Label33, Label31}) {
         l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     // Buttons of the page.
     MyButton7 = creerBouton(p, "MyButton7", QStringLiteral("Enregistrer les Modifications"),
@@ -480,7 +482,7 @@ void Korbal::construirePanneauAide()
                                           "border-radius: 6px;"));
     Combo6 = creerListe(Picture3, "Combo6", 2040, 600, 2895, 375);
     MyButton12 = creerBouton(Picture3, "MyButton12", QStringLiteral("X"), QStringLiteral("Fermer l'Info:"),
-                             QStringLiteral("Cliquez pour Quitter l'Info..."), 5340, 120, 330, 330);
+                             QStringLiteral("Cliquez pour Quitter l'Info..."), 5400, 840, 300, 300);
 
     Picture5 = creerPanneau(Picture3, "Picture5", 0, 1320, 5775, 2415);
     Picture5->setBackColor(kFondClair);
@@ -493,7 +495,7 @@ void Korbal::construirePanneauAide()
                          720, 120, 4500, 2175, Qt::AlignLeft | Qt::AlignTop);
     Label35->setWordWrap(true);
     MyButton11 = creerBouton(Picture5, "MyButton11", QStringLiteral("X"), QStringLiteral("Fermer l'Info:"),
-                             QStringLiteral("Cliquez pour Quitter l'Info..."), 5340, 120, 330, 330);
+                             QStringLiteral("Cliquez pour Quitter l'Info..."), 5400, 120, 300, 300);
     Picture3->hide();
 }
 
@@ -520,12 +522,14 @@ void Korbal::construirePageAccueil()
     MyFrame3->setBackColor(kFondPage);
     auto *p = MyFrame3;
 
-    Image1 = creerImage(p, "Image1", QStringLiteral("banniere"), 2040, 480, 7455, 2160);
+    Image1 = creerImage(p, "Image1", QString(), 2040, 480, 7455, 2160);
+    Image1->setPixmap(imageKorbalArrondie(QStringLiteral("banniere"), Image1->size(), 14));
     Image3 = creerImage(p, "Image3", QStringLiteral("chrono"), 240, 2760, 1680, 1680);
     Image5 = creerImage(p, "Image5", QStringLiteral("coeur"), 240, 4575, 1680, 1680);
     Image10 = creerImage(p, "Image10", QStringLiteral("musique"), 9765, 2760, 1680, 1680);
     Image11 = creerImage(p, "Image11", QStringLiteral("micro"), 9765, 4575, 1680, 1680);
-    Image12 = creerImage(p, "Image12", QStringLiteral("route"), 240, 6420, 11205, 1080);
+    Image12 = creerImage(p, "Image12", QString(), 240, 6420, 11205, 1080);
+    Image12->setPixmap(imageKorbalArrondie(QStringLiteral("route"), Image12->size(), 12));
     for (QLabel *im : {Image1, Image3, Image5, Image10, Image11, Image12})
         im->setToolTip(QStringLiteral("Cliquer pour Continuer..."));
 

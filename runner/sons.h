@@ -55,4 +55,9 @@ public:
 // real output back. Returns the previous one installed (nullptr: the real one).
 SortieSons *definirSortieSons(SortieSons *sortie);
 
+// Opens the sound output for the recordings' format now, so that the first
+// cue is heard at once (start-up calls it early). False when there is no
+// sound output; the cues are then silent.
+bool prechaufferSons();
+
 } // namespace korbalin

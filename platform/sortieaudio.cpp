@@ -1,0 +1,464 @@
+#include "sortieaudio.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/mainloop.h>
+#include <pulse/proplist.h>
+#include <pulse/stream.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace korbalin {
+
+// ---------------------------------------------------------------------------
+// Decoding (libsndfile, from memory)
+
+namespace {
+
+struct LectureMemoire
+{
+    const QByteArray *octets;
+    sf_count_t pos;
+};
+
+sf_count_t memLongueur(void *u)
+{
+    return static_cast<LectureMemoire *>(u)->octets->size();
+}
+
+sf_count_t memDeplacer(sf_count_t offset, int whence, void *u)
+{
+    auto *l = static_cast<LectureMemoire *>(u);
+    sf_count_t base = 0;
+    switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = l->pos; break;
+    case SEEK_END: base = l->octets->size(); break;
+    default: return -1;
+    }
+    const sf_count_t pos = base + offset;
+    if (pos < 0 || pos > l->octets->size())
+        return -1;
+    l->pos = pos;
+    return pos;
+}
+
+sf_count_t memLire(void *ptr, sf_count_t count, void *u)
+{
+    auto *l = static_cast<LectureMemoire *>(u);
+    const sf_count_t n = std::clamp<sf_count_t>(l->octets->size() - l->pos, 0, std::max<sf_count_t>(count, 0));
+    std::memcpy(ptr, l->octets->constData() + l->pos, size_t(n));
+    l->pos += n;
+    return n;
+}
+
+sf_count_t memEcrire(const void *, sf_count_t, void *)
+{
+    return 0;
+}
+
+sf_count_t memPosition(void *u)
+{
+    return static_cast<LectureMemoire *>(u)->pos;
+}
+
+// Longest sound played (an announcement is a few seconds to a few minutes).
+constexpr qint64 kDureeMaxS = 30 * 60;
+
+} // namespace
+
+bool decoderWav(const QByteArray &wav, SonPcm *son, QString *erreur)
+{
+    auto echec = [erreur](const QString &raison) {
+        if (erreur)
+            *erreur = raison;
+        return false;
+    };
+    LectureMemoire lecture{&wav, 0};
+    SF_VIRTUAL_IO io{memLongueur, memDeplacer, memLire, memEcrire, memPosition};
+    SF_INFO info{};
+    SNDFILE *f = sf_open_virtual(&io, SFM_READ, &info, &lecture);
+    if (!f)
+        return echec(QString::fromUtf8(sf_strerror(nullptr)));
+    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000) {
+        sf_close(f);
+        return echec(QStringLiteral("format non pris en charge (%1 Hz, %2 canaux)")
+                         .arg(info.samplerate)
+                         .arg(info.channels));
+    }
+    const qint64 maxImages = kDureeMaxS * info.samplerate;
+    const int bloc = 16384;
+    QByteArray out;
+    qint64 images = 0;
+    for (;;) {
+        const qint64 avant = out.size();
+        out.resize(avant + qint64(bloc) * info.channels * 2);
+        const sf_count_t lues = sf_readf_short(f, reinterpret_cast<short *>(out.data() + avant), bloc);
+        out.resize(avant + qint64(std::max<sf_count_t>(lues, 0)) * info.channels * 2);
+        images += std::max<sf_count_t>(lues, 0);
+        if (lues < bloc || images >= maxImages)
+            break;
+    }
+    sf_close(f);
+    if (images == 0)
+        return echec(QStringLiteral("aucun échantillon"));
+    son->echantillons = out;
+    son->taux = info.samplerate;
+    son->canaux = info.channels;
+    return true;
+}
+
+bool SortieAudio::jouerWav(const QByteArray &wav)
+{
+    SonPcm son;
+    if (!decoderWav(wav, &son))
+        return false;
+    return jouer(son);
+}
+
+bool SortieAudio::jouerFichierWav(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > qint64(512) * 1024 * 1024)
+        return false;
+    return jouerWav(f.readAll());
+}
+
+// ---------------------------------------------------------------------------
+// Playback (libpulse, our own mainloop, iterated only while a call runs)
+
+namespace {
+
+struct Flux
+{
+    pa_stream *flux = nullptr;
+    int taux = 0;
+    int canaux = 0;
+    quint64 usage = 0;
+};
+
+// Streams kept open at once (one for each sound format in use).
+constexpr int kFluxMax = 3;
+// The stream's target buffer: small, so that a sound starts soon after it is
+// written and the sink keeps a small latency.
+constexpr pa_usec_t kTamponUs = 30 * 1000;
+// How far ahead of the sound card a long sound is written.
+constexpr pa_usec_t kAvanceUs = 2000 * 1000;
+// A sound counts as heard when this little of it is still to come.
+constexpr pa_usec_t kResteUs = 2 * 1000;
+
+} // namespace
+
+struct SortiePulse::Impl
+{
+    QByteArray serveur;
+    QByteArray peripherique;
+    pa_mainloop *boucle = nullptr;
+    pa_context *contexte = nullptr;
+    std::vector<Flux> flux;
+    quint64 compteur = 0;
+    QElapsedTimer depuisEchec; // valid while the last connection attempt failed
+
+    ~Impl() { fermer(); }
+
+    // One turn of the loop: waits at most `ms` for the server, then runs what
+    // arrived.
+    void iterer(int ms)
+    {
+        if (!boucle)
+            return;
+        if (pa_mainloop_prepare(boucle, std::max(ms, 0) * 1000) < 0)
+            return;
+        if (pa_mainloop_poll(boucle) < 0)
+            return;
+        pa_mainloop_dispatch(boucle);
+    }
+
+    void fermerFlux(Flux &f)
+    {
+        if (f.flux) {
+            pa_stream_set_state_callback(f.flux, nullptr, nullptr);
+            pa_stream_disconnect(f.flux);
+            pa_stream_unref(f.flux);
+            f.flux = nullptr;
+        }
+    }
+
+    void fermer()
+    {
+        for (Flux &f : flux)
+            fermerFlux(f);
+        flux.clear();
+        if (contexte) {
+            pa_context_disconnect(contexte);
+            pa_context_unref(contexte);
+            contexte = nullptr;
+        }
+        if (boucle) {
+            pa_mainloop_free(boucle);
+            boucle = nullptr;
+        }
+    }
+
+    bool echouer()
+    {
+        fermer();
+        depuisEchec.start();
+        return false;
+    }
+
+    bool connecter()
+    {
+        if (boucle)
+            iterer(0); // what the server said since the last sound (it may have gone)
+        if (contexte && pa_context_get_state(contexte) == PA_CONTEXT_READY)
+            return true;
+        if (contexte)
+            fermer(); // the server went away: start afresh
+        if (depuisEchec.isValid() && !depuisEchec.hasExpired(kDelaiNouvelEssaiMs))
+            return false;
+
+        boucle = pa_mainloop_new();
+        if (!boucle)
+            return echouer();
+        pa_proplist *p = pa_proplist_new();
+        pa_proplist_sets(p, PA_PROP_APPLICATION_NAME, "Korbalin");
+        pa_proplist_sets(p, PA_PROP_APPLICATION_ID, "korbalin");
+        pa_proplist_sets(p, PA_PROP_APPLICATION_ICON_NAME, "korbalin");
+        contexte = pa_context_new_with_proplist(pa_mainloop_get_api(boucle), "Korbalin", p);
+        pa_proplist_free(p);
+        if (!contexte)
+            return echouer();
+        // No autospawn: a missing server must fail now, not start one.
+        if (pa_context_connect(contexte, serveur.isEmpty() ? nullptr : serveur.constData(),
+                               PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return echouer();
+        const QDeadlineTimer fin(kDelaiConnexionMs);
+        for (;;) {
+            const pa_context_state_t etat = pa_context_get_state(contexte);
+            if (etat == PA_CONTEXT_READY) {
+                depuisEchec.invalidate();
+                return true;
+            }
+            if (!PA_CONTEXT_IS_GOOD(etat) || fin.hasExpired())
+                return echouer();
+            iterer(int(std::min<qint64>(fin.remainingTime(), 50)));
+        }
+    }
+
+    bool fluxPret(const Flux &f) const
+    {
+        return f.flux && pa_stream_get_state(f.flux) == PA_STREAM_READY;
+    }
+
+    // The open stream for this format, opened when needed. `amorcer`: a
+    // stream opened now gets a moment of silence at once, without waiting for
+    // it: a sink that was idle may take up to its former latency (2 s on a
+    // null sink) to play a new stream's first bytes; the silence takes that
+    // delay now rather than the first sound later.
+    pa_stream *fluxPour(int taux, int canaux, bool amorcer = false)
+    {
+        for (auto it = flux.begin(); it != flux.end(); ++it) {
+            if (it->taux == taux && it->canaux == canaux) {
+                if (fluxPret(*it)) {
+                    it->usage = ++compteur;
+                    return it->flux;
+                }
+                fermerFlux(*it);
+                flux.erase(it);
+                break;
+            }
+        }
+        if (int(flux.size()) >= kFluxMax) {
+            auto ancien = std::min_element(flux.begin(), flux.end(),
+                                           [](const Flux &a, const Flux &b) { return a.usage < b.usage; });
+            fermerFlux(*ancien);
+            flux.erase(ancien);
+        }
+
+        const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(taux), uint8_t(canaux)};
+        pa_proplist *p = pa_proplist_new();
+        pa_proplist_sets(p, PA_PROP_MEDIA_NAME, "Annonces vocales");
+        pa_stream *s = pa_stream_new_with_proplist(contexte, "Annonces vocales", &spec, nullptr, p);
+        pa_proplist_free(p);
+        if (!s)
+            return nullptr;
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(kTamponUs, &spec));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        const auto drapeaux = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+        if (pa_stream_connect_playback(s, peripherique.isEmpty() ? nullptr : peripherique.constData(), &attr,
+                                       drapeaux, nullptr, nullptr) < 0) {
+            pa_stream_unref(s);
+            return nullptr;
+        }
+        const QDeadlineTimer fin(kDelaiConnexionMs);
+        for (;;) {
+            const pa_stream_state_t etat = pa_stream_get_state(s);
+            if (etat == PA_STREAM_READY)
+                break;
+            if (!PA_STREAM_IS_GOOD(etat) || fin.hasExpired()) {
+                // No such sink, no sink at all, or a server that does not
+                // answer: wait a while before the next attempt.
+                pa_stream_disconnect(s);
+                pa_stream_unref(s);
+                depuisEchec.start();
+                return nullptr;
+            }
+            iterer(int(std::min<qint64>(fin.remainingTime(), 50)));
+        }
+        flux.push_back({s, taux, canaux, ++compteur});
+        depuisEchec.invalidate();
+        if (amorcer) {
+            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &spec)), '\0');
+            if (pa_stream_write(s, silence.constData(), size_t(silence.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0)
+                pa_operation_unref(pa_stream_trigger(s, nullptr, nullptr));
+            for (int i = 0; i < 3; ++i)
+                iterer(0); // sends it
+        }
+        return s;
+    }
+
+    // Waits for an operation's answer (or the deadline).
+    void attendre(pa_operation *op, const QDeadlineTimer &fin)
+    {
+        if (!op)
+            return;
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !fin.hasExpired()
+               && pa_context_get_state(contexte) == PA_CONTEXT_READY)
+            iterer(5);
+        pa_operation_unref(op);
+    }
+
+    bool jouer(const SonPcm &son)
+    {
+        if (son.estVide() || son.taux < 1000 || son.canaux < 1 || son.canaux > 8)
+            return false;
+        if (!connecter())
+            return false;
+        if (depuisEchec.isValid() && !depuisEchec.hasExpired(kDelaiNouvelEssaiMs)
+            && std::none_of(flux.begin(), flux.end(), [&](const Flux &f) {
+                   return f.taux == son.taux && f.canaux == son.canaux && fluxPret(f);
+               }))
+            return false; // the output device was missing a moment ago
+        pa_stream *s = fluxPour(son.taux, son.canaux);
+        if (!s)
+            return false;
+        const pa_sample_spec *spec = pa_stream_get_sample_spec(s);
+
+        // Longer than the sound itself: something is stuck; give up then.
+        const QDeadlineTimer fin(son.dureeMs() + 3000);
+        const size_t image = size_t(2 * son.canaux);
+        const char *p = son.echantillons.constData();
+        size_t reste = size_t(son.images()) * image;
+        while (reste > 0) {
+            if (pa_stream_get_state(s) != PA_STREAM_READY || fin.hasExpired())
+                return abandonner(s);
+            const size_t libre = pa_stream_writable_size(s);
+            if (libre == size_t(-1))
+                return abandonner(s);
+            // Ahead of the stream's target by up to kAvanceUs: the sound
+            // plays on even if this thread is slow to come back.
+            const size_t tampon = pa_usec_to_bytes(kTamponUs, spec), avance = pa_usec_to_bytes(kAvanceUs, spec);
+            const size_t enAttente = libre < tampon ? tampon - libre : 0;
+            size_t n = enAttente < avance ? avance - enAttente : 0;
+            n = std::min(n, reste) / image * image;
+            if (n == 0) {
+                iterer(10);
+                continue;
+            }
+            if (pa_stream_write(s, p, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+                return abandonner(s);
+            p += n;
+            reste -= n;
+        }
+        // A sound shorter than the stream's start threshold starts now too.
+        attendre(pa_stream_trigger(s, nullptr, nullptr), fin);
+
+        // Heard when what remains in the stream and the sink is next to nothing.
+        while (!fin.hasExpired()) {
+            if (pa_stream_get_state(s) != PA_STREAM_READY)
+                return abandonner(s);
+            attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin);
+            pa_usec_t latence = 0;
+            int negatif = 0;
+            if (pa_stream_get_latency(s, &latence, &negatif) == 0) {
+                if (negatif || latence <= kResteUs)
+                    return true;
+                iterer(int(std::clamp<pa_usec_t>((latence - kResteUs) / 1000, 1, 20)));
+            } else {
+                iterer(5);
+            }
+        }
+        // Stuck (a suspended or vanished device): drop what is left so that it
+        // is not heard later, out of its place.
+        attendre(pa_stream_flush(s, nullptr, nullptr), QDeadlineTimer(200));
+        return false;
+    }
+
+    bool abandonner(pa_stream *s)
+    {
+        for (auto it = flux.begin(); it != flux.end(); ++it) {
+            if (it->flux == s) {
+                fermerFlux(*it);
+                flux.erase(it);
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+SortiePulse::SortiePulse(const QString &serveur, const QString &peripherique)
+    : d(std::make_unique<Impl>())
+{
+    d->serveur = serveur.toUtf8();
+    d->peripherique = peripherique.toUtf8();
+}
+
+SortiePulse::~SortiePulse() = default;
+
+bool SortiePulse::jouer(const SonPcm &son)
+{
+    return d->jouer(son);
+}
+
+bool SortiePulse::prechauffer(int taux, int canaux)
+{
+    if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter())
+        return false;
+    return d->fluxPour(taux, canaux, true) != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+SortieAudio *g_installee = nullptr;
+}
+
+SortieAudio &sortieAudio()
+{
+    if (g_installee)
+        return *g_installee;
+    static SortiePulse programme;
+    return programme;
+}
+
+SortieAudio *definirSortieAudio(SortieAudio *sortie)
+{
+    SortieAudio *avant = g_installee;
+    g_installee = sortie;
+    return avant;
+}
+
+} // namespace korbalin

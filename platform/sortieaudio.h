@@ -1,0 +1,81 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace korbalin {
+
+// Decoded sound: interleaved signed 16-bit samples (native byte order).
+struct SonPcm
+{
+    QByteArray echantillons;
+    int taux = 0;   // frames a second
+    int canaux = 0; // interleaved channels
+
+    qint64 images() const { return canaux > 0 ? echantillons.size() / (2 * canaux) : 0; }
+    qint64 dureeMs() const { return taux > 0 ? images() * 1000 / taux : 0; }
+    bool estVide() const { return images() == 0; }
+};
+
+// Decodes a wav image held in memory (any PCM or ADPCM wav libsndfile reads:
+// 8 or 16 bits, mono or stereo, any rate). False, with a reason in `erreur`,
+// when the bytes are no readable sound or hold no sample.
+bool decoderWav(const QByteArray &wav, SonPcm *son, QString *erreur = nullptr);
+
+// Synchronous sound output: each call returns when the sound has been heard.
+// None of them reports an error to the rider: false only tells the caller
+// that nothing was played (no sound server, no output device, unreadable
+// sound). No window event is dispatched while a sound plays.
+class SortieAudio
+{
+public:
+    virtual ~SortieAudio() = default;
+
+    // Plays `son` to its end.
+    virtual bool jouer(const SonPcm &son) = 0;
+    // Gets the output ready for sounds of this rate and channel count, so that
+    // the first one is heard without delay. False when there is no output.
+    virtual bool prechauffer(int taux, int canaux) { return true; }
+
+    // A wav image from memory, or a wav file on disk, played to its end.
+    bool jouerWav(const QByteArray &wav);
+    bool jouerFichierWav(const QString &chemin);
+};
+
+// The program's output: one playback stream on the sound server (libpulse),
+// opened on first use and kept open for the program's life, so that a chain of
+// sounds plays without gaps. A missing server or output device fails fast and
+// is tried again a few seconds later at the earliest.
+class SortiePulse : public SortieAudio
+{
+public:
+    // `serveur`: the server address (empty: the default one, PULSE_SERVER or
+    // the session's); `peripherique`: the sink (empty: the default one).
+    explicit SortiePulse(const QString &serveur = QString(), const QString &peripherique = QString());
+    ~SortiePulse() override;
+    SortiePulse(const SortiePulse &) = delete;
+    SortiePulse &operator=(const SortiePulse &) = delete;
+
+    bool jouer(const SonPcm &son) override;
+    bool prechauffer(int taux, int canaux) override;
+
+    // Milliseconds a connection attempt may take before it counts as failed.
+    static constexpr int kDelaiConnexionMs = 1500;
+    // After a failure, no new attempt for this long (a chain of cues then
+    // stays silent without waiting on each cue).
+    static constexpr int kDelaiNouvelEssaiMs = 5000;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The sound output the program uses: the one installed by
+// definirSortieAudio(), else the program's own SortiePulse.
+SortieAudio &sortieAudio();
+// Installs `sortie` (not owned) in place of the program's output; nullptr puts
+// the program's output back. Returns the previous one installed.
+SortieAudio *definirSortieAudio(SortieAudio *sortie);
+
+} // namespace korbalin

@@ -1,0 +1,49 @@
+#pragma once
+// A null sink of the test's own on the private sound server, so that what a
+// test hears on its monitor is its own sound only (the tests run in parallel
+// and share the server's main sink). Loaded with pactl, unloaded at the end.
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace korbalin::test {
+
+class PuitPrive
+{
+public:
+    explicit PuitPrive(const QString &prefixe)
+        : m_nom(QStringLiteral("%1_%2").arg(prefixe).arg(QCoreApplication::applicationPid()))
+    {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                          QStringLiteral("sink_name=") + m_nom, QStringLiteral("rate=44100")});
+        if (p.waitForFinished(5000) && p.exitCode() == 0)
+            m_module = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        else
+            m_erreur = QString::fromUtf8(p.readAllStandardError()).trimmed() + p.errorString();
+    }
+    ~PuitPrive()
+    {
+        if (!m_module.isEmpty())
+            QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
+    }
+    bool ok() const { return !m_module.isEmpty(); }
+    QString erreur() const { return m_erreur; }
+    QString nom() const { return m_nom; }
+
+    // Makes this sink the one the monitor recorder reads and, for the program's
+    // own output opened after this call, the default sink of this process.
+    void rendreParDefaut() const
+    {
+        qputenv("KORBALIN_TEST_SINK", m_nom.toUtf8());
+        qputenv("PULSE_SINK", m_nom.toUtf8());
+    }
+
+private:
+    QString m_nom;
+    QString m_module;
+    QString m_erreur;
+};
+
+} // namespace korbalin::test

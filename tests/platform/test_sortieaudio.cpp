@@ -1,0 +1,232 @@
+// The synchronous sound output: wav decoding from memory, playback of sounds
+// of several formats and of a wav file through the private sound server, and
+// a quick, silent failure when there is no server or no output device.
+#include "puitprive.h"
+#include "platform/sortieaudio.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTest>
+#include <QtEndian>
+
+using namespace korbalin;
+
+namespace {
+
+QByteArray le16(int v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(quint16(v), b.data());
+    return b;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
+
+// A PCM RIFF WAVE image, written by hand (pad byte after an odd data chunk).
+QByteArray wavPcm(int canaux, int taux, int bits, const QByteArray &donnees)
+{
+    const int bloc = canaux * bits / 8;
+    QByteArray fmt = le16(1) + le16(canaux) + le32(quint32(taux)) + le32(quint32(taux * bloc)) + le16(bloc) + le16(bits);
+    QByteArray corps = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + "data" + le32(quint32(donnees.size())) + donnees;
+    if (donnees.size() & 1)
+        corps += '\0';
+    return "RIFF" + le32(quint32(corps.size())) + corps;
+}
+
+QByteArray s16(const QList<int> &valeurs)
+{
+    QByteArray b;
+    for (int v : valeurs)
+        b += le16(v);
+    return b;
+}
+
+// A tone as 8-bit unsigned mono samples.
+QByteArray tonU8(int taux, int ms)
+{
+    const QByteArray s = test::tonS16(taux, 660, ms, 0.6);
+    QByteArray u8(s.size() / 2, Qt::Uninitialized);
+    const auto *p = reinterpret_cast<const qint16 *>(s.constData());
+    for (int i = 0; i < u8.size(); ++i)
+        u8[i] = char(128 + p[i] / 256);
+    return u8;
+}
+
+// The same tone on both channels, 16 bits.
+QByteArray tonS16Stereo(int taux, int ms)
+{
+    const QByteArray s = test::tonS16(taux, 440, ms, 0.6);
+    QByteArray out;
+    for (int i = 0; i + 1 < s.size(); i += 2)
+        out += s.mid(i, 2) + s.mid(i, 2);
+    return out;
+}
+
+bool serveurOuPasser()
+{
+    if (!test::adresseServeurSon().isEmpty())
+        return true;
+    if (test::sonExige())
+        qFatal("the test command gave no sound server address");
+    return false;
+}
+
+} // namespace
+
+class TestSortieAudio : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void decodage_data()
+    {
+        QTest::addColumn<QByteArray>("wav");
+        QTest::addColumn<int>("taux");
+        QTest::addColumn<int>("canaux");
+        QTest::addColumn<QList<int>>("echantillons");
+        QTest::newRow("8 bits mono, longueur impaire")
+            << wavPcm(1, 11025, 8, QByteArray("\x80\xff\x00", 3)) << 11025 << 1 << QList<int>{0, 32512, -32768};
+        QTest::newRow("16 bits stéréo")
+            << wavPcm(2, 22050, 16, s16({1000, -1000, 32767, -32768, 0, 5})) << 22050 << 2
+            << QList<int>{1000, -1000, 32767, -32768, 0, 5};
+    }
+    void decodage()
+    {
+        QFETCH(QByteArray, wav);
+        QFETCH(int, taux);
+        QFETCH(int, canaux);
+        QFETCH(QList<int>, echantillons);
+        SonPcm son;
+        QString err;
+        QVERIFY2(decoderWav(wav, &son, &err), qPrintable(err));
+        QCOMPARE(son.taux, taux);
+        QCOMPARE(son.canaux, canaux);
+        QCOMPARE(son.images(), echantillons.size() / canaux);
+        QList<int> lus;
+        const auto *p = reinterpret_cast<const qint16 *>(son.echantillons.constData());
+        for (qsizetype i = 0; i < son.echantillons.size() / 2; ++i)
+            lus.append(p[i]);
+        QCOMPARE(lus, echantillons);
+    }
+
+    void decodageRefuse_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        const QByteArray bon = wavPcm(1, 11025, 8, QByteArray(400, '\x90'));
+        QTest::newRow("vide") << QByteArray();
+        QTest::newRow("texte") << QByteArray("ceci n'est pas un son, seulement du texte sans en-tête");
+        QTest::newRow("en-tête coupé") << bon.left(30);
+        QTest::newRow("sans échantillon") << wavPcm(1, 11025, 8, QByteArray());
+    }
+    void decodageRefuse()
+    {
+        QFETCH(QByteArray, octets);
+        SonPcm son;
+        QString err;
+        QVERIFY(!decoderWav(octets, &son, &err));
+        QVERIFY(!err.isEmpty());
+        QVERIFY(son.estVide());
+        SortiePulse sortie(QStringLiteral("unix:/nonexistent/korbalin/native"));
+        QVERIFY(!sortie.jouerWav(octets));
+    }
+
+    // No sound server, or one that never answers: nothing is played, without
+    // hanging, and the next sounds do not try again at once.
+    void serveurAbsent_data()
+    {
+        QTest::addColumn<bool>("muet");
+        QTest::newRow("socket absent") << false;
+        QTest::newRow("serveur qui ne répond pas") << true;
+    }
+    void serveurAbsent()
+    {
+        QFETCH(bool, muet);
+        QTcpServer serveurMuet; // accepts connections (the system does) and never speaks
+        QString adresse = QStringLiteral("unix:/nonexistent/korbalin/native");
+        if (muet) {
+            QVERIFY(serveurMuet.listen(QHostAddress::LocalHost));
+            adresse = QStringLiteral("tcp:127.0.0.1:%1").arg(serveurMuet.serverPort());
+        }
+        const QByteArray wav = wavPcm(1, 11025, 8, tonU8(11025, 300));
+        SortiePulse sortie(adresse);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!sortie.prechauffer(11025, 1));
+        const qint64 premier = t.elapsed();
+        QVERIFY2(premier < (muet ? SortiePulse::kDelaiConnexionMs + 500 : 200), qPrintable(QString::number(premier)));
+        t.restart();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!sortie.jouerWav(wav));
+        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void peripheriqueAbsent()
+    {
+        if (!serveurOuPasser())
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        SortiePulse sortie(test::adresseServeurSon(), QStringLiteral("korbalin_pas_de_tel_puit"));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!sortie.jouerWav(wavPcm(1, 11025, 8, tonU8(11025, 300))));
+        QVERIFY(!sortie.jouerWav(wavPcm(1, 11025, 8, tonU8(11025, 300))));
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Sounds of two formats and a wav file, in turn on the same output: each is
+    // heard whole, and each call lasts as long as its sound.
+    void formatsEtFichier()
+    {
+        if (!serveurOuPasser())
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        test::PuitPrive puit(QStringLiteral("korbalin_sortie"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        SortiePulse sortie(test::adresseServeurSon(), puit.nom());
+        QVERIFY(sortie.prechauffer(11025, 1));
+
+        const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
+        const QString fichier = test::dossierTemporaire() + "/annonce.wav";
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(wavPcm(2, 22050, 16, tonS16Stereo(22050, 400)));
+        }
+        test::EnregistreurMoniteur rec;
+        QString err;
+        QVERIFY2(rec.start(&err), qPrintable(err));
+        QTest::qWait(100);
+        QList<qint64> durees;
+        QElapsedTimer t;
+        auto jouer = [&](auto &&f) {
+            t.restart();
+            const bool ok = f();
+            durees.append(t.elapsed());
+            QTest::qWait(200);
+            return ok;
+        };
+        QVERIFY(jouer([&] { return sortie.jouerWav(mono8); }));
+        QVERIFY(jouer([&] { return sortie.jouerFichierWav(fichier); }));
+        QVERIFY(jouer([&] { return sortie.jouerWav(mono8); }));
+        QVERIFY(!sortie.jouerFichierWav(fichier + ".absent"));
+        const QByteArray moniteur = rec.stop();
+
+        const QList<int> attendus{250, 400, 250};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(durees[i] >= attendus[i] * 9 / 10, qPrintable(QString::number(durees[i])));
+        const auto spans = test::segmentsSonores(moniteur, test::EnregistreurMoniteur::kTaux);
+        QCOMPARE(spans.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const int d = spans[i].finMs - spans[i].debutMs;
+            QVERIFY2(std::abs(d - attendus[i]) < 40, qPrintable(QStringLiteral("sound %1: %2 ms").arg(i).arg(d)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSortieAudio)
+#include "test_sortieaudio.moc"

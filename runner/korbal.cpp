@@ -680,6 +680,9 @@ void Korbal::Form_Load()
     // The single-instance check (step 1) is made by the program's entry,
     // before any window exists.
 
+    // The sound output opens now, so that the first cue is heard without delay.
+    prechaufferSons();
+
     // 2. Size.
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
     // 3. Address and help panels.
@@ -794,6 +797,8 @@ void Korbal::Command4_Click()
     pause(1);
     if (g().EcranVeilleCoupe == QLatin1String("oui"))
         ecranVeille().retablir();
+    // Whatever waited further up (a wait, a chain of cues) stops here.
+    signalerFermeture();
     terminerProgramme(0);
 }
 

@@ -293,8 +293,11 @@ private Q_SLOTS:
             retablisALaFin = ecran.retablissements;
         });
         k.Command4_Click();
+        const bool fermeture = fermetureSignalee();
+        signalerFermeture(false);
         definirFinProgramme(fin);
         definirEcranVeille(avant);
+        QVERIFY(fermeture);
 
         QCOMPARE(fins, QList<int>({0}));
         // The media player's stop ran inside the one-second wait, before the end.

@@ -715,7 +715,7 @@ void Korbal::Form_Load()
             Combo5->addItem(QString::number(i));
         Combo5->setCurrentIndex(-1);
     }
-    Combo5->setCurrentIndex(Combo5->findText(QStringLiteral("16")));
+    choisirCombo5(QStringLiteral("16"));
     // 11. Panels.
     deplacerTwips(MyFrame1, 0, 0);
     deplacerTwips(MyFrame2, 0, 360);
@@ -924,9 +924,11 @@ void Korbal::LireParametres()
     const QList<QCheckBox *> cases = casesParametres();
     for (int i = 0; i < ParametresSons::kNbCases; ++i)
         fixer(cases[i], lu->cases[i]);
+    // The length read is the stored one before it is chosen in the list, so
+    // the list's rule does not offer to save what was just read.
     const QString duree = QString::number(lu->chrono == 0 ? 16 : lu->chrono);
-    Combo5->setCurrentIndex(Combo5->findText(duree));
     g().DureeChronoDepart = duree;
+    choisirCombo5(duree);
 }
 
 void Korbal::MyButton7_Click()
@@ -976,6 +978,17 @@ void Korbal::Timer8_Timer()
 {
     Timer8->setEnabled(false);
     mnsons_Click();
+}
+
+void Korbal::choisirCombo5(const QString &texte)
+{
+    // Choosing an entry from code runs the list's click, as the user's choice
+    // does, also when that entry was already chosen.
+    const int i = Combo5->findText(texte);
+    if (i != Combo5->currentIndex())
+        Combo5->setCurrentIndex(i);
+    else
+        Combo5_Click();
 }
 
 void Korbal::Combo5_Click()

@@ -211,6 +211,8 @@ public:
     void mnsons_Click();
     void Timer8_Timer();
     void Combo5_Click();
+    // Chooses `texte` in Combo5 as the rider would: the list's click runs.
+    void choisirCombo5(const QString &texte);
     void Check1_Click();
     void Check2_Click();
     void Check3_Click();

@@ -144,8 +144,10 @@ private Q_SLOTS:
         for (QComboBox *c : {k.Combo1, k.Combo2, k.Combo3})
             QCOMPARE(c->currentIndex(), -1);
         QCOMPARE(textes(k.Combo5), nombres(1, 60, false));
-        // Selecting "16" ran the list's click.
+        // Selecting "16" ran the list's click: nothing is stored yet, so the
+        // length may be saved.
         QCOMPARE(k.Label9->text(), QStringLiteral("16"));
+        QVERIFY(k.MyButton10->isEnabled());
 
         QCOMPARE(k.size(), QSize(779, 513));
         QCOMPARE(k.MyFrame1->Caption(), QStringLiteral("Korbalin"));
@@ -205,9 +207,32 @@ private Q_SLOTS:
         QCOMPARE(test::etatCases(k), QStringLiteral("1000000001000"));
         QCOMPARE(k.Combo5->currentText(), QStringLiteral("5"));
         QCOMPARE(g().DureeChronoDepart, QStringLiteral("5"));
+        QCOMPARE(k.Label9->text(), QStringLiteral("5"));
         // The file is read, never rewritten.
         QCOMPARE(test::lireFichier(dossier + "/par.tq3"),
                  QByteArray("100000000100") + "5 " + "0" + QByteArray(15, ' '));
+    }
+
+    void dureeLueNonProposee_data()
+    {
+        QTest::addColumn<QByteArray>("chrono");
+        QTest::newRow("même entrée que le départ") << QByteArray("16");
+        QTest::newRow("autre entrée") << QByteArray("8 ");
+    }
+
+    void dureeLueNonProposee()
+    {
+        // With the length remembered, the length just read is not offered
+        // for saving, whether or not the list's entry changes.
+        QFETCH(QByteArray, chrono);
+        const QString dossier = test::dossierTemporaire();
+        QVERIFY(test::ecrireFichier(dossier + "/par.tq3",
+                                    QByteArray("010100001101") + chrono + "1" + QByteArray(15, ' ')));
+        test::SonsEnregistres sons;
+        Korbal &k = test::demarrerKorbal(dossier);
+        QCOMPARE(k.Combo5->currentText(), QString::fromLatin1(chrono.trimmed()));
+        QCOMPARE(k.Label9->text(), QString::fromLatin1(chrono.trimmed()));
+        QVERIFY(!k.MyButton10->isEnabled());
     }
 
     void dossierDuProgrammeInaccessible()

@@ -268,6 +268,7 @@ private Q_SLOTS:
         QCOMPARE(k.Combo5->currentText(), QStringLiteral("5"));
         QCOMPARE(k.Label9->text(), QStringLiteral("5"));
         QCOMPARE(g().DureeChronoDepart, QStringLiteral("5"));
+        QVERIFY(!k.MyButton10->isEnabled());
         QVERIFY(k.Check7->isChecked());
     }
 

@@ -283,16 +283,16 @@ struct SortiePulse::Impl
             flux.erase(ancien);
         }
 
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(taux), uint8_t(canaux)};
+        const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(taux), uint8_t(canaux)};
         pa_proplist *p = pa_proplist_new();
         pa_proplist_sets(p, PA_PROP_MEDIA_NAME, "Annonces vocales");
-        pa_stream *s = pa_stream_new_with_proplist(contexte, "Annonces vocales", &spec, nullptr, p);
+        pa_stream *s = pa_stream_new_with_proplist(contexte, "Annonces vocales", &format, nullptr, p);
         pa_proplist_free(p);
         if (!s)
             return nullptr;
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(kTamponUs, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(kTamponUs, &format));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
@@ -320,7 +320,7 @@ struct SortiePulse::Impl
         flux.push_back({s, taux, canaux, ++compteur});
         depuisEchec.invalidate();
         if (amorcer) {
-            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &spec)), '\0');
+            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &format)), '\0');
             if (pa_stream_write(s, silence.constData(), size_t(silence.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0)
                 pa_operation_unref(pa_stream_trigger(s, nullptr, nullptr));
             for (int i = 0; i < 3; ++i)
@@ -354,31 +354,43 @@ struct SortiePulse::Impl
         pa_stream *s = fluxPour(son.taux, son.canaux);
         if (!s)
             return false;
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(s);
+        const pa_sample_spec *format = pa_stream_get_sample_spec(s);
 
         // Longer than the sound itself: something is stuck; give up then.
         const QDeadlineTimer fin(son.dureeMs() + 3000);
         const size_t image = size_t(2 * son.canaux);
         const char *p = son.echantillons.constData();
         size_t reste = size_t(son.images()) * image;
+        bool premier = true;
         while (reste > 0) {
             if (pa_stream_get_state(s) != PA_STREAM_READY || fin.hasExpired())
                 return abandonner(s);
-            const size_t libre = pa_stream_writable_size(s);
-            if (libre == size_t(-1))
-                return abandonner(s);
-            // Ahead of the stream's target by up to kAvanceUs: the sound
-            // plays on even if this thread is slow to come back.
-            const size_t tampon = pa_usec_to_bytes(kTamponUs, spec), avance = pa_usec_to_bytes(kAvanceUs, spec);
-            const size_t enAttente = libre < tampon ? tampon - libre : 0;
-            size_t n = enAttente < avance ? avance - enAttente : 0;
-            n = std::min(n, reste) / image * image;
+            // Written ahead of what is heard by up to kAvanceUs (a cue goes in
+            // one write): the sound plays on even if this thread comes back
+            // late, and a long one never fills the server's buffer.
+            pa_usec_t enAttente = 0;
+            if (!premier) {
+                attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin);
+                int negatif = 0;
+                if (pa_stream_get_latency(s, &enAttente, &negatif) < 0) {
+                    iterer(5);
+                    continue;
+                }
+                if (negatif)
+                    enAttente = 0;
+                if (enAttente > kAvanceUs / 2) {
+                    iterer(int(std::clamp<pa_usec_t>((enAttente - kAvanceUs / 2) / 1000, 5, 200)));
+                    continue;
+                }
+            }
+            const size_t n = std::min(pa_usec_to_bytes(kAvanceUs - enAttente, format), reste) / image * image;
             if (n == 0) {
-                iterer(10);
+                iterer(5);
                 continue;
             }
             if (pa_stream_write(s, p, n, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return abandonner(s);
+            premier = false;
             p += n;
             reste -= n;
         }

@@ -38,7 +38,8 @@ void NumeroSon();
 
 // Plays the recording NomSon names and returns when it has been heard,
 // dispatching nothing meanwhile. Silent, and never an error, when NomSon is
-// empty, "seq0.wav", an untranslated name, or when there is no sound output.
+// empty, "seq0.wav", an untranslated name, or when there is no sound output;
+// silent too once Quit has begun (signalerFermeture, common/attente.h).
 void JouerSon();
 
 // Where cues go: the real output plays the built-in recording through the

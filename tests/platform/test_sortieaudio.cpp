@@ -69,14 +69,14 @@ QByteArray tonS16Stereo(int taux, int ms)
     return out;
 }
 
-bool serveurOuPasser()
-{
-    if (!test::adresseServeurSon().isEmpty())
-        return true;
-    if (test::sonExige())
-        qFatal("the test command gave no sound server address");
-    return false;
-}
+#define EXIGER_SERVEUR_SON()                                                                        \
+    do {                                                                                           \
+        if (test::adresseServeurSon().isEmpty()) {                                                 \
+            if (test::sonExige())                                                                  \
+                QFAIL("the test command gave no sound server address");                            \
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
+        }                                                                                          \
+    } while (false)
 
 } // namespace
 
@@ -168,8 +168,7 @@ private Q_SLOTS:
 
     void peripheriqueAbsent()
     {
-        if (!serveurOuPasser())
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        EXIGER_SERVEUR_SON();
         SortiePulse sortie(test::adresseServeurSon(), QStringLiteral("korbalin_pas_de_tel_puit"));
         QElapsedTimer t;
         t.start();
@@ -178,12 +177,12 @@ private Q_SLOTS:
         QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
     }
 
-    // Sounds of two formats and a wav file, in turn on the same output: each is
-    // heard whole, and each call lasts as long as its sound.
+    // Sounds of two formats and a wav file longer than what is written ahead,
+    // in turn on the same output: each is heard whole, and each call lasts as
+    // long as its sound.
     void formatsEtFichier()
     {
-        if (!serveurOuPasser())
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        EXIGER_SERVEUR_SON();
         test::PuitPrive puit(QStringLiteral("korbalin_sortie"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
@@ -195,7 +194,7 @@ private Q_SLOTS:
         {
             QFile f(fichier);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(wavPcm(2, 22050, 16, tonS16Stereo(22050, 400)));
+            f.write(wavPcm(2, 22050, 16, tonS16Stereo(22050, 2600)));
         }
         test::EnregistreurMoniteur rec;
         QString err;
@@ -216,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(!sortie.jouerFichierWav(fichier + ".absent"));
         const QByteArray moniteur = rec.stop();
 
-        const QList<int> attendus{250, 400, 250};
+        const QList<int> attendus{250, 2600, 250};
         for (int i = 0; i < 3; ++i)
             QVERIFY2(durees[i] >= attendus[i] * 9 / 10, qPrintable(QString::number(durees[i])));
         const auto spans = test::segmentsSonores(moniteur, test::EnregistreurMoniteur::kTaux);

@@ -33,7 +33,6 @@ struct Cue
 // the embedded wav (PCM 8 bits unsigned, mono).
 bool mesurerEnregistrement(Cue *c)
 {
-    ValeurSon v(c->nom);
     const int n = numeroDuSon(c->nom);
     if (!n)
         return false;
@@ -197,19 +196,22 @@ private Q_SLOTS:
             QString appelsTxt;
             for (int k = 0; k < appels.size(); ++k)
                 appelsTxt += QStringLiteral("%1/%2 ").arg(appels[k]).arg(qRound(chaine[k].dureeMs));
-            qInfo().noquote() << QStringLiteral("chain %1: stream opened in %2 ms (before the first chain)")
-                                     .arg(tour)
-                                     .arg(ouvertureMs);
+            if (tour == 1)
+                qInfo().noquote() << QStringLiteral("stream opened in %1 ms; chain 1 starts at once, "
+                                                    "chain 2 with the stream warm")
+                                         .arg(ouvertureMs);
             qInfo().noquote() << QStringLiteral("chain %1: gaps added between cues (ms): %2| mean %3, max %4")
                                      .arg(tour)
                                      .arg(ligne)
                                      .arg(trous.isEmpty() ? 0.0 : totalTrous / trous.size(), 0, 'f', 1)
                                      .arg(maxTrou, 0, 'f', 1);
-            qInfo().noquote() << QStringLiteral("chain %1: heard %2 ms for %3 ms of recordings; "
-                                                "JouerSon call/recording (ms): %4")
+            qInfo().noquote() << QStringLiteral("chain %1: first sound to end of last recording %2 ms for %3 ms "
+                                                "of recordings")
                                      .arg(tour)
                                      .arg(entendu, 0, 'f', 1)
-                                     .arg(somme, 0, 'f', 1)
+                                     .arg(somme, 0, 'f', 1);
+            qInfo().noquote() << QStringLiteral("chain %1: JouerSon held the thread / recording length (ms): %2")
+                                     .arg(tour)
                                      .arg(appelsTxt);
             QCOMPARE(debuts.size(), chaine.size());
         }

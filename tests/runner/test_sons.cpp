@@ -155,6 +155,8 @@ private Q_SLOTS:
         }
     }
 
+    void cleanupTestCase() { m_puit.reset(); }
+
     void init() { NomSon = ValeurSon(); }
 
     void tableSelonSesRegles()

@@ -1,9 +1,23 @@
+#include "platform/instanceunique.h"
 #include "runner/korbal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer depuisLeDebut;
+    depuisLeDebut.start();
+
+    // A copy of the program already runs: end here, silently, before any
+    // window exists.
+    korbalin::InstanceUnique instance;
+    if (!instance.acquerir())
+        return 0;
+
     // Windows are moved by code (dragging without a title bar): keep X11
     // where the session offers it, as Wayland forbids moving a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -14,8 +28,23 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korbalin.svg")));
 
     auto &k = korbalin::form<korbalin::Korbal>();
+    k.Form_Load();
     k.centrerSurEcran();
     k.show();
+
+    // KORBALIN_MESURE_DEMARRAGE=1: print the start-up time, from the entry to
+    // the window shown, the start cue left out, then end.
+    if (qEnvironmentVariable("KORBALIN_MESURE_DEMARRAGE") == QLatin1String("1")) {
+        QTimer::singleShot(0, &app, [&] {
+            const qint64 total = depuisLeDebut.elapsed();
+            std::printf("demarrage_ms=%lld son_ms=%lld sans_son_ms=%lld\n", static_cast<long long>(total),
+                        static_cast<long long>(k.dureeSonDemarrageMs()),
+                        static_cast<long long>(total - k.dureeSonDemarrageMs()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+
     const int rc = app.exec();
     korbalin::FormRegistry::instance().unloadAll();
     return rc;

@@ -1,0 +1,62 @@
+#include "dossierprogramme.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace korbalin {
+
+namespace {
+QString &fichierRemplace()
+{
+    static QString chemin;
+    return chemin;
+}
+
+QString propre(const QString &chemin)
+{
+    QString c = QDir::cleanPath(QDir(chemin).absolutePath());
+    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
+        c.chop(1);
+    return c;
+}
+
+bool memeDossier(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+} // namespace
+
+QString dossierProgramme()
+{
+    const QString home = qEnvironmentVariable("KORBALIN_HOME");
+    if (!home.isEmpty()) {
+        QDir().mkpath(home);
+        return propre(home);
+    }
+    const QString dossierExe = QCoreApplication::applicationDirPath();
+    if (!dossierExe.isEmpty() && QFileInfo(dossierExe).isWritable())
+        return propre(dossierExe);
+    const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(donnees);
+    return propre(donnees);
+}
+
+QString fichierProgramme(const QString &repApp)
+{
+    if (!fichierRemplace().isEmpty())
+        return fichierRemplace();
+    if (memeDossier(repApp, QCoreApplication::applicationDirPath()))
+        return repApp + QLatin1Char('/') + QLatin1String(kFichierProgramme);
+    return QCoreApplication::applicationFilePath();
+}
+
+void remplacerFichierProgramme(const QString &chemin)
+{
+    fichierRemplace() = chemin;
+}
+
+} // namespace korbalin

@@ -1,0 +1,227 @@
+// The built program as the rider starts it: one copy at a time, the end from
+// inside a wait, and the time start-up takes.
+#include "korbalessai.h"
+#include "sonsdouble.h"
+
+#include "common/attente.h"
+#include "media/lectmci.h"
+#include "platform/ecranveille.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace korbalin;
+
+namespace {
+
+QString programme()
+{
+    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin";
+}
+
+// The environment of a started copy: its program folder, its own runtime
+// folder (where the single-instance lock lives), no display, and no sound
+// server (its cues must not reach the sink other tests listen to).
+QProcessEnvironment environnement(const QString &dossier, const QString &runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORBALIN_HOME", dossier);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KORBALIN_TIME_SCALE", "0.01");
+    env.remove("KORBALIN_MESURE_DEMARRAGE");
+    env.insert("PULSE_SERVER", runtime + "/aucun-serveur-son");
+    return env;
+}
+
+void ligne(const char *texte)
+{
+    std::puts(texte);
+    std::fflush(stdout);
+}
+
+// ---- The child: Quit clicked while a handler waits ------------------------
+
+class SonsEcrits : public SortieSons
+{
+public:
+    void jouer(int numero) override { std::printf("SON %d\n", numero), std::fflush(stdout); }
+};
+
+class EcranVeilleEcrit : public EcranVeille
+{
+public:
+    bool estActif() override { return false; }
+    void couper() override {}
+    void retablir() override { ligne("RETABLIR"); }
+};
+
+int enfantQuitter(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SonsEcrits sons;
+    definirSortieSons(&sons);
+    EcranVeilleEcrit ecran;
+    definirEcranVeille(&ecran);
+    Korbal &k = form<Korbal>();
+    k.Form_Load();
+    k.show();
+    g().EcranVeilleCoupe = QStringLiteral("oui");
+    bool arret = false;
+    QObject::connect(form<LectMCI>().Timer3, &VbTimer::Timer, [&] {
+        if (!arret)
+            ligne("ARRET_MUSIQUE");
+        arret = true;
+    });
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(200, [&] {
+            ligne("QUITTER");
+            k.Command4_Click();
+            ligne("APRES_QUITTER");
+        });
+        ligne("ATTENTE");
+        pause(5);
+        ligne("APRES_ATTENTE");
+        NomSon = ValeurSon(QStringLiteral("finentrainement.wav"));
+        NumeroSon();
+        JouerSon();
+    });
+    app.exec();
+    ligne("FIN_BOUCLE");
+    return 3;
+}
+
+} // namespace
+
+class TestProgramme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void uneSeuleCopie()
+    {
+        QVERIFY(QFileInfo(programme()).isExecutable());
+        const QString dossier = test::dossierTemporaire();
+        QTemporaryDir runtime; // 0700, as a runtime folder must be
+        QVERIFY(runtime.isValid());
+
+        QProcess premier;
+        premier.setProcessEnvironment(environnement(dossier, runtime.path()));
+        premier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        premier.start(programme(), {});
+        QVERIFY(premier.waitForStarted(5000));
+        // Running once its settings file is written.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dossier + "/par.tq3"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dossier + "/Vid").isDir(), 5000);
+        QVERIFY(QDir(dossier).rmdir("Vid"));
+
+        QProcess second;
+        second.setProcessEnvironment(environnement(dossier, runtime.path()));
+        QElapsedTimer duree;
+        duree.start();
+        second.start(programme(), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        qInfo("second copy ended after %lld ms", static_cast<long long>(duree.elapsed()));
+        // It ended before its start-up: it made no folder.
+        QVERIFY(!QFileInfo::exists(dossier + "/Vid"));
+        QCOMPARE(premier.state(), QProcess::Running);
+
+        premier.kill();
+        QVERIFY(premier.waitForFinished(5000));
+
+        // Whatever way the first ended, the next copy runs.
+        QProcess troisieme;
+        QProcessEnvironment env = environnement(dossier, runtime.path());
+        env.insert("KORBALIN_MESURE_DEMARRAGE", "1");
+        troisieme.setProcessEnvironment(env);
+        troisieme.start(programme(), {});
+        QVERIFY(troisieme.waitForFinished(20000));
+        QCOMPARE(troisieme.exitCode(), 0);
+        QVERIFY(QFileInfo(dossier + "/Vid").isDir());
+    }
+
+    void quitterPendantUneAttente()
+    {
+        const QString dossier = test::dossierTemporaire();
+        QTemporaryDir runtime;
+        QProcess enfant;
+        QProcessEnvironment env = environnement(dossier, runtime.path());
+        env.insert("KORBALIN_TIME_SCALE", "1");
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer duree;
+        duree.start();
+        enfant.start(QCoreApplication::applicationFilePath(), {"--enfant-quitter"});
+        QVERIFY(enfant.waitForFinished(20000));
+        const qint64 ms = duree.elapsed();
+        const QStringList lignes =
+            QString::fromUtf8(enfant.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+        QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(enfant.exitCode(), 0);
+        // Start-up cues, then the wait; Quit stops the music, waits, puts the
+        // screen saver back, and nothing after it runs: not the rest of the
+        // handler that was waiting, nor its cue, nor the event loop's end.
+        QCOMPARE(lignes, QStringList({"SON 203", "SON 199", "ATTENTE", "QUITTER", "ARRET_MUSIQUE", "RETABLIR"}));
+        // Well before the 5 s wait would have ended (the first start's own
+        // waits and Quit's second included).
+        QVERIFY2(ms < 4800, qPrintable(QString::number(ms)));
+    }
+
+    // Start-up time, from the program's entry to its window shown, the start
+    // cue left out (offscreen, settings file present). Printed, not judged.
+    void mesureDuDemarrage()
+    {
+        const QString dossier = test::dossierTemporaire();
+        QTemporaryDir runtime;
+        QProcessEnvironment env = environnement(dossier, runtime.path());
+        env.insert("KORBALIN_MESURE_DEMARRAGE", "1");
+        env.insert("KORBALIN_TIME_SCALE", "1");
+        static const QRegularExpression format(QStringLiteral("demarrage_ms=(\\d+) son_ms=(\\d+) sans_son_ms=(\\d+)"));
+        QList<qint64> interieur, processus;
+        for (int i = 0; i < 6; ++i) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            QElapsedTimer duree;
+            duree.start();
+            p.start(programme(), {});
+            QVERIFY(p.waitForFinished(30000));
+            const qint64 total = duree.elapsed();
+            QCOMPARE(p.exitCode(), 0);
+            const auto m = format.match(QString::fromUtf8(p.readAllStandardOutput()));
+            QVERIFY(m.hasMatch());
+            if (i == 0)
+                continue; // the first start writes the settings (and waits 2 s)
+            interieur << m.captured(3).toLongLong();
+            processus << total - m.captured(2).toLongLong();
+        }
+        std::sort(interieur.begin(), interieur.end());
+        std::sort(processus.begin(), processus.end());
+        qInfo("start-up to the window shown, start cue left out: median %lld ms from main, "
+              "%lld ms for the whole process (start to end)",
+              static_cast<long long>(interieur[interieur.size() / 2]),
+              static_cast<long long>(processus[processus.size() / 2]));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)
+        return enfantQuitter(argc, argv);
+    QApplication app(argc, argv);
+    TestProgramme t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_programme.moc"

@@ -58,6 +58,12 @@ struct Globales
     int CompteurEditeur = 0;
     QString NomSeanceCourante;
     QString ChargementEnCours;
+    // The last grid row's main cells, as LireDerniereLigne last copied them.
+    QString DerniereSequence;
+    QString DerniereCadence;
+    QString DernierPlateau;
+    QString DernierBraquet;
+    QString DerniereDuree;
 
     // Heart rate.
     QString ModeAffichageFC;

@@ -7,6 +7,7 @@
 #include "editor/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
+#include "runner/images.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
@@ -59,7 +60,6 @@ void remplirCombo(QComboBox *c, const QStringList &items)
     c->setCurrentIndex(-1);
 }
 
-QString deuxChiffres(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -149,24 +149,21 @@ CreerCycle::CreerCycle()
     : Form(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("CreerCycle"));
+    setWindowTitle(QStringLiteral("Korbalin"));
     resize(twipsVersPixels(14910), twipsVersPixels(6855));
 
     auto nommer = [](QObject *o, const char *nom) { o->setObjectName(QLatin1String(nom)); };
 
-    MyFrame2 = new MyFrame(this);
-    nommer(MyFrame2, "MyFrame2");
-    MyFrame2->setHeaderVisible(false);
-    placerTwips(MyFrame2, 0, 0, 14895, 6930);
+    // Design order is stacking order: the frame at the back, the panels that
+    // cover the editor in front.
+    construireCadre();
 
     ListView1 = new ListeRapport(this);
     nommer(ListView1, "ListView1");
     ListView1->setFont(policeGrille());
     placerTwips(ListView1, 120, 1080, 14565, 4090);
 
-    MyButton3 = new MyButton(this, QStringLiteral("Créer un Cycle"));
-    nommer(MyButton3, "MyButton3");
-    placerTwips(MyButton3, 240, 4920, 2775, 615);
-    MyButton3->hide();
+    construireBoutons();
 
     Label7 = new QLabel(QStringLiteral("00:00:00"), this);
     nommer(Label7, "Label7");
@@ -182,36 +179,15 @@ CreerCycle::CreerCycle()
 
     File1 = new ListeFichiers(this);
     nommer(File1, "File1");
-
-    // Help panel (hidden until asked for).
-    Picture3 = new QFrame(this);
-    nommer(Picture3, "Picture3");
-    Picture3->setFrameShape(QFrame::Box);
-    Picture3->setAutoFillBackground(true);
-    Picture3->setStyleSheet(QStringLiteral("QFrame#Picture3 { background: rgb(255,255,225); border: 1px solid navy; }"));
-    placerTwips(Picture3, 8520, 1440, 5535, 3615);
-    Picture5 = new QFrame(Picture3);
-    nommer(Picture5, "Picture5");
-    placerTwips(Picture5, 120, 480, 5295, 3015);
-    Label23 = new QLabel(Picture5);
-    nommer(Label23, "Label23");
-    Label23->setWordWrap(true);
-    Label23->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label23->setText(QStringLiteral(
-        "une Ligne en (Rouge) indique qu'elle n'est pas Terminée, parce que certaines de ses cellules restent "
-        "encore Vides...Elle ne sera pas prise en Compte lors du Lancement de la Séance d'Entrainement."));
-    placerTwips(Label23, 0, 0, 5295, 3015);
-    Label24 = new QLabel(QStringLiteral("Rouge"), Picture5);
-    nommer(Label24, "Label24");
-    Label24->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
-    placerTwips(Label24, 1500, 0, 600, 255);
-    Picture3->hide();
+    File2 = new ListeFichiers(this);
+    nommer(File2, "File2");
+    File3 = new ListeFichiers(this);
+    nommer(File3, "File3");
 
     // Floating value list.
     Combo1 = new QComboBox(this);
     nommer(Combo1, "Combo1");
     Combo1->setEditable(false);
-    Combo1->setMaxVisibleItems(15); // an opened list about 300 pixels tall
     placerTwips(Combo1, 0, 0, 1250, 315);
     Combo1->hide();
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -233,7 +209,6 @@ CreerCycle::CreerCycle()
         placerTwips(l, 60 + i * 810, 30, 750, 255);
         listes[i] = new QComboBox(Picture2);
         nommer(listes[i], noms[i]);
-        listes[i]->setMaxVisibleItems(15);
         placerTwips(listes[i], 60 + i * 810, 300, 750, 330);
     }
     Combo2 = listes[0];
@@ -258,6 +233,9 @@ CreerCycle::CreerCycle()
 
     Combo13 = new QComboBox(this);
     nommer(Combo13, "Combo13");
+    Combo13->setStyleSheet(QStringLiteral(
+        "QComboBox#Combo13 { background: rgb(0,0,128); color: white; }"
+        " QComboBox#Combo13 QAbstractItemView { background: rgb(0,0,128); color: white; }"));
     placerTwips(Combo13, 12355, 1480, 2295, 315);
     Combo13->hide();
 
@@ -277,21 +255,28 @@ CreerCycle::CreerCycle()
     mnSupprimer->addSeparator();
     mnAjouterLigne = mnSupprimer->addAction(QStringLiteral("Ajouter une Ligne Après Celle-CI..."));
     nommer(mnAjouterLigne, "mnAjouterLigne");
+    mnAjouterLigne->setIcon(iconeKorbal(QStringLiteral("liste")));
     mnSupprimer->setEnabled(false);
+    connect(mnAjouterLigne, &QAction::triggered, this, &CreerCycle::mnAjouterLigne_Click);
 
     Timer1 = new VbTimer(this, 10);
     Timer2 = new VbTimer(this, 800);
     Timer3 = new VbTimer(this, 10);
     Timer4 = new VbTimer(this, 200);
+    Timer8 = new VbTimer(this, 600);
     Timer9 = new VbTimer(this, 10);
+    Timer10 = new VbTimer(this, 500);
     nommer(Timer1, "Timer1");
     nommer(Timer2, "Timer2");
     nommer(Timer3, "Timer3");
     nommer(Timer4, "Timer4");
+    nommer(Timer8, "Timer8");
     nommer(Timer9, "Timer9");
+    nommer(Timer10, "Timer10");
     connect(Timer1, &VbTimer::Timer, this, [this] { Timer1_Timer(); });
     connect(Timer2, &VbTimer::Timer, this, [this] { Timer2_Timer(); });
     connect(Timer3, &VbTimer::Timer, this, [this] { Timer3_Timer(); });
+    connect(Timer8, &VbTimer::Timer, this, [this] { Timer8_Timer(); });
     connect(Timer9, &VbTimer::Timer, this, [this] { Timer9_Timer(); });
 
     connect(ListView1, &ListeRapport::MouseMove, this, &CreerCycle::ListView1_MouseMove);
@@ -299,51 +284,23 @@ CreerCycle::CreerCycle()
     connect(ListView1, &ListeRapport::Click, this, &CreerCycle::ListView1_Click);
     connect(ListView1, &ListeRapport::ColumnClick, this, [this] { ListView1_ColumnClick(); });
 
-    // Floating controls above the grid.
-    for (QWidget *w : {static_cast<QWidget *>(Picture3), static_cast<QWidget *>(Combo13),
-                       static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Combo1),
-                       static_cast<QWidget *>(Picture1)})
+    construirePanneauAide();
+    construirePanneauFC();
+    construirePremierDemarrage();
+    brancherDeplacements();
+
+    // Floating controls above the grid and its header buttons, the panels
+    // above everything.
+    for (QWidget *w : {static_cast<QWidget *>(Combo13), static_cast<QWidget *>(Picture2),
+                       static_cast<QWidget *>(Combo1), static_cast<QWidget *>(Picture1),
+                       static_cast<QWidget *>(Picture3), static_cast<QWidget *>(Picture8),
+                       static_cast<QWidget *>(MyFrame4)})
         w->raise();
 
     Form_Load();
 }
 
 CreerCycle::~CreerCycle() = default;
-
-void CreerCycle::Form_Load()
-{
-    Combo13->addItems({QStringLiteral("Astrand et Ryhming (1954)"), QStringLiteral("Inbar (1994)"),
-                       QStringLiteral("Robers et Lanwher (2002)"), QStringLiteral("Gellish et al. 2007)"),
-                       QStringLiteral("Méthode Karnoven"), QStringLiteral("FCMaxi et FCRepos Perso")});
-
-    // The announcement files offered under "Annonces".
-    File1->setPath(g().RepAnnonces);
-    File1->setPattern(QStringLiteral("*.wav"));
-
-    // Duration picker: hours, minutes, seconds, each on "00".
-    QStringList heures, minutes;
-    for (int i = 0; i < 24; ++i)
-        heures << deuxChiffres(i);
-    for (int i = 0; i < 60; ++i)
-        minutes << deuxChiffres(i);
-    Combo2->addItems(heures);
-    Combo3->addItems(minutes);
-    Combo4->addItems(minutes);
-    Combo2->setCurrentIndex(0);
-    Combo3->setCurrentIndex(0);
-    Combo4->setCurrentIndex(0);
-
-    PreselectionEnCours = false;
-    creerColonnes();
-
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        EcartLargeurEcran = pixelsVersTwips(s->geometry().width()) - Width();
-
-    HauteurLigne = 300;
-    LigneReference = ListView1->reference(ListView1->ligne(1));
-
-    Timer9->setEnabled(true);
-}
 
 void CreerCycle::creerColonnes()
 {
@@ -539,18 +496,8 @@ void CreerCycle::Combo1_Validate()
 {
     if (ColonneCliquee != ColAnnonces || Combo1->currentText().trimmed().isEmpty())
         return;
-    auto &vol = form<VolumeGeneral>();
-    if (!vol.isVisible()) {
-        const bool agrandi = estMaximisee();
-        float ecran = 0;
-        if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-            ecran = pixelsVersTwips(s->geometry().width());
-        if (!agrandi)
-            setLeft((ecran - Width() - vol.Width()) / 2);
-        vol.show();
-        if (!agrandi)
-            vol.Move(Left() + Width(), Top() + (Height() - vol.Height()) / 2);
-    }
+    if (!form<VolumeGeneral>().isVisible())
+        afficherVolumeACote();
     auto &lecteur = form<LectMCI>();
     lecteur.Text1->setText(g().RepAnnonces + Combo1->currentText());
     lecteur.Timer2->setEnabled(true);
@@ -594,40 +541,6 @@ bool CreerCycle::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Form::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// Layout of the columns
-
-void CreerCycle::DisposerColonnes()
-{
-    ListView1->setLargeurColonne(ColCycle, modeCycle() ? 1700 : 0);
-    if (estMaximisee()) {
-        setLargeur(ListView1, 14565 + EcartLargeurEcran);
-        ListView1->setLargeurColonne(ColSeance, 2400 + EcartLargeurEcran);
-    } else {
-        setLargeur(ListView1, 14565);
-        ListView1->setLargeurColonne(ColSeance, 2400);
-    }
-    for (int k = ColSequence; k <= ColSupprimer; ++k)
-        ListView1->setLargeurColonne(k, kLargeurs4a12[k - ColSequence]);
-
-    for (int k = 1; k <= NbColonnes; ++k)
-        BordGaucheColonne[k] = ListView1->gaucheColonne(k);
-
-    for (int k = 1; k <= NbColonnes - 1; ++k)
-        if (BordGaucheColonne[k] <= OrigineX && OrigineX < BordGaucheColonne[k + 1])
-            ColonneCliquee = k;
-    if (OrigineX >= BordGaucheColonne[NbColonnes])
-        ColonneCliquee = NbColonnes;
-
-    setGauche(Picture1, (ColonneCliquee == ColAnnonces || ColonneCliquee == ColSupprimer) ? OrigineX - 1000 : OrigineX);
-    setHaut(Picture1, OrigineY + 700);
-    Picture1->hide();
-
-    setGauche(Picture2, BordGaucheColonne[ColDuree] + 180);
-
-    ListView1->setLargeurColonne(ColFrequence, ListView1->nombreLignes() > 11 ? 1250 : 1320);
 }
 
 // ---------------------------------------------------------------------------

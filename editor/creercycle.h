@@ -6,6 +6,7 @@
 #include <array>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,6 +28,13 @@ class MyFrame;
 // the duration picker Picture2 for "Durée H:M:S") is laid over it and follows
 // it every 10 ms (Timer1), and choosing a value commits it (ValiderCellule).
 // Positions are twips; grid positions are relative to the grid's top-left.
+//
+// Around the grid: the frame MyFrame2 with the titles Label8 and Label9, a
+// row of header buttons over the grid's column headers, two rows of command
+// buttons, the thin bar MyButton7 that switches the window between its normal
+// size and the whole screen, the help panel Picture3, the heart-rate panel
+// Picture8 and the first-start panel MyFrame4, which covers the editor the
+// first time it is shown. The window loads (Form_Load) when it is created.
 class CreerCycle : public Form
 {
     Q_OBJECT
@@ -54,9 +62,15 @@ public:
     static const QStringList &Colonnes();       // the 13 header texts
     static const QStringList &TypesSequence();  // the 36 kinds of effort
     static QStringList ValeursColonne(int col); // value list of a column (not 11)
+    static const QStringList &Formules();       // the six heart-rate formulas
 
-    // Controls.
+    // ---- Frame, titles and grid ------------------------------------------
     MyFrame *MyFrame2;      // the window's frame
+    QLabel *Label8;         // the workout's name line, at the top
+    QLabel *Label9;         // the big title
+    QLabel *Image2;         // help icon: shows or hides the help panel
+    QLabel *Image3;         // picture beside the title
+    QLabel *Image6;         // help-video icon, top right
     ListeRapport *ListView1;
     QComboBox *Combo1;      // in-place value list
     QFrame *Picture2;       // duration picker
@@ -65,27 +79,160 @@ public:
     QComboBox *Combo4;      // seconds
     QFrame *Picture1;       // hint bubble
     QLabel *Label4;         // its text
-    QFrame *Picture3;       // help panel
-    QFrame *Picture5;
-    QLabel *Label23;        // help text
-    QLabel *Label24;        // the red word "Rouge"
     QLabel *Label7;         // duration of the clicked row
     QLabel *Label28;        // hovered row number
     QLabel *Label29;        // measures a cell's text
     QComboBox *Combo13;     // heart-rate formula list of the grid
     QComboBox *Navette;
-    MyButton *MyButton3;    // cycle-mode switch (hidden)
     QPushButton *Command1;  // closes the in-place editors (off-screen)
     ListeFichiers *File1;   // announcement files
+    ListeFichiers *File2;   // workout files
+    ListeFichiers *File3;   // help videos
     QMenu *mnSupprimer;
     QAction *mnsupprim;
     QAction *mnAjouterLigne;
 
+    // Header buttons over columns 3 to 13: MyButton14 to MyButton23, then
+    // MyButton25 ("Fréquence Cardiaque").
+    MyButton *MyButton14;
+    MyButton *MyButton15;
+    MyButton *MyButton16;
+    MyButton *MyButton17;
+    MyButton *MyButton18;
+    MyButton *MyButton19;
+    MyButton *MyButton20;
+    MyButton *MyButton21;
+    MyButton *MyButton22;
+    MyButton *MyButton23;
+    MyButton *MyButton25;
+    // The eleven header buttons in that order, with their column.
+    QList<MyButton *> boutonsEntete() const;
+    static int colonneBoutonEntete(int i) { return ColSeance + i; }
+
+    // Command buttons: row 1 then row 2, and the thin bar.
+    MyButton *MyButton2;    // "Créer une Séance"
+    MyButton *MyButton4;    // "Ajouter une Séance"
+    MyButton *Command4;     // "Vider la Liste"
+    MyButton *MyButton6;    // "Quitter/Retour"
+    MyButton *Command6;     // "Enregistrer la Liste"
+    MyButton *MyButton11;   // warning of incomplete rows (hidden)
+    MyButton *MyButton3;    // cycle-mode switch (hidden)
+    MyButton *MyButton1;    // "Ajouter une Séquence"
+    MyButton *Command5;     // "Liste des Séances"
+    MyButton *MyButton5;    // "Start"
+    MyButton *Command35;    // "Imprimer la Liste"
+    MyButton *MyButton7;    // thin bar under the grid: normal or whole screen
+    QList<MyButton *> boutonsRangee1() const;
+    QList<MyButton *> boutonsRangee2() const;
+
+    // ---- Help panel --------------------------------------------------------
+    QFrame *Picture3;       // the panel (hidden until asked for)
+    QLabel *Image5;         // video icon
+    QLabel *Label25;        // "Déplacez-moi...": drag handle
+    QLabel *Image1;         // invisible hover zone around the video list
+    QComboBox *Combo6;      // help videos
+    MyButton *MyButton12;   // "X"
+    QFrame *Picture5;       // text area
+    QLabel *Image8;
+    QLabel *Label23;        // help text
+    QLabel *Label24;        // the red word "Rouge"
+    static const QString kTexteLignesRouges; // Label23's design text
+
+    // ---- First-start panel -------------------------------------------------
+    MyFrame *MyFrame4;
+    QFrame *Picture6;
+    QLabel *Label19;
+    MyButton *MyButton8;    // "Tester le Niveau Sonore"
+    MyButton *MyButton24;   // "Voir les Paramètres Sonores"
+    MyButton *MyButton13;   // "Régler Volume"
+    MyButton *MyButton10;   // "Afficher les Propriétés Audio"
+    QLabel *Label26;
+    QLabel *Label27;
+    QLabel *Label20;        // "Cliquez ICI >>"
+    QLabel *Image7;         // help-video picture
+    MyButton *MyButton9;    // "Créer ou Charger une Séance d'Entrainement"
+    QLabel *Image4;         // speaker picture, kept by the master-volume window
+
+    // ---- Heart-rate panel --------------------------------------------------
+    // Created and filled here; what it computes is the heart-rate
+    // calculator's (see CalculerFrequences).
+    QFrame *Picture8;
+    QLabel *Image10;        // background picture
+    QLabel *Label30;        // title
+    QFrame *Shape1;
+    QFrame *Shape2;
+    QFrame *Shape3;
+    QFrame *Shape4;
+    QLabel *Label31;        // "Sexe"
+    QComboBox *Combo10;
+    QLabel *Label33;        // "Mon Age"
+    QComboBox *Combo7;
+    QLabel *Label58;        // "%age"
+    QComboBox *Combo9;
+    QLabel *Label35;
+    QComboBox *Combo11;     // maximum heart rate
+    QLabel *Label37;
+    QComboBox *Combo12;     // resting heart rate
+    QLabel *Label62;        // note on the age
+    QLabel *Label42;
+    QComboBox *Combo8;      // formula of the panel
+    QLabel *Label43;        // heading of the zone table
+    QLabel *Label34;        // captions of the zone table and of the two hidden rows
+    QLabel *Label36;
+    QLabel *Label38;
+    QLabel *Label39;
+    QLabel *Label40;
+    QLabel *Label41;
+    QLabel *Label45;
+    QLabel *Label46;
+    QLabel *Label48;
+    QLabel *Label49;        // values of the zone table
+    QLabel *Label50;
+    QLabel *Label51;
+    QLabel *Label52;
+    QLabel *Label53;
+    QLabel *Label54;
+    QLabel *Label55;
+    QLabel *Label56;
+    QLabel *Label57;
+    QCheckBox *Check1;      // display modes 1, 2, 3
+    QCheckBox *Check2;
+    QCheckBox *Check3;
+    QLabel *Label59;
+    QLabel *Label60;
+    QLabel *Label61;
+    QLabel *Label47;        // "Infos"
+    QLabel *Label44;        // info text
+    QLabel *Image11;        // info picture
+    MyButton *MyButton26;   // info buttons: 26 to 37, 39, 42
+    MyButton *MyButton27;
+    MyButton *MyButton28;
+    MyButton *MyButton29;
+    MyButton *MyButton30;
+    MyButton *MyButton31;
+    MyButton *MyButton32;
+    MyButton *MyButton33;
+    MyButton *MyButton34;
+    MyButton *MyButton35;
+    MyButton *MyButton36;
+    MyButton *MyButton37;
+    MyButton *MyButton39;
+    MyButton *MyButton42;
+    MyButton *MyButton38;   // "Calculer les Fréquences" (hidden)
+    MyButton *MyButton40;   // "Enregistrer Mes Nouveaux Paramètres Persos"
+    MyButton *MyButton41;   // "Voir Mes Paramètres Persos"
+    MyButton *Command2;     // "Fermer Infos"
+    QList<MyButton *> boutonsInfo() const;     // the fourteen info buttons
+    QList<QLabel *> valeursZones() const;      // Label49 to Label57
+
+    // ---- Timers --------------------------------------------------------------
     VbTimer *Timer1; // 10 ms: keeps the in-place editor on its cell
     VbTimer *Timer2; // 800 ms: ends a refusal (bubble)
     VbTimer *Timer3; // 10 ms: shows the duration picker inside the grid only
     VbTimer *Timer4; // 200 ms: the workout's total duration
+    VbTimer *Timer8; // 600 ms: blinks Image7 (nothing switches it on)
     VbTimer *Timer9; // 10 ms: hover over the grid
+    VbTimer *Timer10; // 500 ms: the heart-rate panel's own timer
 
     // Editing state.
     int ColonneCliquee = 0;           // 1..13; 0 before any press
@@ -113,7 +260,11 @@ public:
     // Grid columns as the new workout creates them.
     void creerColonnes();
 
-    // Value lists and commit.
+    // ---- Start-up --------------------------------------------------------------
+    // The load of the window, run once when it is created.
+    void Form_Load();
+
+    // ---- Value lists and commit ------------------------------------------------
     void RemplirListeColonne();
     void ValiderCellule();           // a value of Combo1 chosen
     void Combo1_Click() { ValiderCellule(); }
@@ -127,19 +278,108 @@ public:
     // The heart-rate step of a commit into "Fréquence Cardiaque".
     void CalculerCelluleFC();
 
-    // Hover, press and click.
+    // ---- Hover, press and click over the grid ------------------------------
     void ListView1_MouseMove(int button, int shift, float x, float y);
     void SuivreCellule();
     void ListView1_MouseDown(int button, int shift, float x, float y);
     void ListView1_ColumnClick() { DisposerColonnes(); }
     void ListView1_Click();
     void PlacerEditeur();
-    void DisposerColonnes();
 
     void Timer1_Timer() { PlacerEditeur(); }
     void Timer2_Timer();
     void Timer3_Timer();
+    void Timer8_Timer();
     void Timer9_Timer() { SuivreCellule(); }
+
+    // ---- Layout and window states ------------------------------------------
+    // Column widths, left bounds, current column, bubble and picker places,
+    // header buttons.
+    void DisposerColonnes();
+    // Lays the window out for its state (normal or maximised).
+    void Form_Resize();
+    // Normal <-> maximised, with the hover text of MyFrame2.
+    void BasculerPleinEcran();
+    // Normal <-> maximised, by a double-click on the window's surface.
+    void Form_DblClick();
+    void MyFrame2_DblClick() { BasculerPleinEcran(); }
+    void Label9_DblClick() { BasculerPleinEcran(); }
+    void MyButton7_Click() { BasculerPleinEcran(); }
+    bool estMinimisee() const;
+
+    // ---- Rows ------------------------------------------------------------------
+    // The editor's prologue: in-place editors closed, music stopped, volume
+    // window closed.
+    void PrologueEditeur();
+    void CreerSeance();
+    void MyButton2_Click() { CreerSeance(); }
+    void AjouterSequence();
+    void MyButton1_Click() { AjouterSequence(); }
+    void LireDerniereLigne();
+    // "Ajouter une Ligne Après Celle-CI...": a new row after the selected one.
+    void InsererLigneApres();
+    void mnAjouterLigne_Click() { InsererLigneApres(); }
+
+    // ---- Back to the main window ---------------------------------------------
+    void RetourSansVider();
+    void MyButton6_Click() { RetourSansVider(); }
+    void RetourPagePrincipale();
+
+    // ---- Help panel and hints ------------------------------------------------
+    void Image2_Click();
+    // Image6, Image7 and Label20: the help-video window.
+    void Image6_Click();
+    void Image7_Click() { Image6_Click(); }
+    void Label20_Click() { Image6_Click(); }
+    void Combo6_Click();
+    void Image1_MouseMove();
+    void Label25_MouseMove();
+    void Picture3_MouseMove();
+    void Picture5_MouseMove() { Picture3_MouseMove(); }
+    void MyButton11_Click();
+    void MyButton12_Click();
+    // Hover texts of the command buttons and of the thin bar.
+    void MyButton1_MouseMove();
+    void MyButton2_MouseMove();
+    void MyButton4_MouseMove();
+    void MyButton5_MouseMove();
+    void MyButton6_MouseMove();
+    void MyButton7_MouseMove();
+    void MyButton11_MouseMove();
+    void Command4_MouseMove();
+    void Command5_MouseMove();
+    void Command6_MouseMove();
+    void Command35_MouseMove();
+    // Lays the red word over "(Rouge)" of Label23's design text.
+    void placerMotRouge();
+
+    // ---- First-start panel -----------------------------------------------------
+    void MyButton8_Click();
+    void MyButton9_Click();
+    void MyButton10_Click();
+    void MyButton13_Click();
+    void MyButton24_Click();
+    // Shows the master-volume window beside the editor.
+    void afficherVolumeACote();
+
+    // ---- Heart-rate panel --------------------------------------------------
+    // Opens the panel (the click of MyButton25).
+    void AfficherCalculFC();
+    void MyButton25_Click() { AfficherCalculFC(); }
+    // Reads the personal parameters file into the personal values and the
+    // panel's inputs.
+    void ChargerParamPerso();
+    void MyButton41_Click() { ChargerParamPerso(); }
+    // Selection handlers of the formula lists and the display-mode boxes.
+    void Combo8_Click();
+    void Combo13_Click();
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    // The zone table, computed by the heart-rate calculator; nothing while
+    // the window loads.
+    void CalculerFrequences();
+    void RecalculerColonneFC();
 
     // How many times the hover tick did its full work (it returns at once
     // while nothing it reads has changed).
@@ -150,18 +390,40 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
-    void Form_Load();
+    void construireCadre();
+    void construireBoutons();
+    void construirePanneauAide();
+    void construirePremierDemarrage();
+    void construirePanneauFC();
+    void brancherDeplacements();
+    // The two window states. Without a window manager to size it, the
+    // window takes the screen's working area (and gives it back) itself.
+    void agrandir();
+    void retablir();
+    void verifierEtat();
+
     void ecrireDuree();
     void choisirDansCombo1(int index);
     void refuser();
     void astuce(const QString &texte);
+    void cocher(QCheckBox *coche, int mode);
     float hautGrille() const;
     float gaucheGrille() const;
     float largeurGrille() const;
     float hauteurGrille() const;
 
+    bool m_dejaMontree = false;
+    QRect m_geometrieNormale;
+    bool m_dispositionEnCours = false;
     quint64 m_passagesSuivi = 0;
     QPointF m_pointeur; // last pointer position over the grid
     struct EmpreinteSuivi

@@ -145,6 +145,50 @@ QTreeWidgetItem *ListeRapport::ajouterLigne(const QStringList &cellules)
     return item;
 }
 
+void ListeRapport::supprimerLigne(int numero)
+{
+    if (numero < 1 || numero > topLevelItemCount())
+        return;
+    delete takeTopLevelItem(numero - 1);
+}
+
+void ListeRapport::montrerLigne(QTreeWidgetItem *item)
+{
+    if (item)
+        scrollToItem(item);
+}
+
+void ListeRapport::setCouleurCellule(QTreeWidgetItem *item, int col, const QColor &c)
+{
+    if (item && col >= 1)
+        item->setForeground(col - 1, QBrush(c));
+}
+
+QColor ListeRapport::couleurCellule(const QTreeWidgetItem *item, int col)
+{
+    if (!item || col < 1)
+        return QColor();
+    const QVariant v = item->data(col - 1, Qt::ForegroundRole);
+    return v.isValid() ? v.value<QBrush>().color() : QColor();
+}
+
+void ListeRapport::setGrasCellule(QTreeWidgetItem *item, int col, bool gras) const
+{
+    if (!item || col < 1)
+        return;
+    QFont f = font();
+    f.setBold(gras);
+    item->setFont(col - 1, f);
+}
+
+bool ListeRapport::grasCellule(const QTreeWidgetItem *item, int col)
+{
+    if (!item || col < 1)
+        return false;
+    const QVariant v = item->data(col - 1, Qt::FontRole);
+    return v.isValid() && v.value<QFont>().bold();
+}
+
 QString ListeRapport::texte(const QTreeWidgetItem *item, int col)
 {
     return item ? item->text(col - 1) : QString();

@@ -39,6 +39,17 @@ public:
     // columns; missing cells are empty.
     QTreeWidgetItem *ajouterLigne(const QStringList &cellules);
     void viderLignes() { clear(); }
+    // Removes row `numero` (1-based); nothing outside.
+    void supprimerLigne(int numero);
+    // Scrolls so that the row is in view.
+    void montrerLigne(QTreeWidgetItem *item);
+
+    // Colour and weight of one cell; a cell never set has the list's own
+    // (couleurCellule() then gives an invalid colour).
+    static void setCouleurCellule(QTreeWidgetItem *item, int col, const QColor &c);
+    static QColor couleurCellule(const QTreeWidgetItem *item, int col);
+    void setGrasCellule(QTreeWidgetItem *item, int col, bool gras) const;
+    static bool grasCellule(const QTreeWidgetItem *item, int col);
 
     static QString texte(const QTreeWidgetItem *item, int col);
     static void setTexte(QTreeWidgetItem *item, int col, const QString &t);

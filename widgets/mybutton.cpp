@@ -72,7 +72,10 @@ void MyButton::updateToolTip()
         setToolTip(QString());
         return;
     }
-    setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(m_tipTitle.toHtmlEscaped(), m_tipText.toHtmlEscaped()));
+    // Lines of a text are joined by CR LF.
+    QString texte = m_tipText.toHtmlEscaped();
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(m_tipTitle.toHtmlEscaped(), texte));
 }
 
 void MyButton::setForeColor(const QColor &c)
@@ -84,6 +87,12 @@ void MyButton::setForeColor(const QColor &c)
 void MyButton::setBackColor(const QColor &c)
 {
     m_back = c;
+    update();
+}
+
+void MyButton::setBackColorHover(const QColor &c)
+{
+    m_backHover = c;
     update();
 }
 
@@ -100,8 +109,10 @@ void MyButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = std::min<qreal>(6, r.height() / 3);
-    QColor top = m_back.lighter(isEnabled() ? (m_hover ? 112 : 106) : 100);
-    QColor bottom = m_back.darker(isDown() ? 118 : 106);
+    const bool fondSurvol = m_hover && isEnabled() && m_backHover.isValid();
+    const QColor fond = fondSurvol ? m_backHover : m_back;
+    QColor top = fond.lighter(isEnabled() ? (m_hover && !fondSurvol ? 112 : 106) : 100);
+    QColor bottom = fond.darker(isDown() ? 118 : 106);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
@@ -128,7 +139,10 @@ void MyButton::paintEvent(QPaintEvent *)
     if (!text().isEmpty()) {
         p.setPen(isEnabled() ? m_fore : QColor(150, 150, 150));
         p.setFont(font());
-        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
+        // Lines of a caption are joined by CR LF.
+        QString t = text();
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, t);
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
     void setForeColor(const QColor &c);
     void setBackColor(const QColor &c);
+    // Background under the pointer (invalid: the background, lightened).
+    void setBackColorHover(const QColor &c);
 
     QSize sizeHint() const override;
 
@@ -53,6 +55,7 @@ private:
     QString m_tipText;
     QColor m_fore{0, 0, 128};
     QColor m_back{236, 240, 248};
+    QColor m_backHover;
     bool m_hover = false;
 };
 

@@ -62,10 +62,11 @@ inline void preparerDossiers()
 }
 
 // The editor window with these rows, laid out, shown (offscreen) and the
-// first row as the row numbers' origin.
+// first row as the row numbers' origin; the first-start panel dismissed.
 inline CreerCycle &editeur(const QList<QStringList> &lignes, bool montrer = true)
 {
     auto &c = form<CreerCycle>();
+    c.MyButton9_Click();
     c.ListView1->viderLignes();
     for (const QStringList &l : lignes)
         c.ListView1->ajouterLigne(l);

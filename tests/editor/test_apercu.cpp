@@ -43,14 +43,16 @@ private Q_SLOTS:
         auto &c = editeur(lignes);
         QVERIFY(proche(twips(&c), QRectF(c.Left(), c.Top(), 14910, 6855)));
         QVERIFY(proche(twips(c.ListView1), QRectF(120, 1080, 14565, 4090)));
-        QVERIFY(proche(twips(c.MyFrame2), QRectF(0, 0, 14895, 6930)));
+        // The frame takes the window's size.
+        QVERIFY(proche(twips(c.MyFrame2), QRectF(0, 0, 14910, 6855)));
         QCOMPARE(c.ListView1->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(c.ListView1->font().pointSizeF(), 12.0);
         // Rows of 300 twips under a header bar of 23 pixels.
         QCOMPARE(c.ListView1->hautLigne(c.ListView1->ligne(2)) - c.ListView1->hautLigne(c.ListView1->ligne(1)), 300.0f);
         QCOMPARE(c.ListView1->visualItemRect(c.ListView1->ligne(1)).height(), 20);
         QVERIFY(proche(twips(c.Combo13), QRectF(c.Combo13->x() * 15.0, 1480, 2295, 315)));
-        QVERIFY(proche(twips(c.Picture3), QRectF(8520, 1440, 5535, 3615)));
+        // The help panel where the normal layout puts it.
+        QVERIFY(proche(twips(c.Picture3), QRectF(8500, 1200, 5535, 3615)));
         // Controls that stay out of sight.
         QVERIFY(!c.rect().intersects(c.Command1->geometry()));
         for (QWidget *w : {static_cast<QWidget *>(c.Label7), static_cast<QWidget *>(c.Label28),

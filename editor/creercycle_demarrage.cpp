@@ -1,0 +1,374 @@
+// The editor's load, and the reading of the rider's personal parameters into
+// the heart-rate panel.
+#include "creercycle.h"
+
+#include "common/globales.h"
+#include "common/messagebox.h"
+#include "common/twips.h"
+#include "common/vbval.h"
+#include "editor/listefichiers.h"
+#include "editor/paramperso.h"
+#include "runner/korbal.h"
+#include "widgets/mybutton.h"
+#include "widgets/myframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace korbalin {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+// An opened drop-down list `pixels` tall: the list's width in whole pixels
+// stays, its height becomes what the pixels hold.
+void hauteurListeOuverte(QComboBox *c, int pixels)
+{
+    c->setStyleSheet(c->styleSheet() + QStringLiteral(" QComboBox { combobox-popup: 0; }"));
+    const int ligne = std::max(1, c->fontMetrics().height() + 4);
+    c->setMaxVisibleItems(std::max(1, pixels / ligne));
+}
+
+// Fills a list without choosing anything: a later choice from code is then a
+// change, which runs the list's handler.
+void remplirSansChoix(QComboBox *c, const QStringList &items)
+{
+    const QSignalBlocker bloque(c);
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+}
+
+QStringList blancEtNombres(int de, int a, int pas = 1)
+{
+    QStringList l{QStringLiteral(" ")};
+    for (int n = de; n <= a; n += pas)
+        l << QString::number(n);
+    return l;
+}
+
+QString deuxChiffres(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Shows `texte` in a list: its entry when the list holds it, else the blank
+// entry (a hand-edited file may hold values that no list offers).
+void montrer(QComboBox *c, const QString &texte)
+{
+    int i = c->findText(texte, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        i = c->findText(QStringLiteral(" "), Qt::MatchExactly);
+    c->setCurrentIndex(i);
+}
+
+} // namespace
+
+const QStringList &CreerCycle::Formules()
+{
+    static const QStringList f{QStringLiteral("Astrand et Ryhming (1954)"), QStringLiteral("Inbar (1994)"),
+                               QStringLiteral("Robers et Lanwher (2002)"),  QStringLiteral("Gellish et al. 2007)"),
+                               QStringLiteral("Méthode Karnoven"),          QStringLiteral("FCMaxi et FCRepos Perso")};
+    return f;
+}
+
+void CreerCycle::Form_Load()
+{
+    auto &G = g();
+    auto &principale = form<Korbal>();
+
+    // 1. Long tooltips of the header buttons.
+    const QString tips[11] = {
+        QStringLiteral("Par Principe, une Séance d'entraînement doit être Composée") + kCRLF
+            + QStringLiteral("de plusieurs Séquences par Ex: (Echauffement-Accélération-Repos) Etc...") + kCRLF
+            + QStringLiteral("Donnez-lui un Nom pour la Différencier des Autres..."),
+        QStringLiteral("Définir le Type de Séquence dans votre Parcours") + kCRLF
+            + QStringLiteral("au fur et à mesure de votre Projet..."),
+        QStringLiteral("Choisir votre Cadence de Pédalage en (Tours par Minute)..."),
+        QStringLiteral("Choisir votre Plateau (Petit ou Grand)") + kCRLF + QStringLiteral("ou par (Nombre de Dents)..."),
+        QStringLiteral("Définir le Type de Braquet") + kCRLF + QStringLiteral("Petit Braquet=Grand Pignon") + kCRLF
+            + QStringLiteral("Grand Braquet=Petit Pignon") + kCRLF + QStringLiteral("ou par (Nombre de Dents)..."),
+        QStringLiteral("Une Séance peut-être Répétée selon votre Souhait") + kCRLF
+            + QStringLiteral("définir Répéter à (Oui/Non)..."),
+        QStringLiteral("Toutes les Séances d'Entraînements") + kCRLF
+            + QStringLiteral("peuvent être Répétées jusqu'à 20 Fois") + kCRLF
+            + QStringLiteral("si le Mode Répéter est (OUI)..."),
+        QStringLiteral("ICI vous Définissez la Durée de chaques Séquences") + kCRLF
+            + QStringLiteral("Composant une Séance d'entraînement..."),
+        QStringLiteral("ICI vous pouvez Insérer à un moment précis") + kCRLF
+            + QStringLiteral("une Annonce Vocale Indispenssable avant une Séquence") + kCRLF
+            + QStringLiteral("Rédigée par vos soins ou par votre Coach..."),
+        QStringLiteral("En Cliquant sur la Croix et en Faisant Clic-Droit:") + kCRLF
+            + QStringLiteral("- Vous pouvez Supprimer la Ligne Sélectionnée") + kCRLF
+            + QStringLiteral("- ou Ajouter une Ligne après celle Sélectionnée"),
+        QStringLiteral("ICI, vous mettez la Fréquence Cardiaque à Atteindre ou à ne pas Dépasser") + kCRLF
+            + QStringLiteral("Cette Fréquence doit-être Donnée par votre Coatch") + kCRLF
+            + QStringLiteral("ou bien vous devez Maitriser son Réglage en Fonction de vos Possibilités..."),
+    };
+    const QList<MyButton *> entete = boutonsEntete();
+    for (int i = 0; i < entete.size(); ++i)
+        entete.at(i)->setToolTipText(tips[i]);
+
+    // 2. The info buttons of the heart-rate panel show no tooltip.
+    for (MyButton *b : boutonsInfo())
+        b->setToolTipText(QString());
+
+    // 3. Heart-rate panel: the main window's picture, and its place.
+    const QPixmap grande = principale.Image7->pixmap();
+    Image11->setPixmap(grande.isNull() ? grande
+                                       : grande.scaled(Image11->size() * grande.devicePixelRatio(),
+                                                       Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    deplacerTwips(Picture8, 0, 360);
+
+    // 4.
+    G.ChargementEnCours = QStringLiteral("oui");
+
+    // 5. Lists of the heart-rate panel.
+    remplirSansChoix(Combo8, Formules());
+    remplirSansChoix(Combo13, Formules());
+    remplirSansChoix(Combo7, blancEtNombres(10, 110));
+    remplirSansChoix(Combo9, blancEtNombres(50, 100, 5));
+    remplirSansChoix(Combo10, {QStringLiteral(" "), QStringLiteral("Féminin"), QStringLiteral("Masculin")});
+    remplirSansChoix(Combo11, blancEtNombres(100, 230));
+    remplirSansChoix(Combo12, blancEtNombres(10, 100));
+
+    // 6. to 9. First-start panel, captions, panels.
+    MyButton9->setCaption(QStringLiteral("Créer ou Charger") + kCRLF + QStringLiteral("une Séance d'Entrainement"));
+    Label8->setText(QStringLiteral("Korbalin"));
+    principale.MyFrame1->setCaption(QStringLiteral("Korbalin"));
+    deplacerTwips(MyFrame4, 0, 0);
+    deplacerTwips(Picture3, pixelsVersTwips(Picture3->x()), 1540);
+
+    // 10. Opened lists 300 pixels tall.
+    for (QComboBox *c : {Combo1, Combo2, Combo3, Combo4, Combo6})
+        hauteurListeOuverte(c, 300);
+
+    // 11. and 12. The workout folder and the hidden file lists.
+    G.RepSeances = QDir(G.RepApp).filePath(QStringLiteral("chronodat")) + QLatin1Char('/');
+    File1->setPath(G.RepAnnonces);
+    File2->setPath(G.RepSeances);
+    File3->setPath(QDir(G.RepApp).filePath(QStringLiteral("Vid")) + QLatin1Char('/'));
+    File1->setPattern(QStringLiteral("*.wav"));
+    File2->setPattern(QStringLiteral("*.tq2"));
+    File3->setPattern(QStringLiteral("*.avi"));
+
+    // 13. Help videos, in the file list's order, into both video lists.
+    for (int i = 0; i < File3->ListCount(); ++i) {
+        Combo6->addItem(File3->List(i));
+        principale.Combo6->addItem(File3->List(i));
+    }
+
+    // 14. Duration picker: hours, minutes, seconds, each on "00".
+    QStringList heures, minutes;
+    for (int i = 0; i < 24; ++i)
+        heures << deuxChiffres(i);
+    for (int i = 0; i < 60; ++i)
+        minutes << deuxChiffres(i);
+    for (auto [c, items] : {std::pair{Combo2, heures}, std::pair{Combo3, minutes}, std::pair{Combo4, minutes}}) {
+        const QSignalBlocker bloque(c);
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(c->findText(QStringLiteral("00")));
+    }
+
+    // 15. and 16.
+    PreselectionEnCours = false;
+    ListView1->viderLignes();
+    creerColonnes();
+
+    // 17. The extra width of the whole screen, while the window has its
+    // normal width.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        EcartLargeurEcran = pixelsVersTwips(s->geometry().width()) - Width();
+
+    // 18. Personal parameters, first reading. An unreadable or damaged file
+    // gives blank values, as a new one does, and stays as it is.
+    const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
+    if (lu.etat == FichierParamPerso::Etat::Illisible || lu.etat == FichierParamPerso::Etat::Endommage)
+        MsgBox(QStringLiteral("Le Fichier de vos Paramètres Persos (ParPerso.kr1) est Illisible ou Endommagé...")
+                   + kCRLF + QStringLiteral("Vos Paramètres Persos restent donc Vides pour le moment.") + kCRLF
+                   + QStringLiteral("Le Fichier n'est pas Modifié : il sera Remplacé lorsque vous Enregistrerez de "
+                                    "Nouveaux Paramètres Persos..."),
+               vbExclamation | vbOKOnly, QStringLiteral("Paramètres Persos..."));
+    const ParamPerso &v = lu.valeurs;
+    G.AgePerso = QString::number(qint64(Val(v.age)));
+    G.SexePerso = v.sexe;
+    G.FCMaxiPerso = QString::number(qint64(Val(v.fcMaxi)));
+    G.FCReposPerso = QString::number(qint64(Val(v.fcRepos)));
+    G.FormulePerso = v.formule;
+
+    // 19. Formula lists (their handlers run, silent while loading).
+    if (lu.aUnEnregistrement()) {
+        const int code = int(Val(G.FormulePerso));
+        Combo8->setCurrentIndex(code);
+        Combo13->setCurrentIndex(code);
+    } else {
+        Combo8->setCurrentIndex(0);
+        Combo13->setCurrentIndex(0);
+        G.AgePerso = QStringLiteral(" ");
+        G.SexePerso = QStringLiteral(" ");
+        G.FCMaxiPerso = QStringLiteral(" ");
+        G.FCReposPerso = QStringLiteral(" ");
+        G.FormulePerso = QStringLiteral("0");
+        G.ModeAffichageFC = QStringLiteral("3");
+    }
+
+    // 20. and 21.
+    ChargerParamPerso();
+    CreerSeance();
+
+    // 22.
+    HauteurLigne = 300;
+    LigneReference = ListView1->reference(ListView1->ligne(1));
+
+    // 23. A zone table computed from blank values shows nothing.
+    if (Label50->text().trimmed() == QStringLiteral("à"))
+        for (QLabel *l : valeursZones())
+            l->setText(QString());
+
+    // 24. and 25.
+    G.ChargementEnCours.clear();
+    if (!G.AgePerso.trimmed().isEmpty())
+        CalculerFrequences();
+
+    // The hover over the grid follows the pointer from now on.
+    Timer9->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Heart-rate panel
+
+void CreerCycle::ChargerParamPerso()
+{
+    auto &G = g();
+    // 1. and 2. A file without a record, or one that cannot be used, gives
+    // the blank values of a record never written.
+    const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
+    QString mode;
+    if (lu.aUnEnregistrement()) {
+        G.AgePerso = lu.valeurs.age;
+        G.SexePerso = lu.valeurs.sexe;
+        G.FCMaxiPerso = lu.valeurs.fcMaxi;
+        G.FCReposPerso = lu.valeurs.fcRepos;
+        G.FormulePerso = lu.valeurs.formule;
+        mode = lu.valeurs.modeAffichage;
+    } else {
+        G.AgePerso = QStringLiteral(" ");
+        G.SexePerso = QStringLiteral(" ");
+        G.FCMaxiPerso = QStringLiteral(" ");
+        G.FCReposPerso = QStringLiteral(" ");
+        G.FormulePerso = QStringLiteral("0");
+        mode = QString(QChar(0));
+    }
+    G.ModeAffichageFC = mode;
+
+    // 3. The inputs.
+    auto texte = [](const QString &t) { return t.trimmed().isEmpty() ? QStringLiteral(" ") : t.trimmed(); };
+    montrer(Combo7, texte(G.AgePerso));
+    montrer(Combo10, texte(G.SexePerso));
+    montrer(Combo11, texte(G.FCMaxiPerso));
+    montrer(Combo12, texte(G.FCReposPerso));
+
+    // 4. The formula.
+    if (G.FormulePerso.trimmed().isEmpty()) {
+        Combo8->setCurrentIndex(0);
+        Combo13->setCurrentIndex(0);
+        G.ModeAffichageFC = QStringLiteral("1");
+    } else {
+        const int code = int(Val(G.FormulePerso));
+        Combo8->setCurrentIndex(code);
+        Combo13->setCurrentIndex(code);
+        montrer(Combo9, QStringLiteral("100"));
+        if (!Combo7->currentText().trimmed().isEmpty())
+            CalculerFrequences();
+    }
+
+    // 5. The age note shows only for "Méthode Karnoven".
+    Label62->setVisible(Combo8->currentIndex() == 4);
+
+    // 6. The display mode.
+    if (G.ModeAffichageFC == QLatin1String("1"))
+        Check1->setChecked(true);
+    else if (G.ModeAffichageFC == QLatin1String("2"))
+        Check2->setChecked(true);
+    else if (G.ModeAffichageFC == QLatin1String("3"))
+        Check3->setChecked(true);
+    else if (G.ModeAffichageFC == QString(QChar(0))) {
+        G.ModeAffichageFC = QStringLiteral("1");
+        Check1->setChecked(true);
+    }
+}
+
+void CreerCycle::AfficherCalculFC()
+{
+    Timer1->setEnabled(false);
+    LigneCliquee = RefLigne();
+    Combo1->hide();
+    Combo13->hide();
+    Image11->show();
+    Label47->hide();
+    Shape2->hide();
+    Picture8->show();
+    Picture8->raise();
+    MyFrame4->raise();
+    Timer10->setEnabled(true);
+    if (estMinimisee())
+        return;
+    if (estMaximisee())
+        deplacerTwips(Picture8, (Width() - pixelsVersTwips(Picture8->width())) / 2,
+                      (Height() - pixelsVersTwips(Picture8->height())) / 2);
+    else
+        deplacerTwips(Picture8, 0, 360);
+}
+
+void CreerCycle::Combo8_Click()
+{
+    // The formula choice says and changes nothing while the window loads;
+    // afterwards it is the heart-rate calculator's.
+    if (g().ChargementEnCours == QLatin1String("oui"))
+        return;
+}
+
+void CreerCycle::Combo13_Click()
+{
+    const int i = Combo13->currentIndex();
+    if (i >= 0 && i <= 5)
+        g().CodeFormuleFC = i;
+    RecalculerColonneFC();
+}
+
+void CreerCycle::CalculerFrequences()
+{
+    // Nothing is computed while the window loads.
+    if (g().ChargementEnCours == QLatin1String("oui"))
+        return;
+}
+
+void CreerCycle::RecalculerColonneFC()
+{
+    if (g().ChargementEnCours == QLatin1String("oui"))
+        return;
+}
+
+void CreerCycle::cocher(QCheckBox *coche, int mode)
+{
+    // A box just ticked unticks the others (whose handlers then do nothing)
+    // and sets the display mode; a box just unticked changes nothing.
+    if (!coche->isChecked())
+        return;
+    for (QCheckBox *c : {Check1, Check2, Check3})
+        if (c != coche)
+            c->setChecked(false);
+    g().ModeAffichageFC = QString::number(mode);
+}
+
+void CreerCycle::Check1_Click() { cocher(Check1, 1); }
+void CreerCycle::Check2_Click() { cocher(Check2, 2); }
+void CreerCycle::Check3_Click() { cocher(Check3, 3); }
+
+} // namespace korbalin

@@ -1,0 +1,53 @@
+#pragma once
+#include "common/recordfile.h"
+
+#include <QString>
+
+namespace korbalin {
+
+// The rider's personal heart-rate parameters, "ParPerso.kr1" in the program
+// folder: one record of 40 bytes of fixed-width Windows-1252 text, each field
+// padded with blanks: age 3, sex 8, maximum heart rate 3, resting heart rate 3,
+// formula code 1 ("0" to "5"), display mode 1 ("1", "2" or "3"), 21 spare.
+// The editor reads it when it loads; the heart-rate panel writes it.
+struct ParamPerso
+{
+    // Fields trimmed of blanks.
+    QString age;
+    QString sexe;
+    QString fcMaxi;
+    QString fcRepos;
+    QString formule;
+    // The display-mode byte as it stands ("1", "2", "3", " "...).
+    QString modeAffichage;
+};
+
+class FichierParamPerso
+{
+public:
+    enum class Etat {
+        Enregistrement,     // record 1 read
+        SansEnregistrement, // a new or empty file (or a never-written record)
+        Illisible,          // the file exists but cannot be read
+        Endommage,          // record 1 is cut short or holds what no save writes
+    };
+    struct Lecture
+    {
+        Etat etat = Etat::SansEnregistrement;
+        ParamPerso valeurs; // meaningful with Etat::Enregistrement only
+        bool aUnEnregistrement() const { return etat == Etat::Enregistrement; }
+    };
+
+    static constexpr int kLongueur = 40;
+    static const RecordLayout &disposition();
+    static QString chemin(const QString &repApp);
+
+    // Opens the file as the editor's load does: a missing file is created
+    // empty (a folder where it cannot be created reads as a file without a
+    // record); then record 1 is read and checked. Writes nothing else.
+    static Lecture lire(const QString &repApp);
+    // The checks of lire() on the bytes of one stored record.
+    static Lecture analyser(const QByteArray &enregistrement);
+};
+
+} // namespace korbalin

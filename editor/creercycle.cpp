@@ -246,6 +246,7 @@ CreerCycle::CreerCycle()
     Command1 = new QPushButton(this);
     nommer(Command1, "Command1");
     placerTwips(Command1, 15600, 7200, 735, 375); // outside the window's area
+    Command1->hide();                             // only code presses it
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     mnSupprimer = new QMenu(QStringLiteral("Suppression"), this);

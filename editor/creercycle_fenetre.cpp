@@ -270,10 +270,10 @@ void CreerCycle::construirePanneauAide()
     Picture5->setStyleSheet(QStringLiteral("QFrame#Picture5 { background: rgb(255,255,235); border: none; }"));
     placerTwips(Picture5, 0, 1200, 5535, 2415);
     Image8 = image(Picture5, "Image8", QStringLiteral("info"), 120, 120, 360, 360);
-    Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1755, times(14.25), kMarine,
+    Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1755, times(13), kMarine,
                         Qt::AlignHCenter | Qt::AlignTop);
     Label23->setWordWrap(true);
-    Label24 = etiquette(Picture5, "Label24", QStringLiteral("Rouge"), 2040, 600, 600, 330, times(14.25),
+    Label24 = etiquette(Picture5, "Label24", QStringLiteral("Rouge"), 2040, 600, 600, 330, times(13),
                         QColor(255, 0, 0), Qt::AlignLeft | Qt::AlignTop);
     Label24->setAutoFillBackground(true);
     {
@@ -345,7 +345,7 @@ void CreerCycle::construirePremierDemarrage()
     for (MyButton *b : {MyButton8, MyButton13, MyButton24, MyButton10})
         b->setFont(times(12));
 
-    Label20 = etiquette(p, "Label20", QStringLiteral("Cliquez ICI >>"), 10200, 1320, 1440, 330, times(12, true),
+    Label20 = etiquette(p, "Label20", QStringLiteral("Cliquez ICI >>"), 10200, 1320, 1800, 330, times(12),
                         QColor(255, 0, 0));
     Label20->setCursor(Qt::PointingHandCursor);
     Image7 = image(p, "Image7", QStringLiteral("video"), 11640, 1080, 1440, 1080);
@@ -382,7 +382,7 @@ void CreerCycle::construirePanneauFC()
     placerTwips(Image10, 0, 0, 14895, 6915);
     Label30 = etiquette(p, "Label30",
                         QStringLiteral("Paramétrages ou Calculs Intéractifs pour les Fréquences Cardiaques"), 1200, 120,
-                        12750, 540, times(24, true), kMarine, Qt::AlignCenter);
+                        12750, 540, times(20.25, true), kMarine, Qt::AlignCenter);
     Shape3 = cadreSimple(p, "Shape3", 360, 840, 14175, 1215, kMarine);
     Label31 = etiquette(p, "Label31", QStringLiteral("Sexe"), 1800, 960, 900, 315, texte);
     Combo10 = liste(p, "Combo10", 2760, 960, 1095);
@@ -498,8 +498,8 @@ void CreerCycle::construirePanneauFC()
     Command2->setForeColor(kEntete);
     MyButton40 = bouton(p, "MyButton40", QStringLiteral("Enregistrer Mes Nouveaux Paramètres Persos"), QString(),
                         QString(), 9360, 6120, 4335, 495);
-    for (MyButton *b : {MyButton41, MyButton40})
-        b->setFont(times(12));
+    MyButton41->setFont(times(12));
+    MyButton40->setFont(times(11));
 
     garderSouris(Picture8);
     Picture8->hide();
@@ -680,13 +680,19 @@ void CreerCycle::retablir()
 
 void CreerCycle::verifierEtat()
 {
-    if (estMinimisee())
+    // A window manager sizes the window as its state says; without one the
+    // window keeps its size, and takes the working area (or its normal place)
+    // itself, keeping its state.
+    const QScreen *s = screen();
+    if (estMinimisee() || !s || !m_geometrieNormale.isValid())
         return;
+    const QRect zone = s->availableGeometry();
     if (estMaximisee()) {
-        const QScreen *s = screen();
-        if (s && geometry() != s->availableGeometry())
-            setGeometry(s->availableGeometry());
-    } else if (m_geometrieNormale.isValid() && geometry() != m_geometrieNormale) {
+        if (size() == m_geometrieNormale.size() && size() != zone.size()) {
+            setGeometry(zone);
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+    } else if (size() == zone.size() && size() != m_geometrieNormale.size()) {
         setGeometry(m_geometrieNormale);
     }
 }
@@ -719,18 +725,22 @@ void CreerCycle::Form_DblClick()
 void CreerCycle::placerMotRouge()
 {
     // Where "Rouge" of "(Rouge)" is drawn in the design text, laid out as the
-    // label lays it out (centred lines, wrapped at words).
+    // label draws it: lines wrapped at words, each centred by its advance.
     const QString t = kTexteLignesRouges;
     const int debut = int(t.indexOf(QStringLiteral("(Rouge)"))) + 1;
+    const QRect zone = Label23->contentsRect();
     QTextLayout mise(t, Label23->font());
-    QTextOption o(Qt::AlignHCenter);
+    // Laid out from the left: each line's centring is added below, as the
+    // label's drawing adds it.
+    QTextOption o(Qt::AlignLeft);
     o.setWrapMode(QTextOption::WordWrap);
     mise.setTextOption(o);
+    const qreal interligne = QFontMetricsF(Label23->font()).leading();
     mise.beginLayout();
     qreal y = 0;
-    const qreal largeur = Label23->contentsRect().width();
     for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
-        ligne.setLineWidth(largeur);
+        ligne.setLineWidth(zone.width());
+        y += interligne;
         ligne.setPosition(QPointF(0, y));
         y += ligne.height();
     }
@@ -739,13 +749,11 @@ void CreerCycle::placerMotRouge()
         const QTextLine ligne = mise.lineAt(i);
         if (debut < ligne.textStart() || debut >= ligne.textStart() + ligne.textLength())
             continue;
-        // Centred: the line's own width decides its left edge.
-        const qreal decalage = (largeur - ligne.naturalTextWidth()) / 2;
+        const qreal decalage = (zone.width() - ligne.horizontalAdvance()) / 2;
         const qreal x1 = ligne.cursorToX(debut);
         const qreal x2 = ligne.cursorToX(debut + 5);
-        const QPoint o2 = Label23->pos() + Label23->contentsRect().topLeft();
-        Label24->setGeometry(int(o2.x() + decalage + x1), int(o2.y() + ligne.y()), int(std::ceil(x2 - x1)) + 1,
-                             int(std::ceil(ligne.height())));
+        const QPointF coin = QPointF(Label23->pos() + zone.topLeft()) + QPointF(decalage + x1, ligne.y());
+        Label24->setGeometry(QRectF(coin, QSizeF(x2 - x1, ligne.height())).toAlignedRect());
         return;
     }
 }

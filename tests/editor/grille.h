@@ -8,8 +8,11 @@
 #include "editor/creercycle.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 
@@ -128,4 +131,33 @@ inline QPoint pixelCellule(const CreerCycle &c, int ligne, int col)
     return QPoint(twipsVersPixels(t.x()), twipsVersPixels(t.y())) - c.ListView1->viewport()->pos();
 }
 
+// Headless runs get one screen of 1280 x 1024 pixels (19200 twips wide, so
+// that the maximised editor is 4290 twips wider than the normal one) instead
+// of the offscreen platform's default. Call before the application exists.
+inline void ecranDeTest(QTemporaryDir &dossier)
+{
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        return;
+    const QString chemin = dossier.filePath(QStringLiteral("ecran.json"));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(R"({"screens": [{"name": "Ecran", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + chemin).toUtf8());
+}
+
 } // namespace korbalin::test
+
+// A test program's entry with the test screen.
+#define KORBALIN_TEST_MAIN_ECRAN(Classe)                                                                               \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir dossier;                                                                                         \
+        korbalin::test::ecranDeTest(dossier);                                                                          \
+        QApplication app(argc, argv);                                                                                  \
+        Classe t;                                                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&t, argc, argv);                                                                           \
+    }

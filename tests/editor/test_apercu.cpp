@@ -1,6 +1,9 @@
-// Where the grid and its floating controls stand in the editor window. With
-// KORBALIN_APERCU_MS=<ms> the editor stays shown that long with a workout and
-// an open list, for a screenshot (xvfb-run, QT_QPA_PLATFORM=xcb).
+// Where the grid and its floating controls stand in the editor window, and
+// what covers the window in each of its states. With KORBALIN_APERCU_MS=<ms>
+// the editor stays shown that long in each state (an open list; the first
+// start; the help panel; maximised; the heart-rate panel), for screenshots
+// (xvfb-run, QT_QPA_PLATFORM=xcb); each state is announced on the standard
+// error output as "apercu: <state>".
 #include "grille.h"
 
 #include "editor/listefichiers.h"
@@ -16,6 +19,17 @@ using namespace korbalin;
 using namespace korbalin::test;
 
 namespace {
+void montrerUnMoment(const char *etat)
+{
+    const int ms = qEnvironmentVariableIntValue("KORBALIN_APERCU_MS");
+    if (ms <= 0)
+        return;
+    qInfo("apercu: %s", etat);
+    QEventLoop boucle;
+    QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
+    boucle.exec();
+}
+
 QRectF twips(const QWidget *w)
 {
     return QRectF(pixelsVersTwips(w->x()), pixelsVersTwips(w->y()), pixelsVersTwips(w->width()),
@@ -70,16 +84,61 @@ private Q_SLOTS:
         QVERIFY(c.Picture2->geometry().intersects(c.ListView1->geometry()));
         QVERIFY(c.childAt(c.Picture2->geometry().center()) != c.ListView1->viewport());
 
-        if (const int ms = qEnvironmentVariableIntValue("KORBALIN_APERCU_MS"); ms > 0) {
+        if (qEnvironmentVariableIntValue("KORBALIN_APERCU_MS") > 0) {
             c.Move(100, 100);
             c.FermerEditeurs();
             cliquer(c, 3, 6);
-            QEventLoop boucle;
-            QTimer::singleShot(ms, &boucle, &QEventLoop::quit);
-            boucle.exec();
+            montrerUnMoment("liste ouverte");
         }
+    }
+
+    // The window in each of its states, as the rider meets them.
+    void windowStates()
+    {
+        auto &c = form<CreerCycle>();
+        c.show();
+        QCoreApplication::processEvents();
+        // First shown: the first-start panel covers it all.
+        QCOMPARE(c.childAt(c.rect().center())->window(), static_cast<QWidget *>(&c));
+        QVERIFY(c.MyFrame4->isAncestorOf(c.childAt(c.ListView1->geometry().center())));
+        QVERIFY(c.MyFrame4->isAncestorOf(c.childAt(c.MyButton5->geometry().center())));
+        montrerUnMoment("premier demarrage");
+
+        c.MyButton9_Click();
+        c.ListView1->viderLignes();
+        c.ListView1->ajouterLigne(ligneEntete("Tour du Lac", "Oui", "2", "01:10:00"));
+        const char *genres[] = {"Echauffement", "Plat", "Force 2", "Sprint", "Récupération", "Montée", "Danseuse",
+                                "Vélocité", "Repos", "Faux Plat", "Accélération", "Retour au Calme", "Décrassage"};
+        for (int i = 0; i < 13; ++i)
+            c.ListView1->ajouterLigne(ligneOrdinaire(i + 2, QString::fromUtf8(genres[i]), "00:05:00"));
+        c.ListView1->ajouterLigne(ligneNouvelle(15));
+        c.LigneReference = c.ListView1->reference(c.ListView1->ligne(1));
+        c.DisposerColonnes();
+        c.MyButton11->show();
+        c.MyButton11_MouseMove();
+        c.MyButton11_Click();
+        // The help panel over the grid, its red word on "(Rouge)".
+        QCOMPARE(c.childAt(c.Picture3->geometry().center())->window(), static_cast<QWidget *>(&c));
+        QVERIFY(c.Picture3->isAncestorOf(c.childAt(c.Picture3->geometry().center())));
+        QVERIFY(c.Label24->isVisible());
+        montrerUnMoment("aide");
+
+        c.MyButton12_Click();
+        c.BasculerPleinEcran();
+        QTRY_VERIFY(c.estMaximisee());
+        QTRY_VERIFY(c.width() > 994);
+        // The grid reaches down to the button rows, which stay in the window.
+        QTRY_VERIFY(c.MyButton1->geometry().bottom() < c.height());
+        QVERIFY(c.MyButton7->y() > c.ListView1->geometry().bottom());
+        QVERIFY(c.MyButton2->y() > c.MyButton7->geometry().bottom());
+        QVERIFY(c.MyButton1->y() > c.MyButton2->geometry().bottom());
+        montrerUnMoment("agrandi");
+
+        c.AfficherCalculFC();
+        QVERIFY(c.Picture8->isAncestorOf(c.childAt(c.rect().center())) || c.childAt(c.rect().center()) == c.Picture8);
+        montrerUnMoment("frequence cardiaque");
     }
 };
 
-QTEST_MAIN(TestApercu)
+KORBALIN_TEST_MAIN_ECRAN(TestApercu)
 #include "test_apercu.moc"

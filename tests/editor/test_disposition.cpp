@@ -299,23 +299,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // One screen of 1280 x 1024 pixels.
-    QTemporaryDir dossier;
-    const QString chemin = dossier.filePath(QStringLiteral("ecran.json"));
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
-    f.write(R"({"screens": [{"name": "Ecran", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + chemin).toUtf8());
-    QApplication app(argc, argv);
-    TestDisposition t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+KORBALIN_TEST_MAIN_ECRAN(TestDisposition)
 
 #include "test_disposition.moc"

@@ -150,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(k.MyButton10->isEnabled());
 
         QCOMPARE(k.size(), QSize(779, 513));
-        QCOMPARE(k.MyFrame1->Caption(), QStringLiteral("Korbalin"));
+        // "Korbalin" first, then the editor's start-up titles its new workout.
+        QCOMPARE(k.MyFrame1->Caption(), QStringLiteral("(Aucune Séance Programmée)  =>  (Durée : 00:00:00)"));
         QVERIFY(!k.Image19->pixmap().isNull());
         QVERIFY(k.Picture2->isVisibleTo(&k));
         QVERIFY(!k.Picture1->isVisibleTo(&k));

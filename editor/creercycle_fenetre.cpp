@@ -270,10 +270,12 @@ void CreerCycle::construirePanneauAide()
     Picture5->setStyleSheet(QStringLiteral("QFrame#Picture5 { background: rgb(255,255,235); border: none; }"));
     placerTwips(Picture5, 0, 1200, 5535, 2415);
     Image8 = image(Picture5, "Image8", QStringLiteral("info"), 120, 120, 360, 360);
-    Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1755, times(13), kMarine,
+    // Times New Roman 14.25 as designed is 22 pixels a line; the serif face
+    // found here draws taller lines, 13.5 points give the same.
+    Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1815, times(13.5), kMarine,
                         Qt::AlignHCenter | Qt::AlignTop);
     Label23->setWordWrap(true);
-    Label24 = etiquette(Picture5, "Label24", QStringLiteral("Rouge"), 2040, 600, 600, 330, times(13),
+    Label24 = etiquette(Picture5, "Label24", QStringLiteral("Rouge"), 2040, 600, 600, 330, times(13.5),
                         QColor(255, 0, 0), Qt::AlignLeft | Qt::AlignTop);
     Label24->setAutoFillBackground(true);
     {

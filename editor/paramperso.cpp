@@ -66,6 +66,9 @@ FichierParamPerso::Lecture FichierParamPerso::analyser(const QByteArray &enregis
 
 FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)
 {
+    // No program folder known: no file is made in whatever folder is current.
+    if (repApp.isEmpty())
+        return Lecture();
     const RecordFile fichier(chemin(repApp), kLongueur);
     const QFileInfo fi(fichier.path());
     if (!fi.exists() && !fi.isSymLink()) {

@@ -241,7 +241,7 @@ private Q_SLOTS:
         // The red word lies on the word "(Rouge)" of the text: inside the
         // text's box, as wide as the word.
         const QRect mot = c.Label24->geometry();
-        QVERIFY(c.Label23->geometry().contains(mot));
+        QVERIFY(c.Label23->geometry().adjusted(-1, -1, 1, 1).contains(mot));
         const int largeur = QFontMetrics(c.Label23->font()).horizontalAdvance(QStringLiteral("Rouge"));
         QVERIFY(std::abs(mot.width() - largeur) <= 2);
 

@@ -2,6 +2,8 @@
 #include "common/messagebox.h"
 
 #include <QByteArray>
+#include <csignal>
+#include <sys/resource.h>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -56,6 +58,31 @@ QList<Span> segmentsSonores(const QByteArray &u8, int taux, int seuil = 6, int t
 
 // A sine tone as signed 16-bit mono samples.
 QByteArray tonS16(int taux, int frequence, int ms, double amplitude = 0.5);
+
+// Files the system cannot write beyond `octets` bytes while it lives.
+class LimiteTailleFichiers
+{
+public:
+    explicit LimiteTailleFichiers(rlim_t octets)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_avant);
+        rlimit r = m_avant;
+        r.rlim_cur = octets;
+        m_ok = setrlimit(RLIMIT_FSIZE, &r) == 0;
+    }
+    ~LimiteTailleFichiers()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_avant);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_avant{};
+    void (*m_signal)(int) = nullptr;
+    bool m_ok = false;
+};
 
 // A fresh temporary folder used as the program folder (KORBALIN_HOME).
 QString dossierTemporaire();

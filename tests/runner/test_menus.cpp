@@ -60,6 +60,18 @@ QStringList captions(QMenu *m)
     return l;
 }
 
+// With KORBALIN_CAPTURES set, saves the screen under the window and `aussi`
+// there as <nom>.png.
+void capturer(QWidget &k, const QRect &aussi, const QString &nom)
+{
+    const QString dossier = qEnvironmentVariable("KORBALIN_CAPTURES");
+    if (dossier.isEmpty())
+        return;
+    QTest::qWait(400);
+    const QRect r = k.frameGeometry().united(aussi.isNull() ? k.frameGeometry() : aussi);
+    k.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(dossier + "/" + nom + ".png");
+}
+
 const QString kSiteAuteur = QStringLiteral("https://auteur.example/accueil");
 const QString kPresentation = QStringLiteral("https://auteur.example/korbal?v=1");
 const QString kPartenaire = QStringLiteral("http://partenaire.example/velo");
@@ -117,6 +129,7 @@ private Q_SLOTS:
         QTest::mouseClick(k.Command2, Qt::LeftButton);
         QTRY_VERIFY(k.mnMenuKorb->isVisible());
         QCOMPARE(k.mnMenuKorb->pos(), k.mapToGlobal(QPoint(twipsVersPixels(7725 - 1900), twipsVersPixels(6840 - 3950))));
+        capturer(k, k.mnMenuKorb->geometry(), "menu");
         k.mnMenuKorb->hide();
         // A right click on "Menu" opens nothing.
         QTest::mouseClick(k.Command2, Qt::RightButton);
@@ -135,6 +148,7 @@ private Q_SLOTS:
         QTest::mouseClick(k.MyButton21, Qt::RightButton);
         QTRY_VERIFY(k.mnMenu2->isVisible());
         QCOMPARE(k.mnMenu2->pos(), k.mnMenu1->pos());
+        capturer(k, k.mnMenu2->geometry(), "menu_musique");
     }
 
     // Start and stop of the music swap the two buttons and make their
@@ -443,13 +457,7 @@ private Q_SLOTS:
         envoyer(k.Label18, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
         QVERIFY(k.Label35->text().contains("Propriétés Audio"));
 
-        const QString dossier = qEnvironmentVariable("KORBALIN_CAPTURES");
-        if (!dossier.isEmpty()) {
-            k.raise();
-            QVERIFY(QTest::qWaitForWindowExposed(&k));
-            QTest::qWait(400);
-            k.screen()->grabWindow(0, k.x(), k.y(), k.width(), k.height()).save(dossier + "/panneau_aide.png");
-        }
+        capturer(k, QRect(), "panneau_aide");
     }
 
     // Only a plain file of "Vid" itself is handed to the desktop; a missing

@@ -534,16 +534,14 @@ private Q_SLOTS:
         Korbal &k = *m_k;
         k.Picture2->hide();
         k.show();
-        if (controle.startsWith("Label1") && controle != "Label18")
+        QWidget *w = k.findChild<QWidget *>(controle);
+        if (k.MyFrame2->isAncestorOf(w) || w == k.MyFrame2)
             k.MyFrame2->show();
-        if (controle == "Label9" || controle == "MyFrame2")
-            k.MyFrame2->show();
-        if (controle == "Picture1" || controle == "MyFrame4" || controle == "Label22")
+        if (k.Picture1->isAncestorOf(w) || w == k.Picture1)
             k.mnsons_Click();
-        if (controle == "Picture3" || controle == "Label35")
+        if (k.Picture3->isAncestorOf(w) || w == k.Picture3)
             k.Picture3->show();
         k.move(100, 100);
-        QWidget *w = k.findChild<QWidget *>(controle);
         QVERIFY(w->isVisible());
         envoyer(w, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
         envoyer(w, QEvent::MouseMove, {32, 17}, Qt::NoButton, Qt::LeftButton);

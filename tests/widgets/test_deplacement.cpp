@@ -117,6 +117,41 @@ private Q_SLOTS:
         QVERIFY(!g.drag.DeplacementEnCours);
     }
 
+    void labelInsideDraggedPanel()
+    {
+        // Both the panel and a label on it are drag controls: the label's
+        // press and moves reach the panel too, and the window still follows
+        // the pointer exactly once.
+        Fenetre f;
+        f.move(20, 20);
+        f.show();
+        auto *dansCadre = new QLabel("Label13", f.cadre);
+        dansCadre->setGeometry(30, 30, 80, 20);
+        dansCadre->show();
+        rendreDeplacable(dansCadre, f);
+        QList<QPoint> places;
+        struct Espion : QObject {
+            QList<QPoint> *places;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Move)
+                    places->append(static_cast<QWidget *>(o)->pos());
+                return false;
+            }
+        } espion;
+        espion.places = &places;
+        f.installEventFilter(&espion);
+        presser(dansCadre, {4, 4});
+        bouger(dansCadre, {44, 14});
+        QCOMPARE(f.pos(), QPoint(60, 30));
+        // No intermediate place: the window never jumps on its way.
+        QCOMPARE(places, QList<QPoint>{QPoint(60, 30)});
+        bouger(dansCadre, {4, 4});
+        QCOMPARE(f.pos(), QPoint(60, 30));
+        relacher(dansCadre, {4, 4});
+        QVERIFY(!f.drag.DeplacementEnCours);
+    }
+
     void guardedWhenMaximised()
     {
         Fenetre f;

@@ -19,11 +19,6 @@ using namespace korbalin;
 
 namespace {
 
-void envoyer(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton b, Qt::MouseButtons bs)
-{
-    QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)), b, bs, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 } // namespace
 
@@ -160,9 +155,9 @@ private Q_SLOTS:
         // On the frame, and on a picture that passes its press on to it.
         for (QWidget *w : {static_cast<QWidget *>(a.MyFrame3), static_cast<QWidget *>(a.Image6)}) {
             const QPoint depart = a.pos();
-            envoyer(w, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-            envoyer(w, QEvent::MouseMove, {35, 20}, Qt::NoButton, Qt::LeftButton);
-            envoyer(w, QEvent::MouseButtonRelease, {35, 20}, Qt::LeftButton, Qt::NoButton);
+            test::envoyerSouris(w, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+            test::envoyerSouris(w, QEvent::MouseMove, {35, 20}, Qt::NoButton, Qt::LeftButton);
+            test::envoyerSouris(w, QEvent::MouseButtonRelease, {35, 20}, Qt::LeftButton, Qt::NoButton);
             QCOMPARE(a.pos(), depart + QPoint(30, 15));
             QVERIFY(!a.drag.DeplacementEnCours);
         }

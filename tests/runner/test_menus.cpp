@@ -31,34 +31,7 @@ using namespace korbalin;
 
 namespace {
 
-void envoyer(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton b, Qt::MouseButtons bs)
-{
-    QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)), b, bs, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
-// Captions of a menu's visible entries as drawn: "-" for a separator between
-// two visible items.
-QStringList captions(QMenu *m)
-{
-    QStringList l;
-    bool avant = false;
-    bool separateur = false;
-    for (QAction *a : m->actions()) {
-        if (!a->isVisible())
-            continue;
-        if (a->isSeparator()) {
-            separateur = avant;
-            continue;
-        }
-        if (separateur)
-            l << QStringLiteral("-");
-        l << a->text();
-        avant = true;
-        separateur = false;
-    }
-    return l;
-}
 
 // With KORBALIN_CAPTURES set, saves the screen under the window and `aussi`
 // there as <nom>.png.
@@ -104,17 +77,17 @@ private Q_SLOTS:
             "Site d'un Partenaire Actif et Amoureux du Cycle...", "-", k.mnVerAct->title(), "-",
             "Création ou Liste de (Séances d'Entraînement)", "-", "Réglage Paramètres des Avertissements Sonores",
             "-", "Annonces Vocales et Ambiance Musicale", "-", "Aide en Vidéo"};
-        QCOMPARE(captions(k.mnMenuKorb), principal);
+        QCOMPARE(test::entreesMenu(k.mnMenuKorb, test::Entree::Legende), principal);
         QVERIFY(k.mnVerAct->title().startsWith("Version Actuelle"));
-        QCOMPARE(captions(k.mnVerAct), QStringList{"Désormais ce Logiciel est Gratuit et sans Mise à Jour..."});
-        QCOMPARE(captions(k.mnAnnVocabl),
+        QCOMPARE(test::entreesMenu(k.mnVerAct, test::Entree::Legende), QStringList{"Désormais ce Logiciel est Gratuit et sans Mise à Jour..."});
+        QCOMPARE(test::entreesMenu(k.mnAnnVocabl, test::Entree::Legende),
                  QStringList({"Enregistrer une Annonce Vocale", "-", "Ajuster les Propriétés Audio", "-",
                               "Régler le Volume Général du Son", "-",
                               "Mettre une Ambiance Musicale pendant la (Séance d'Entraînement)"}));
-        QCOMPARE(captions(k.mnMenu1), QStringList({"Ajuster les Propriétés Audio", "-",
+        QCOMPARE(test::entreesMenu(k.mnMenu1, test::Entree::Legende), QStringList({"Ajuster les Propriétés Audio", "-",
                                                     "Régler le Volume Général du Son", "-",
                                                     "Sélectionner mes Musiques Préférées..."}));
-        QCOMPARE(captions(k.mnMenu2),
+        QCOMPARE(test::entreesMenu(k.mnMenu2, test::Entree::Legende),
                  QStringList({"Régler le Volume Général du Son", "-", "Ajuster les Propriétés Audio"}));
     }
 
@@ -447,14 +420,14 @@ private Q_SLOTS:
             {k.Image15, "Si vous avez besoin d'Aide Visuellement, Cliquez ici et consultez les Vidéos..."},
         };
         for (const Survol &s : survols) {
-            envoyer(s.w, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
+            test::envoyerSouris(s.w, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
             QCOMPARE(k.Label35->text(), s.texte);
         }
-        envoyer(k.Command2, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
+        test::envoyerSouris(k.Command2, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
         for (const char *offre : {"Paramètres", "Mise à Jour", "Séances d'Entraînement", "Ambiances Musicales",
                                   "Propriétés Audio"})
             QVERIFY2(k.Label35->text().contains(QString::fromUtf8(offre)), offre);
-        envoyer(k.Label18, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
+        test::envoyerSouris(k.Label18, QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
         QVERIFY(k.Label35->text().contains("Propriétés Audio"));
 
         capturer(k, QRect(), "panneau_aide");
@@ -543,9 +516,9 @@ private Q_SLOTS:
             k.Picture3->show();
         k.move(100, 100);
         QVERIFY(w->isVisible());
-        envoyer(w, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
-        envoyer(w, QEvent::MouseMove, {32, 17}, Qt::NoButton, Qt::LeftButton);
-        envoyer(w, QEvent::MouseButtonRelease, {32, 17}, Qt::LeftButton, Qt::NoButton);
+        test::envoyerSouris(w, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+        test::envoyerSouris(w, QEvent::MouseMove, {32, 17}, Qt::NoButton, Qt::LeftButton);
+        test::envoyerSouris(w, QEvent::MouseButtonRelease, {32, 17}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(k.pos(), bouge ? QPoint(130, 115) : QPoint(100, 100));
         QVERIFY(!k.drag.DeplacementEnCours);
     }

@@ -2,11 +2,16 @@
 #include "common/messagebox.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QPoint>
 #include <csignal>
 #include <sys/resource.h>
 #include <QList>
 #include <QString>
 #include <atomic>
+
+class QMenu;
+class QWidget;
 #include <thread>
 
 namespace korbalin::test {
@@ -83,6 +88,16 @@ private:
     void (*m_signal)(int) = nullptr;
     bool m_ok = false;
 };
+
+// Sends a mouse event to `w` at `local` (pixels inside it), with the screen
+// position that goes with it; ignored events travel to the parents as real
+// ones do.
+void envoyerSouris(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons);
+
+// The visible entries of a popup menu as drawn, by object name or by caption:
+// "-" for a separator that stands between two visible items.
+enum class Entree { Nom, Legende };
+QStringList entreesMenu(const QMenu *m, Entree champ);
 
 // A fresh temporary folder used as the program folder (KORBALIN_HOME).
 QString dossierTemporaire();

@@ -3,6 +3,7 @@
 #include "widgets/deplacement.h"
 #include "widgets/myframe.h"
 #include "widgets/souris.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,15 +14,9 @@
 using namespace korbalin;
 
 namespace {
-void envoyer(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF global = w->mapToGlobal(QPointF(local));
-    QMouseEvent e(type, QPointF(local), global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-void presser(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { envoyer(w, QEvent::MouseButtonPress, p, b, b); }
-void bouger(QWidget *w, QPoint p, Qt::MouseButtons b = Qt::LeftButton) { envoyer(w, QEvent::MouseMove, p, Qt::NoButton, b); }
-void relacher(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { envoyer(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton); }
+void presser(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseButtonPress, p, b, b); }
+void bouger(QWidget *w, QPoint p, Qt::MouseButtons b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseMove, p, Qt::NoButton, b); }
+void relacher(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton); }
 
 struct Fenetre : Form
 {

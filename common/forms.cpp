@@ -46,8 +46,10 @@ void Form::centrerSurEcran()
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
+    // Centre the outer frame (title bar and borders included) once it is known.
     const QRect a = s->availableGeometry();
-    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(a.x() + (a.width() - outer.width()) / 2, a.y() + (a.height() - outer.height()) / 2);
 }
 
 FormRegistry &FormRegistry::instance()

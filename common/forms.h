@@ -13,6 +13,12 @@ struct DragState
     float OrigineX = 0; // pointer inside the pressed control at the press, twips
     float OrigineY = 0;
     bool DeplacementEnCours = false;
+    // Where the drag started, on the screen in pixels: the pointer at the
+    // press and the moved widget's position then. Every notification of one
+    // drag, whichever control relays it, gives the same placement.
+    QPointF pressionEcran;
+    QPoint departCible;
+    QPointer<QWidget> cible;
 };
 
 // Base of every window of the programs. A window's controls are members named

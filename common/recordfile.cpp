@@ -25,6 +25,21 @@ QString depuisCp1252(const QByteArray &bytes)
     return dec.decode(bytes);
 }
 
+bool remplacerFichier(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // The bytes are pushed out and checked before the new file takes the old
+    // one's place: a write that only partly succeeds (disk full, size limit)
+    // is reported by the flush, not always by commit().
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
 namespace {
 QString trimBlanks(const QString &s)
 {
@@ -145,17 +160,11 @@ bool RecordFile::write(qint64 n, const QByteArray &record) const
 
 bool RecordFile::replaceAll(const QList<QByteArray> &records) const
 {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    for (const auto &r : records) {
-        const QByteArray b = fitted(r);
-        if (f.write(b) != b.size()) {
-            f.cancelWriting();
-            return false;
-        }
-    }
-    return f.commit();
+    QByteArray all;
+    all.reserve(records.size() * m_length);
+    for (const auto &r : records)
+        all.append(fitted(r));
+    return remplacerFichier(m_path, all);
 }
 
 bool RecordFile::ensureExists() const

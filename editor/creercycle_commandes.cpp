@@ -10,6 +10,8 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "platform/bureau.h"
+#include "platform/reglagesson.h"
+#include "runner/aidekr.h"
 #include "runner/korbal.h"
 #include "runner/sons.h"
 #include "widgets/mybutton.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QUrl>
 
 namespace korbalin {
 
@@ -260,15 +263,18 @@ void CreerCycle::Image2_Click()
 
 void CreerCycle::Image6_Click()
 {
-    // The help-video window of the main program (AideKR) is not part of the
-    // program yet: nothing opens.
+    // The help-video window, on its own; the panels stay as they are.
+    auto &aide = form<AideKR>();
+    aide.show();
+    aide.raise();
+    aide.activateWindow();
 }
 
 void CreerCycle::Combo6_Click()
 {
     // Opened with its default program; a missing file is not reported.
     const QString chemin = QDir(g().RepApp).filePath(QStringLiteral("Vid/") + Combo6->currentText());
-    bureau().ouvrir(chemin);
+    ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
 }
 
 void CreerCycle::Image1_MouseMove()
@@ -381,11 +387,9 @@ void CreerCycle::MyButton9_Click()
 
 void CreerCycle::MyButton10_Click()
 {
-    if (!bureau().lancerReglagesSon())
-        MsgBox(QStringLiteral("Aucun Programme de Réglage du Son n'a été Trouvé sur cet Ordinateur...") +
-                   QStringLiteral("\r\n") +
-                   QStringLiteral("Installez par exemple (pavucontrol) pour Afficher les Propriétés Audio..."),
-               vbInformation | vbOKOnly, QStringLiteral("Propriétés Audio..."));
+    // Started on its own, not waited for; with none installed nothing opens,
+    // as from the main window's menu.
+    ouvrirReglagesSon();
 }
 
 void CreerCycle::MyButton13_Click()
@@ -401,16 +405,23 @@ void CreerCycle::MyButton24_Click()
 
 void CreerCycle::afficherVolumeACote()
 {
+    // The two windows side by side, centred across the screen, the volume
+    // window against the editor's right edge and centred on it; a maximised
+    // editor stays. The volume window is shown first: a window takes its
+    // size when first shown, and its outer size (title bar included) counts.
     auto &volume = form<VolumeGeneral>();
-    const bool agrandi = estMaximisee();
-    float ecran = 0;
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        ecran = pixelsVersTwips(s->geometry().width());
-    if (!agrandi)
-        setLeft((ecran - Width() - volume.Width()) / 2);
     volume.show();
-    if (!agrandi)
-        volume.Move(Left() + Width(), Top() + (Height() - volume.Height()) / 2);
+    if (estMaximisee())
+        return;
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect ecran = s->geometry();
+    const float largeurVolume = pixelsVersTwips(volume.frameGeometry().width());
+    const float hauteurVolume = pixelsVersTwips(volume.frameGeometry().height());
+    setLeft(pixelsVersTwips(ecran.x()) + (pixelsVersTwips(ecran.width()) - Width() - largeurVolume) / 2);
+    volume.setLeft(Left() + Width());
+    volume.setTop(Top() + (Height() - hauteurVolume) / 2);
 }
 
 void CreerCycle::Timer8_Timer()

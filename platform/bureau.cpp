@@ -1,57 +1,45 @@
 #include "bureau.h"
 
 #include <QDesktopServices>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
-#include <QUrl>
 
 namespace korbalin {
 
 namespace {
 
-class BureauReel : public Bureau
+class OuvreurSysteme : public OuvreurBureau
 {
 public:
-    bool ouvrir(const QString &chemin) override
-    {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
-    }
-
-    bool lancerReglagesSon() override
-    {
-        struct Programme
-        {
-            const char *nom;
-            QStringList arguments;
-        };
-        const Programme programmes[] = {{"pavucontrol", {}},
-                                        {"pavucontrol-qt", {}},
-                                        {"gnome-control-center", {QStringLiteral("sound")}}};
-        for (const Programme &p : programmes) {
-            const QString chemin = QStandardPaths::findExecutable(QLatin1String(p.nom));
-            if (!chemin.isEmpty() && QProcess::startDetached(chemin, p.arguments))
-                return true;
-        }
-        return false;
-    }
+    bool ouvrir(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
-Bureau *g_installe = nullptr;
+OuvreurBureau *&installe()
+{
+    static OuvreurBureau *o = nullptr;
+    return o;
+}
 
 } // namespace
 
-Bureau &bureau()
+OuvreurBureau &ouvreurBureau()
 {
-    static BureauReel reel;
-    return g_installe ? *g_installe : reel;
+    if (installe())
+        return *installe();
+    static OuvreurSysteme systeme;
+    return systeme;
 }
 
-Bureau *definirBureau(Bureau *b)
+OuvreurBureau *definirOuvreurBureau(OuvreurBureau *o)
 {
-    Bureau *avant = g_installe;
-    g_installe = b;
+    OuvreurBureau *avant = installe();
+    installe() = o;
     return avant;
+}
+
+bool estAdresseWeb(const QUrl &url)
+{
+    const QString schema = url.scheme().toLower();
+    return url.isValid() && (schema == QLatin1String("http") || schema == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 } // namespace korbalin

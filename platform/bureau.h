@@ -1,29 +1,27 @@
 #pragma once
-#include <QString>
+#include <QUrl>
 
 namespace korbalin {
 
-// The desktop's programs: opening a document with its default program and
-// starting the desktop's sound settings.
-class Bureau
+// Opens a web page or a document with the desktop's default program.
+class OuvreurBureau
 {
 public:
-    virtual ~Bureau() = default;
-    // Opens a file with its default program; returns at once. False when the
-    // desktop refused it.
-    virtual bool ouvrir(const QString &chemin) = 0;
-    // Starts the desktop's sound settings as a program of its own and
-    // returns at once. False when no such program is installed.
-    virtual bool lancerReglagesSon() = 0;
+    virtual ~OuvreurBureau() = default;
+    // Asks the desktop to open `url`; false when it refused at once. Nothing
+    // waits for the program that opens it.
+    virtual bool ouvrir(const QUrl &url) = 0;
 };
 
-// The desktop in use: QDesktopServices for documents; for the sound settings
-// the first installed of pavucontrol, pavucontrol-qt and
-// "gnome-control-center sound", started without a shell.
-Bureau &bureau();
+// The opener in use: the desktop's (QDesktopServices::openUrl).
+OuvreurBureau &ouvreurBureau();
 
-// Installs `b` (not owned) in place of the desktop; nullptr puts the desktop
-// back. Returns the one installed before (nullptr: the desktop).
-Bureau *definirBureau(Bureau *b);
+// Installs `o` (not owned) in place of the desktop's; nullptr puts the
+// desktop's back. Returns the one installed before (nullptr: the desktop's).
+OuvreurBureau *definirOuvreurBureau(OuvreurBureau *o);
+
+// True for an absolute http or https address with a host: the only web
+// addresses the program hands to the desktop.
+bool estAdresseWeb(const QUrl &url);
 
 } // namespace korbalin

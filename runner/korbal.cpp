@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 
 namespace korbalin {
 
@@ -160,22 +159,6 @@ void direSon(const char *nom)
     JouerSon();
 }
 
-// Replaces the file with `octets` as a whole, or leaves the old one as it was.
-// The bytes are pushed to the disk and checked before the new file takes the
-// old one's place: a write that only partly succeeds (disk full, size limit)
-// must not replace a good file with a cut one.
-bool remplacerFichier(const QString &chemin, const QByteArray &octets)
-{
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(octets) != octets.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 // An opened drop-down list of `pixels` height.
 void hauteurListeOuverte(QComboBox *c, int pixels)
 {
@@ -215,6 +198,7 @@ Korbal::Korbal()
     construirePageAccueil();
     construireMinuteries();
     construireMenus();
+    brancherMenusEtPanneaux();
 
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
 }

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QRect;
 
 namespace korbalin {
 
@@ -187,6 +188,51 @@ public:
     QMenu *mnMenu2;
     QAction *mnRGS2;
     QAction *mnAjustAudio2;
+
+    // ---- Menus, panels, hover help and music buttons (runner/menus.cpp) --
+    void Command2_Click();                 // opens mnMenuKorb
+    void Command2_MouseMove();             // hover texts into Label35
+    void Command4_MouseMove();
+    void MyButton5_MouseMove();
+    void Image15_MouseMove();
+    void MyButton5_Click();                // "Direct Séance"
+    void Image13_Click();                  // shows or hides the help panel
+    void MyButton11_Click();
+    void MyButton12_Click();
+    void Combo6_Click();                   // a help video chosen
+    void Picture2_Click();                 // the welcome page, its frame or one of its pictures
+    void MyButton13_Click();               // "Régler Volume" of the settings page
+    void MyButton14_Click();               // "Régler Volume" of the welcome page
+    void MyButton15_Click();               // "Quitter cette Page et Démarrer"
+    void Timer7_Timer();
+    void MyButton19_Click();               // "Jouer ma Musique"
+    void MyButton21_Click();               // "Arrêter la Musique"
+    // The music buttons' menus open on a right-button release only: a left
+    // click starts or stops the music.
+    void MyButton19_MouseUp(int button, int shift, float x, float y);
+    void MyButton21_MouseUp(int button, int shift, float x, float y);
+    void MyButton20_Click();
+    void mnVisitSite_Click();
+    void mnMenuKorbal_Click();
+    void mnPartenaire_Click();
+    void mnCreat_Click();
+    void mnEnrAnnVocale_Click();
+    void mnambiance_Click();
+    void mnSelctMusiqPrefere_Click();
+    void mnAjusterAudio_Click();           // also mnAjustAudio and mnAjustAudio2
+    void mnVolume_Click();                 // also mnRGS, mnRGS2 and MyButton13
+    void mnAideVideo_Click();
+    // The screen the master-volume window is placed on, in pixels; an empty
+    // rectangle (the default) means the main window's own screen. For tests.
+    static void definirEcranPlacement(const QRect &pixels);
+
+private:
+    // Connects the handlers above; run once by the constructor.
+    void brancherMenusEtPanneaux();
+    void ouvrirPageWeb(const QString &adresse, int styleMessage);
+    void popupMenu(QMenu *menu, float leftTwips, float topTwips);
+
+public:
 
     // ---- Start-up and end ---------------------------------------------
     // The start-up of the program, in its order, after the single-instance

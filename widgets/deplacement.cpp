@@ -39,27 +39,30 @@ void rendreDeplacable(QWidget *control, Form &fenetre, FormeDeplacement forme, Q
     const QPointer<Form> f(&fenetre);
     QWidget *cible = forme == FormeDeplacement::Panneau && panneau ? panneau : static_cast<QWidget *>(&fenetre);
     const QPointer<QWidget> c(cible);
-    // Pointer positions are taken from the screen position of each
-    // notification against where the control stands now: a window manager
-    // that has not yet applied the last move would otherwise report them
-    // against the old place and make the window jump.
-    auto local = [n](float &x, float &y) {
-        const QPointF g = n->dernierePositionEcran();
-        const QPoint o = n->control()->mapToGlobal(QPoint(0, 0));
-        x = pixelsVersTwips(g.x() - o.x());
-        y = pixelsVersTwips(g.y() - o.y());
-    };
-    QObject::connect(n, &MouseNotifier::MouseDown, control, [f, forme, local](int, int, float x, float y) {
-        if (!f)
-            return;
-        local(x, y);
-        deplacementMouseDown(*f, forme == FormeDeplacement::Gardee ? forme : FormeDeplacement::Simple, x, y);
-    });
-    QObject::connect(n, &MouseNotifier::MouseMove, control, [f, c, local](int, int, float x, float y) {
+    // The placement follows the pointer's movement on the screen since the
+    // press. It is the same as adding the pointer's offset inside the control
+    // at each step, but it does not depend on a window manager having already
+    // applied the last move, and a notification relayed twice (a label's
+    // press reaching its panel too) moves nothing further.
+    QObject::connect(n, &MouseNotifier::MouseDown, control, [f, c, n, forme](int, int, float x, float y) {
         if (!f || !c)
             return;
-        local(x, y);
-        deplacementMouseMove(*f, c, x, y);
+        deplacementMouseDown(*f, forme == FormeDeplacement::Gardee ? forme : FormeDeplacement::Simple, x, y);
+        if (!f->drag.DeplacementEnCours)
+            return;
+        f->drag.pressionEcran = n->dernierePositionEcran();
+        f->drag.departCible = c->pos();
+        f->drag.cible = c;
+    });
+    QObject::connect(n, &MouseNotifier::MouseMove, control, [f, c, n](int, int, float x, float y) {
+        if (!f || !c || !f->drag.DeplacementEnCours)
+            return;
+        if (f->drag.cible != c) {
+            deplacementMouseMove(*f, c, x, y);
+            return;
+        }
+        const QPointF delta = n->dernierePositionEcran() - f->drag.pressionEcran;
+        c->move(f->drag.departCible + delta.toPoint());
     });
     QObject::connect(n, &MouseNotifier::MouseUp, control, [f](int, int, float, float) {
         if (f)

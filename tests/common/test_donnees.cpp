@@ -94,6 +94,13 @@ private Q_SLOTS:
         RecordFile f(p, 3);
         QVERIFY(f.replaceAll({"ab", "cdef"}));
         QCOMPARE(lire(p), QByteArray("ab cde"));
+        {
+            // A write cut short (disk full, size limit) leaves the old file whole.
+            test::LimiteTailleFichiers limite(4);
+            QVERIFY(limite.ok());
+            QVERIFY(!f.replaceAll({"xyz", "xyz", "xyz"}));
+        }
+        QCOMPARE(lire(p), QByteArray("ab cde"));
         // A file that cannot be replaced (its folder is a file) reports it.
         RecordFile g(p + "/x", 3);
         QVERIFY(!g.replaceAll({"zz"}));

@@ -6,7 +6,8 @@
 
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/bureau.h"
+#include "../runner/bureaudouble.h"
+#include "runner/aidekr.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
@@ -50,23 +51,6 @@ void glisser(QWidget *w, QPoint delta, Qt::MouseButton bouton)
     }
     envoyer(w, QEvent::MouseButtonRelease, w->mapFromGlobal(global + delta), bouton, Qt::NoButton);
 }
-
-class BureauEnregistre : public Bureau
-{
-public:
-    BureauEnregistre() : m_avant(definirBureau(this)) {}
-    ~BureauEnregistre() override { definirBureau(m_avant); }
-    bool ouvrir(const QString &chemin) override
-    {
-        ouverts << chemin;
-        return QFile::exists(chemin);
-    }
-    bool lancerReglagesSon() override { return false; }
-    QStringList ouverts;
-
-private:
-    Bureau *m_avant;
-};
 
 const QString kDeplacer = QStringLiteral(
     "Vous pouvez me Déplacer en restant (Cliqué-Gauche), de cette façon vous pourrez avoir de l'information sans "
@@ -257,6 +241,37 @@ private Q_SLOTS:
         QVERIFY(c.Label24->isVisible());
     }
 
+    // The video icon of the editor and the picture and "Cliquez ICI >>" of
+    // the first-start panel all show the one help-video window, and nothing
+    // else changes.
+    void helpVideoWindow_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::newRow("editor icon") << "Image6";
+        QTest::newRow("first-start picture") << "Image7";
+        QTest::newRow("Cliquez ICI >>") << "Label20";
+    }
+    void helpVideoWindow()
+    {
+        QFETCH(QString, controle);
+        auto &c = form<CreerCycle>();
+        c.show();
+        if (controle == "Image6")
+            c.MyButton9_Click();
+        QWidget *w = c.findChild<QWidget *>(controle);
+        QVERIFY(w && w->isVisible());
+        const bool panneau = c.MyFrame4->isVisible();
+        for (int fois = 0; fois < 2; ++fois) {
+            clic(w);
+            QVERIFY(formLoaded<AideKR>());
+            QVERIFY(form<AideKR>().isVisible());
+        }
+        QCOMPARE(FormRegistry::instance().isLoaded<AideKR>(), true);
+        QVERIFY(!c.Picture3->isVisible());
+        QCOMPARE(c.MyFrame4->isVisible(), panneau);
+        QVERIFY(c.isVisible());
+    }
+
     // A video chosen in the panel opens with its default program; a file
     // gone since start-up opens nothing and says nothing.
     void videoList()
@@ -269,14 +284,14 @@ private Q_SLOTS:
         auto &c = editeur({ligneEntete()});
         c.Picture3->show();
         QFile::remove(QDir(g().RepApp).filePath(QStringLiteral("Vid/parti.avi")));
-        BureauEnregistre bureau;
+        OuvreurEnregistre bureau;
         MessageBoxRecorder boites;
         for (int i : {0, 1}) {
             c.Combo6->setCurrentIndex(i);
             Q_EMIT c.Combo6->activated(i);
         }
-        QCOMPARE(bureau.ouverts,
-                 (QStringList{QDir(g().RepApp).filePath("Vid/creer.avi"), QDir(g().RepApp).filePath("Vid/parti.avi")}));
+        QCOMPARE(bureau.ouverts, (QList<QUrl>{QUrl::fromLocalFile(QDir(g().RepApp).filePath("Vid/creer.avi")),
+                                               QUrl::fromLocalFile(QDir(g().RepApp).filePath("Vid/parti.avi"))}));
         QVERIFY(boites.shown.isEmpty());
         QVERIFY(c.Picture3->isVisible());
         QCOMPARE(c.Combo6->currentText(), QStringLiteral("parti.avi"));

@@ -287,7 +287,9 @@ private Q_SLOTS:
 
         c.BasculerPleinEcran();
         QTRY_COMPARE(c.size(), QSize(1280, 1024));
-        c.drag = DragState{1, 2, false};
+        c.drag = DragState{};
+        c.drag.OrigineX = 1;
+        c.drag.OrigineY = 2;
         const QPoint position = c.pos();
         envoyer(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
         envoyer(w, QEvent::MouseMove, p + QPoint(50, 40), Qt::NoButton, Qt::LeftButton);

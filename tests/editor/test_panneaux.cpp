@@ -5,7 +5,7 @@
 
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/bureau.h"
+#include "../runner/bureaudouble.h"
 #include "runner/korbal.h"
 #include "runner/panneau.h"
 #include "runner/sons.h"
@@ -29,24 +29,6 @@ void envoyer(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::Mou
     QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), b, bs, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
-
-class BureauEnregistre : public Bureau
-{
-public:
-    explicit BureauEnregistre(bool installe) : m_installe(installe), m_avant(definirBureau(this)) {}
-    ~BureauEnregistre() override { definirBureau(m_avant); }
-    bool ouvrir(const QString &) override { return true; }
-    bool lancerReglagesSon() override
-    {
-        ++lancements;
-        return m_installe;
-    }
-    int lancements = 0;
-
-private:
-    bool m_installe;
-    Bureau *m_avant;
-};
 
 // The editor as it is first shown: covered by the first-start panel.
 CreerCycle &premierAffichage()
@@ -158,17 +140,16 @@ private Q_SLOTS:
         auto &c = premierAffichage();
         c.move(5, 40);
         QTRY_COMPARE(c.pos(), QPoint(5, 40));
-        // The volume window's width as it is before it shows (asking loads it).
-        const float largeurVolume = form<VolumeGeneral>().Width();
         QTest::mouseClick(c.MyButton13, Qt::LeftButton);
         auto &v = form<VolumeGeneral>();
         QVERIFY(v.isVisible());
         const float ecran = QGuiApplication::primaryScreen()->geometry().width() * 15.f;
         QCOMPARE(ecran, 19200.f);
+        const float largeurVolume = v.frameGeometry().width() * 15.f;
+        const float hauteurVolume = v.frameGeometry().height() * 15.f;
         QTRY_VERIFY(std::abs(c.Left() - (ecran - c.Width() - largeurVolume) / 2) <= 15);
         QTRY_VERIFY(std::abs(v.Left() - (c.Left() + c.Width())) <= 15);
-        QVERIFY(std::abs(v.Top() - (c.Top() + (c.Height() - v.Height()) / 2)) <= 15);
-
+        QVERIFY(std::abs(v.Top() - (c.Top() + (c.Height() - hauteurVolume) / 2)) <= 15);
         v.Unload();
         c.MyButton9_Click();
         c.BasculerPleinEcran();
@@ -179,27 +160,28 @@ private Q_SLOTS:
         QCOMPARE(c.pos(), ici);
     }
 
-    // The desktop's sound settings start, or the rider is told that none is
-    // installed.
+    // The desktop's sound settings start on their own, the first one
+    // installed; with none, nothing opens and nothing is said.
     void soundSettingsProgram_data()
     {
-        QTest::addColumn<bool>("installe");
-        QTest::newRow("installed") << true;
-        QTest::newRow("none") << false;
+        QTest::addColumn<QStringList>("installes");
+        QTest::addColumn<QList<QStringList>>("demarres");
+        QTest::newRow("pavucontrol") << QStringList{"pavucontrol", "gnome-control-center"}
+                                     << QList<QStringList>{{"/usr/bin/pavucontrol"}};
+        QTest::newRow("GNOME") << QStringList{"gnome-control-center"}
+                               << QList<QStringList>{{"/usr/bin/gnome-control-center", "sound"}};
+        QTest::newRow("none") << QStringList{} << QList<QStringList>{};
     }
     void soundSettingsProgram()
     {
-        QFETCH(bool, installe);
+        QFETCH(QStringList, installes);
+        QFETCH(QList<QStringList>, demarres);
         auto &c = premierAffichage();
-        BureauEnregistre bureau(installe);
+        LanceurEnregistre lanceur(QSet<QString>(installes.begin(), installes.end()));
         MessageBoxRecorder boites;
         QTest::mouseClick(c.MyButton10, Qt::LeftButton);
-        QCOMPARE(bureau.lancements, 1);
-        QCOMPARE(boites.shown.size(), installe ? 0 : 1);
-        if (!installe) {
-            QCOMPARE(boites.shown.first().title, QStringLiteral("Propriétés Audio..."));
-            QCOMPARE(boites.shown.first().icon(), int(vbInformation));
-        }
+        QCOMPARE(lanceur.demarres, demarres);
+        QVERIFY(boites.shown.isEmpty());
         // Nothing else of the editor changes.
         QVERIFY(c.isVisible());
         QVERIFY(c.MyFrame4->isVisible());

@@ -291,12 +291,15 @@ private Q_SLOTS:
         auto &vol = form<VolumeGeneral>();
         QVERIFY(vol.isVisible());
         // The pair is centred on the screen, the volume window against the
-        // editor's right edge and centred on its height.
+        // editor's right edge and centred on its height; the volume window's
+        // size is its outer size, title bar included, as a window's size was.
         const float ecran = pixelsVersTwips(QGuiApplication::primaryScreen()->geometry().width());
-        QVERIFY(std::abs(c.Left() - (ecran - c.Width() - vol.Width()) / 2) <= 15);
+        const float largeurVolume = pixelsVersTwips(vol.frameGeometry().width());
+        const float hauteurVolume = pixelsVersTwips(vol.frameGeometry().height());
+        QVERIFY(std::abs(c.Left() - (ecran - c.Width() - largeurVolume) / 2) <= 15);
         // (Its position is that of its frame.)
         QVERIFY(std::abs(pixelsVersTwips(vol.x()) - (c.Left() + c.Width())) <= 15);
-        QVERIFY(std::abs(pixelsVersTwips(vol.y()) - (c.Top() + (c.Height() - vol.Height()) / 2)) <= 15);
+        QVERIFY(std::abs(pixelsVersTwips(vol.y()) - (c.Top() + (c.Height() - hauteurVolume) / 2)) <= 15);
 
         // Another column plays nothing.
         lecteur.Text1->clear();

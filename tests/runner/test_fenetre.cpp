@@ -28,28 +28,6 @@ QStringList itemsVisibles(const QMenu *m)
     return l;
 }
 
-// Visible entries of a popup menu as drawn: separators between two visible
-// items only.
-QStringList entreesAffichees(QMenu *m)
-{
-    QStringList l;
-    bool avant = false;
-    bool separateur = false;
-    for (QAction *a : m->actions()) {
-        if (!a->isVisible())
-            continue;
-        if (a->isSeparator()) {
-            separateur = avant;
-            continue;
-        }
-        if (separateur)
-            l << QStringLiteral("-");
-        l << a->objectName();
-        avant = true;
-        separateur = false;
-    }
-    return l;
-}
 
 void capturer(Korbal &k, const QString &nom)
 {
@@ -189,7 +167,7 @@ private Q_SLOTS:
         const QStringList attendu = {"mnEnvoyer", "-", "mnVisitSite", "-", "mnMenuKorbal", "-", "mnPartenaire",
                                      "-", "mnVerAct", "-", "mnCreat", "-", "mnsons", "-", "mnAnnVocabl", "-",
                                      "mnAideVideo"};
-        QCOMPARE(entreesAffichees(k.mnMenuKorb), attendu);
+        QCOMPARE(test::entreesMenu(k.mnMenuKorb, test::Entree::Nom), attendu);
         QCOMPARE(k.mnMenuKorb->title(), QStringLiteral("Menu"));
         QCOMPARE(k.mnsons->text(), QStringLiteral("Réglage Paramètres des Avertissements Sonores"));
         QCOMPARE(k.mnMenuKorbal->text(),

@@ -38,31 +38,6 @@ void poserSansRegles(Korbal &k, const QString &etat)
     }
 }
 
-// Files the system cannot write beyond `octets` bytes while it lives.
-class LimiteTailleFichiers
-{
-public:
-    explicit LimiteTailleFichiers(rlim_t octets)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_avant);
-        rlimit r = m_avant;
-        r.rlim_cur = octets;
-        m_ok = setrlimit(RLIMIT_FSIZE, &r) == 0;
-    }
-    ~LimiteTailleFichiers()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_avant);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_avant{};
-    void (*m_signal)(int) = nullptr;
-    bool m_ok = false;
-};
-
 } // namespace
 
 class TestParametres : public QObject
@@ -321,7 +296,7 @@ private Q_SLOTS:
         test::SonsEnregistres sons;
         test::MessageBoxRecorder boites;
         {
-            LimiteTailleFichiers limite(10);
+            test::LimiteTailleFichiers limite(10);
             QVERIFY(limite.ok());
             if (parDefaut)
                 k.MyButton8_Click();

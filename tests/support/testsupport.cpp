@@ -1,6 +1,10 @@
 #include "testsupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtMath>
 
@@ -135,6 +139,33 @@ QByteArray tonS16(int taux, int frequence, int ms, double amplitude)
     for (int i = 0; i < n; ++i)
         p[i] = qint16(std::lround(amplitude * 32767 * std::sin(2 * M_PI * frequence * i / taux)));
     return out;
+}
+
+void envoyerSouris(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QStringList entreesMenu(const QMenu *m, Entree champ)
+{
+    QStringList l;
+    bool avant = false;
+    bool separateur = false;
+    for (QAction *a : m->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator()) {
+            separateur = avant;
+            continue;
+        }
+        if (separateur)
+            l << QStringLiteral("-");
+        l << (champ == Entree::Nom ? a->objectName() : a->text());
+        avant = true;
+        separateur = false;
+    }
+    return l;
 }
 
 QString dossierTemporaire()

@@ -2,9 +2,16 @@
 #include "common/messagebox.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QPoint>
+#include <csignal>
+#include <sys/resource.h>
 #include <QList>
 #include <QString>
 #include <atomic>
+
+class QMenu;
+class QWidget;
 #include <thread>
 
 namespace korbalin::test {
@@ -56,6 +63,41 @@ QList<Span> segmentsSonores(const QByteArray &u8, int taux, int seuil = 6, int t
 
 // A sine tone as signed 16-bit mono samples.
 QByteArray tonS16(int taux, int frequence, int ms, double amplitude = 0.5);
+
+// Files the system cannot write beyond `octets` bytes while it lives.
+class LimiteTailleFichiers
+{
+public:
+    explicit LimiteTailleFichiers(rlim_t octets)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_avant);
+        rlimit r = m_avant;
+        r.rlim_cur = octets;
+        m_ok = setrlimit(RLIMIT_FSIZE, &r) == 0;
+    }
+    ~LimiteTailleFichiers()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_avant);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_avant{};
+    void (*m_signal)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// Sends a mouse event to `w` at `local` (pixels inside it), with the screen
+// position that goes with it; ignored events travel to the parents as real
+// ones do.
+void envoyerSouris(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons);
+
+// The visible entries of a popup menu as drawn, by object name or by caption:
+// "-" for a separator that stands between two visible items.
+enum class Entree { Nom, Legende };
+QStringList entreesMenu(const QMenu *m, Entree champ);
 
 // A fresh temporary folder used as the program folder (KORBALIN_HOME).
 QString dossierTemporaire();

@@ -3,6 +3,7 @@
 #include "widgets/deplacement.h"
 #include "widgets/myframe.h"
 #include "widgets/souris.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,15 +14,9 @@
 using namespace korbalin;
 
 namespace {
-void envoyer(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF global = w->mapToGlobal(QPointF(local));
-    QMouseEvent e(type, QPointF(local), global, button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-void presser(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { envoyer(w, QEvent::MouseButtonPress, p, b, b); }
-void bouger(QWidget *w, QPoint p, Qt::MouseButtons b = Qt::LeftButton) { envoyer(w, QEvent::MouseMove, p, Qt::NoButton, b); }
-void relacher(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { envoyer(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton); }
+void presser(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseButtonPress, p, b, b); }
+void bouger(QWidget *w, QPoint p, Qt::MouseButtons b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseMove, p, Qt::NoButton, b); }
+void relacher(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton) { test::envoyerSouris(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton); }
 
 struct Fenetre : Form
 {
@@ -115,6 +110,41 @@ private Q_SLOTS:
         relacher(f.etiquette, {10, 10});
         Fenetre g;
         QVERIFY(!g.drag.DeplacementEnCours);
+    }
+
+    void labelInsideDraggedPanel()
+    {
+        // Both the panel and a label on it are drag controls: the label's
+        // press and moves reach the panel too, and the window still follows
+        // the pointer exactly once.
+        Fenetre f;
+        f.move(20, 20);
+        f.show();
+        auto *dansCadre = new QLabel("Label13", f.cadre);
+        dansCadre->setGeometry(30, 30, 80, 20);
+        dansCadre->show();
+        rendreDeplacable(dansCadre, f);
+        QList<QPoint> places;
+        struct Espion : QObject {
+            QList<QPoint> *places;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Move)
+                    places->append(static_cast<QWidget *>(o)->pos());
+                return false;
+            }
+        } espion;
+        espion.places = &places;
+        f.installEventFilter(&espion);
+        presser(dansCadre, {4, 4});
+        bouger(dansCadre, {44, 14});
+        QCOMPARE(f.pos(), QPoint(60, 30));
+        // No intermediate place: the window never jumps on its way.
+        QCOMPARE(places, QList<QPoint>{QPoint(60, 30)});
+        bouger(dansCadre, {4, 4});
+        QCOMPARE(f.pos(), QPoint(60, 30));
+        relacher(dansCadre, {4, 4});
+        QVERIFY(!f.drag.DeplacementEnCours);
     }
 
     void guardedWhenMaximised()

@@ -12,6 +12,8 @@
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+Q_DECLARE_METATYPE(QList<QStringList>)
+
 #include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -249,6 +251,56 @@ private Q_SLOTS:
             QVERIFY(b->ToolTipText().isEmpty());
             QVERIFY(b->toolTip().isEmpty());
         }
+    }
+
+    // "Créer une Séance" after the load: refused while the last row is
+    // unfinished (the captions already changed), else the grid rebuilt.
+    void newWorkoutCommand_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lignes");
+        QTest::addColumn<QString>("nom"); // NomSeanceCourante
+        QTest::addColumn<bool>("refus");
+        QTest::addColumn<QString>("titre");
+        QTest::newRow("untouched new workout")
+            << QList<QStringList>{ligneEntete(), ligneNouvelle(2)} << "" << true << "Aucune Séance Programmée";
+        QTest::newRow("no duration yet") << QList<QStringList>{ligneEntete(), ligneOrdinaire(2, "Plat", "00:00:00")}
+                                         << "" << true << "Aucune Séance Programmée";
+        QTest::newRow("header row only") << QList<QStringList>{ligneEntete()} << "" << false
+                                         << "(Aucune Séance Programmée)  =>  (Durée : 00:00:00)";
+        QTest::newRow("finished, named") << QList<QStringList>{ligneEntete("Tour"), ligneOrdinaire(2)} << "Séance 1"
+                                         << false << "(Séance 1)  =>  (Durée : 00:00:00)";
+    }
+    void newWorkoutCommand()
+    {
+        QFETCH(QList<QStringList>, lignes);
+        QFETCH(QString, nom);
+        QFETCH(bool, refus);
+        QFETCH(QString, titre);
+        auto &c = editeur(lignes);
+        g().NomSeanceCourante = nom;
+        g().CompteurEditeur = 7;
+        MessageBoxRecorder boites;
+        QTest::mouseClick(c.MyButton2, Qt::LeftButton);
+        QCOMPARE(boites.shown.size(), refus ? 1 : 0);
+        if (refus) {
+            QCOMPARE(boites.shown.first().title, QStringLiteral("Vous devez finir celle en cours..."));
+            QCOMPARE(boites.shown.first().text,
+                     QStringLiteral("Vous voulez Créer une Nouvelle (Séance), mais l'Actuelle n'est pas Terminée...!"));
+            QCOMPARE(boites.shown.first().style, 4144);
+            QCOMPARE(c.ListView1->nombreLignes(), int(lignes.size()));
+            for (int i = 1; i <= lignes.size(); ++i)
+                QCOMPARE(cellules(c, i), lignes.at(i - 1));
+            QCOMPARE(g().CompteurEditeur, 7);
+        } else {
+            QCOMPARE(c.ListView1->nombreLignes(), 2);
+            QCOMPARE(cellules(c, 1), ligneEntete());
+            QCOMPARE(cellules(c, 2).at(2), QStringLiteral("Ajouter Séquence =>"));
+            QCOMPARE(g().CompteurEditeur, 0);
+            QCOMPARE(c.ListView1->ligneDe(c.LigneReference), c.ListView1->ligne(1));
+        }
+        QCOMPARE(c.Label8->text(), titre);
+        QCOMPARE(form<Korbal>().MyFrame1->Caption(), titre);
+        QCOMPARE(g().NomSeanceCourante, nom);
     }
 
     // ParPerso.kr1 read at start-up.

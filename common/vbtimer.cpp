@@ -65,9 +65,17 @@ void VbTimer::setEnabled(bool on)
     apply();
 }
 
+void VbTimer::setSuspendu(bool suspendu)
+{
+    if (suspendu == m_suspendu)
+        return;
+    m_suspendu = suspendu;
+    apply();
+}
+
 void VbTimer::apply()
 {
-    if (m_enabled && m_interval > 0) {
+    if (m_enabled && m_interval > 0 && !m_suspendu) {
         if (!m_timer.isActive())
             m_timer.start(msEchelle(m_interval));
     } else {

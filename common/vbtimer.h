@@ -30,6 +30,12 @@ public:
     // True while the underlying timer is counting (enabled with an interval).
     bool isRunning() const { return m_timer.isActive(); }
 
+    // A timer whose ticks can only matter while its window is shown (pointer
+    // tracking) is held back while the window is hidden: Enabled keeps its
+    // value, the ticks stop, and they start again when it is released.
+    void setSuspendu(bool suspendu);
+    bool suspendu() const { return m_suspendu; }
+
 Q_SIGNALS:
     void Timer();
 
@@ -39,6 +45,7 @@ private:
     QTimer m_timer;
     int m_interval = 0;
     bool m_enabled = false;
+    bool m_suspendu = false;
 };
 
 } // namespace korbalin

@@ -266,6 +266,7 @@ CreerCycle::CreerCycle()
     Timer4 = new VbTimer(this, 200);
     Timer8 = new VbTimer(this, 600);
     Timer9 = new VbTimer(this, 10);
+    Timer9->setSuspendu(true); // the window starts hidden
     Timer10 = new VbTimer(this, 500);
     nommer(Timer1, "Timer1");
     nommer(Timer2, "Timer2");

@@ -784,7 +784,16 @@ void CreerCycle::showEvent(QShowEvent *e)
         if (!estMaximisee())
             centrerSurEcran();
     }
+    Timer9->setSuspendu(false);
     Form::showEvent(e);
+}
+
+void CreerCycle::hideEvent(QHideEvent *e)
+{
+    // The pointer cannot be over a hidden grid: its 10 ms tracking rests
+    // until the window shows again, and then catches up at its first tick.
+    Timer9->setSuspendu(true);
+    Form::hideEvent(e);
 }
 
 // The window's own surface (where no control lies) drags the window, except

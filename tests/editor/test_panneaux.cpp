@@ -294,15 +294,21 @@ private Q_SLOTS:
         QVERIFY(c.Image7->isVisible());
     }
 
-    // The hover timer runs from the load on, the window hidden too; the
-    // heart-rate panel's timer waits for the panel.
-    void hoverTimerRunsHidden()
+    // The hover timer is on from the load on; it rests while the window is
+    // hidden (no pointer can be over the grid) and ticks while it is shown.
+    // The heart-rate panel's timer waits for the panel.
+    void hoverTimerRestsWhileHidden()
     {
         auto &c = form<CreerCycle>();
         QVERIFY(!c.isVisible());
         QVERIFY(c.Timer9->Enabled());
-        QVERIFY(c.Timer9->isRunning());
+        QVERIFY(!c.Timer9->isRunning());
         QCOMPARE(c.Timer9->Interval(), 10);
+        c.show();
+        QVERIFY(c.Timer9->isRunning());
+        c.hide();
+        QVERIFY(c.Timer9->Enabled());
+        QVERIFY(!c.Timer9->isRunning());
         QVERIFY(!c.Timer10->Enabled());
         QVERIFY(!c.Timer1->Enabled() && !c.Timer2->Enabled() && !c.Timer3->Enabled());
     }

@@ -198,6 +198,7 @@ Korbal::Korbal()
     construirePageAccueil();
     construireMinuteries();
     construireMenus();
+    brancherDeroulement();
 
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
 }

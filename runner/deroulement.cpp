@@ -12,6 +12,7 @@
 #include "platform/ecranveille.h"
 #include "runner/demandemusique.h"
 #include "runner/horloge.h"
+#include "runner/outilsderoulement.h"
 #include "runner/panneau.h"
 #include "runner/sons.h"
 #include "widgets/mybutton.h"
@@ -25,24 +26,9 @@
 
 namespace korbalin {
 
+using namespace deroulement;
+
 namespace {
-
-const QString kPause = QStringLiteral("Pause");
-const QString kReprendre = QStringLiteral("REPRENDRE");
-const QString kAnnonceVocale = QStringLiteral("Annonce Vocale");
-
-void direSon(const char *nom)
-{
-    NomSon = ValeurSon(QString::fromUtf8(nom));
-    NumeroSon();
-    JouerSon();
-}
-
-// Element i of a run array; empty outside it.
-QString element(const QStringList &l, int i)
-{
-    return i >= 0 && i < l.size() ? l[i] : QString();
-}
 
 // Selects `texte` in a list and runs the list's click rule, as a choice does.
 void choisir(QComboBox *c, const QString &texte, void (Korbal::*clic)(), Korbal *k)
@@ -56,22 +42,18 @@ void choisir(QComboBox *c, const QString &texte, void (Korbal::*clic)(), Korbal 
 
 } // namespace
 
-class Korbal::Occupation
+Korbal::Occupation::Occupation(Korbal &k)
+    : m_k(k)
 {
-public:
-    explicit Occupation(Korbal &k) : m_k(k) { ++m_k.m_occupation; }
-    ~Occupation()
-    {
-        // Seconds that passed meanwhile are counted by a tick at once.
-        if (--m_k.m_occupation == 0)
-            m_k.m_horloge->planifier();
-    }
-    Occupation(const Occupation &) = delete;
-    Occupation &operator=(const Occupation &) = delete;
+    ++m_k.m_occupation;
+}
 
-private:
-    Korbal &m_k;
-};
+Korbal::Occupation::~Occupation()
+{
+    // Seconds that passed meanwhile are counted by a tick at once.
+    if (--m_k.m_occupation == 0)
+        m_k.m_horloge->planifier();
+}
 
 void Korbal::brancherDeroulement()
 {
@@ -144,13 +126,6 @@ void Korbal::placerLabel44(double points, double hautTwips)
     Label44->move(Label44->x(), twipsVersPixels(hautTwips));
 }
 
-void Korbal::appelerMoteur()
-{
-    const Occupation occupe(*this);
-    if (moteurSequence)
-        moteurSequence();
-}
-
 // ---- Start/Stop and the countdown ----------------------------------------
 
 void Korbal::MyButton1_Click()
@@ -194,7 +169,7 @@ void Korbal::MyButton3_Click()
         Label44->setText(QStringLiteral("Démarrage Séance d'Entraînement"));
         Label44->show();
         Image7->hide();
-        direSon("topdepartentrainement.wav");
+        direSon(QStringLiteral("topdepartentrainement.wav"));
     }
 }
 
@@ -212,7 +187,7 @@ void Korbal::Timer2_Timer()
             c->hide();
         if (Check2->isChecked()) {
             Label18->setText(QStringLiteral("Séance en Cours"));
-            direSon("dementrainement.wav");
+            direSon(QStringLiteral("dementrainement.wav"));
             form<EnrUneAnnonce>().Timer12->setEnabled(true);
         }
     }
@@ -221,7 +196,7 @@ void Korbal::Timer2_Timer()
     Label40->setText(G.DureeRestanteSeance.text());
     Picture6->show();
     if (G.NbSequences != 0)
-        appelerMoteur();
+        SequenceSuivante();
     else
         Timer1->setEnabled(true);
 }
@@ -231,7 +206,7 @@ void Korbal::MyButton2_Click()
     MyButton4_Click();
     for (QComboBox *c : {Combo1, Combo2, Combo3})
         c->hide();
-    direSon("seanceAnnule.wav");
+    direSon(QStringLiteral("seanceAnnule.wav"));
     MyFrame2->hide();
 }
 
@@ -244,10 +219,10 @@ void Korbal::Command7_Click()
         Timer1->setEnabled(false);
         Timer2->setEnabled(false);
         if (Check2->isChecked())
-            direSon("pausedemande.wav");
+            direSon(QStringLiteral("pausedemande.wav"));
         Command7->setCaption(kReprendre);
     } else if (caption == kReprendre) {
-        direSon("repriseentrainement.wav");
+        direSon(QStringLiteral("repriseentrainement.wav"));
         Timer1->setEnabled(true);
         Timer2->setEnabled(false);
         Timer10->setEnabled(true);
@@ -267,7 +242,7 @@ void Korbal::MyButton4_Click()
             Image7->show();
             for (QLabel *l : {Label4, Label5, Label6})
                 l->hide();
-            direSon("seanceAnnule.wav");
+            direSon(QStringLiteral("seanceAnnule.wav"));
         }
         Command7->setCaption(kPause);
     }
@@ -490,7 +465,7 @@ bool Korbal::secondeHorloge()
     if (G.NbSequences != 0) {
         Label18->hide();
         Image4->hide();
-        appelerMoteur();
+        SequenceSuivante();
     }
     return false;
 }

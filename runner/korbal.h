@@ -4,8 +4,6 @@
 
 #include <QList>
 
-#include <functional>
-
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -256,17 +254,19 @@ public:
     void Command7_MouseMove(int Button, int Shift, float X, float Y);
     void MyButton4_MouseMove(int Button, int Shift, float X, float Y);
 
-    // The next-sequence engine the end of the countdown and the clock call
-    // while a workout is loaded; until the engine is built it is supplied by
-    // whoever runs the clock.
-    std::function<void()> moteurSequence;
+    // The next-sequence engine: starts the next pass, loads the next
+    // sequence (shows it, speaks its cues, starts the clock) or ends the
+    // training. Called by the end of the countdown and by the clock at
+    // 00:00:00 while a workout is loaded.
+    void SequenceSuivante();
 
     // The clock's count of real seconds.
     HorlogeSequence &horloge() const { return *m_horloge; }
 
 private:
     void brancherDeroulement();
-    void appelerMoteur();
+    // The end of training, with or without the closing cues.
+    void finEntrainement();
     // One second of the clock; false when the sequence ended or the run was
     // reset meanwhile (the tick stops there).
     bool secondeHorloge();
@@ -283,7 +283,17 @@ private:
 
     // While a tick or the engine runs, a further tick does nothing: the next
     // one catches up.
-    class Occupation;
+    class Occupation
+    {
+    public:
+        explicit Occupation(Korbal &k);
+        ~Occupation();
+        Occupation(const Occupation &) = delete;
+        Occupation &operator=(const Occupation &) = delete;
+
+    private:
+        Korbal &m_k;
+    };
     int m_occupation = 0;
     // Changed by every reset: a handler that waited knows the run it was
     // working on is gone.

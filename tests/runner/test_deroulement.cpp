@@ -33,8 +33,8 @@ class TestDeroulement : public QObject
 
     std::unique_ptr<test::DeroulementEnregistre> d;
     std::unique_ptr<test::EcranVeilleFactice> ecran;
+    std::unique_ptr<test::TempsFactice> temps;
     Korbal *k = nullptr;
-    int appelsMoteur = 0;
 
     // A workout of two sequences handed over and counted down to its first
     // sequence, which is running.
@@ -56,24 +56,15 @@ private Q_SLOTS:
     {
         d = std::make_unique<test::DeroulementEnregistre>();
         ecran = std::make_unique<test::EcranVeilleFactice>();
+        temps = std::make_unique<test::TempsFactice>();
         k = &test::demarrerKorbal(test::dossierTemporaire());
-        appelsMoteur = 0;
-        // Loads the next sequence and switches the clock on, as the engine does.
-        k->moteurSequence = [this] {
-            ++appelsMoteur;
-            auto &G = g();
-            ++G.NumSequence;
-            G.TempsEcoule = Duree();
-            k->horloge().remettreAZero();
-            G.DureeSequence = Duree::fromText(G.SequencesSeance.DureeSeq.value(G.NumSequence));
-            k->Timer1->setEnabled(true);
-        };
         d->vider();
     }
     void cleanup()
     {
         FormRegistry::instance().unloadAll();
         k = nullptr;
+        temps.reset();
         ecran.reset();
         d.reset();
     }
@@ -126,19 +117,21 @@ private Q_SLOTS:
             QCOMPARE(k->Label9->text(), QString::number(n - t));
             QVERIFY(!k->MyFrame2->isHidden());
         }
-        QCOMPARE(appelsMoteur, 0);
+        QCOMPARE(g().NumSequence, 0);
         QVERIFY(d->journal.isEmpty());
 
         k->Timer2_Timer();
         QCOMPARE(k->Label9->text(), QStringLiteral("0"));
-        QCOMPARE(d->journal, annonces ? QStringList({"189"}) : QStringList());
+        // The countdown's cue, then the first sequence's.
+        QCOMPARE(d->journal.mid(0, 1), annonces ? QStringList({"189"}) : QStringList());
         QCOMPARE(k->Label18->text(), annonces ? QStringLiteral("Séance en Cours") : kPret);
         QCOMPARE(form<EnrUneAnnonce>().Timer12->Enabled(), annonces);
         QVERIFY(k->MyFrame2->isHidden());
         QVERIFY(!k->Timer2->Enabled());
         QCOMPARE(k->Label40->text(), QStringLiteral("00:00:30"));
         QVERIFY(!k->Picture6->isHidden());
-        QCOMPARE(appelsMoteur, 1);
+        QCOMPARE(g().NumSequence, 1);
+        QCOMPARE(k->Label16->text(), QStringLiteral("1/2"));
         QVERIFY(k->Timer1->Enabled());
     }
 
@@ -146,7 +139,6 @@ private Q_SLOTS:
     // lists' duration; no run array is read (none exists).
     void chronometreLibre()
     {
-        test::TempsFactice temps;
         QCOMPARE(g().SequencesSeance.FCSeq.size(), 0);
         g().ModeAffichageFC = QStringLiteral("2");
         const QString bandeau = k->Label40->text();
@@ -165,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(g().DureeSequence, Duree(3));
         QStringList vus;
         for (int t = 0; t < 3; ++t) {
-            temps.avancer(1);
+            temps->avancer(1);
             k->Timer1_Timer();
             vus << k->Label4->text() + ':' + k->Label5->text() + ':' + k->Label6->text();
         }
@@ -173,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(!k->Timer1->Enabled());
         for (QComboBox *c : {k->Combo1, k->Combo2, k->Combo3})
             QCOMPARE(c->currentText(), QStringLiteral("00"));
-        QCOMPARE(appelsMoteur, 0);
+        QCOMPARE(g().NumSequence, 0);
         QVERIFY(d->journal.isEmpty());
         QCOMPARE(k->Label40->text(), bandeau);
         QCOMPARE(k->Label44->text(), ligne);
@@ -305,19 +297,25 @@ private Q_SLOTS:
         QVERIFY(k->Combo1->isHidden());
         QVERIFY(!k->Timer2->Enabled());
         QCOMPARE(k->Label18->text(), kPret);
-        QCOMPARE(appelsMoteur, 0);
     }
 
     // The regression of a training ended with the voice cues off: the next
     // workout's pause and cancel work as they should.
     void finSansAnnoncesPuisAnnulation()
     {
-        lancerSeance(false);
-        // The training ends with the voice cues off.
-        g().FinEntrainement = QStringLiteral("terminer");
-        k->MyButton4_Click();
-        k->MyButton1_Click();
+        // A one-sequence workout that ends with the voice cues off.
+        test::reglerAnnonces(*k, false, false, *d);
+        test::confierSeance(*k, {test::sequence("00:00:01")});
+        k->choisirCombo5(QStringLiteral("1"));
+        k->Timer4_Timer();
+        k->MyButton3_Click();
+        k->Timer2_Timer();
+        QCOMPARE(g().NumSequence, 1);
+        temps->avancer(1);
+        k->Timer1_Timer();
+        QCOMPARE(g().FinEntrainement, QStringLiteral("terminer"));
         QCOMPARE(k->MyButton1->Caption(), QStringLiteral("Start"));
+        QCOMPARE(k->Label18->text(), kPret);
 
         // The next workout, cues on.
         test::reglerAnnonces(*k, true, false, *d);

@@ -32,14 +32,17 @@ class TestHorloge : public QObject
 
     std::unique_ptr<test::DeroulementEnregistre> d;
     Korbal *k = nullptr;
-    int appelsMoteur = 0;
 
-    // One sequence loaded and its clock switched on, as the engine leaves it,
-    // in a workout with `restant` left.
+    // Sequence 1 loaded and its clock switched on, as the engine leaves it,
+    // in a workout with `restant` left; a long second sequence follows, which
+    // the engine loads when the clock ends the first.
     void lancer(const test::LigneSeance &ligne, const QString &restant = QStringLiteral("01:00:00"),
-                int alternance = 0)
+                int alternance = 0, bool seule = false)
     {
-        test::confierSeance(*k, {ligne});
+        QList<test::LigneSeance> lignes{ligne};
+        if (!seule)
+            lignes << test::sequence(QStringLiteral("00:10:00"));
+        test::confierSeance(*k, lignes);
         k->Timer4->setEnabled(false);
         k->Timer9->setEnabled(false);
         auto &G = g();
@@ -59,10 +62,16 @@ private Q_SLOTS:
     {
         d = std::make_unique<test::DeroulementEnregistre>();
         k = &test::demarrerKorbal(test::dossierTemporaire());
-        appelsMoteur = 0;
-        k->moteurSequence = [this] { ++appelsMoteur; };
+        // The half-way warning only: the engine that loads the next sequence
+        // speaks nothing.
         test::reglerAnnonces(*k, true, false, *d);
+        for (QCheckBox *c : k->casesOptions())
+            c->setChecked(c == k->Check8);
     }
+
+    // Whether the engine has loaded the second sequence.
+    static bool suivanteChargee() { return g().NumSequence == 2; }
+
     void cleanup()
     {
         FormRegistry::instance().unloadAll();
@@ -100,22 +109,17 @@ private Q_SLOTS:
             k->Timer1_Timer();
             const QString reste = Duree(n - t).text();
             QCOMPARE(chiffres(*k), reste);
-            QCOMPARE(k->Label16->text(), QStringLiteral("1/1"));
+            if (t < n)
+                QCOMPARE(k->Label16->text(), QStringLiteral("1/2"));
             QCOMPARE(k->Label40->text(), Duree(3600 - t).text());
             QCOMPARE(d->journal, t >= ticMoitie && ticMoitie > 0 ? QStringList({"190"}) : QStringList());
             if (t == ticMoitie)
                 QCOMPARE(g().MoitieSequence, reste);
-            QCOMPARE(appelsMoteur, t == n ? 1 : 0);
-            QCOMPARE(k->Timer1->Enabled(), t < n);
+            QCOMPARE(suivanteChargee(), t == n);
         }
         QCOMPARE(g().DureeRestanteSeance, Duree(3600 - n));
-        QVERIFY(k->Label18->isHidden());
-        QVERIFY(k->Image4->isHidden());
-        // Nothing more to count.
-        temps.avancer(5);
-        k->Timer1_Timer();
-        QCOMPARE(appelsMoteur, 1);
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - n));
+        QCOMPARE(g().DureeSequence, Duree::hms(0, 10, 0));
+        QVERIFY(k->Timer1->Enabled());
     }
 
     // With the music interrupted by the cues, the half-way cue pauses it and
@@ -157,7 +161,7 @@ private Q_SLOTS:
 
         temps.avancer(1.6);
         k->Timer1_Timer();
-        QCOMPARE(appelsMoteur, 1);
+        QVERIFY(suivanteChargee());
         QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 6));
         QCOMPARE(d->journal, QStringList({"190"}));
     }
@@ -183,42 +187,37 @@ private Q_SLOTS:
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:01"));
         QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 3));
         QCOMPARE(d->journal, QStringList({"non", "190", "oui"}));
-        QCOMPARE(appelsMoteur, 0);
+        QCOMPARE(g().NumSequence, 1);
     }
 
-    // A tick that comes while the engine runs does nothing; the next one
-    // counts what passed.
+    // A tick that comes while the engine runs (here in its wait after the
+    // clock's start) does nothing; the next one counts what passed.
     void ticPendantLeMoteur()
     {
         test::TempsFactice temps;
         test::confierSeance(*k, {test::sequence("00:00:02"), test::sequence("00:00:05")});
         QString vuDedans;
-        k->moteurSequence = [&] {
-            ++appelsMoteur;
-            auto &G = g();
-            ++G.NumSequence;
-            G.TempsEcoule = Duree();
-            k->horloge().remettreAZero();
-            G.DureeSequence = Duree::fromText(G.SequencesSeance.DureeSeq.value(G.NumSequence));
-            k->Timer1->setEnabled(true);
-            if (appelsMoteur == 1) {
-                // The cues after the clock's start hold the engine two seconds.
+        bool premier = true;
+        connect(k->Timer1, &VbTimer::EnabledChanged, k, [&](bool on) {
+            if (!on || !premier)
+                return;
+            premier = false;
+            QTimer::singleShot(0, k, [&] {
                 temps.avancer(2);
                 k->Label4->setText("--");
                 k->Timer1_Timer();
                 vuDedans = chiffres(*k);
-            }
-        };
+            });
+        });
         k->choisirCombo5(QStringLiteral("1"));
         k->Timer4_Timer();
         k->MyButton3_Click();
         k->Timer2_Timer();
-        QCOMPARE(appelsMoteur, 1);
+        QCOMPARE(g().NumSequence, 1);
         QCOMPARE(vuDedans, QStringLiteral("--:00:00"));
         k->Timer1_Timer();
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:00"));
-        QCOMPARE(appelsMoteur, 2);
-        QCOMPARE(g().NumSequence, 2);
+        QVERIFY(suivanteChargee());
         temps.avancer(1);
         k->Timer1_Timer();
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:04"));
@@ -234,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(k->Label40->text(), QStringLiteral("00:00:00"));
         QCOMPARE(g().DureeRestanteSeance, Duree());
         QCOMPARE(g().TempsRestant, 0);
-        QCOMPARE(appelsMoteur, 1);
+        QVERIFY(suivanteChargee());
     }
 
     // Paused time does not count; what had run before the pause does.
@@ -266,15 +265,12 @@ private Q_SLOTS:
         lancer(annonce, QStringLiteral("00:20:00"));
         for (QLabel *l : {k->Label4, k->Label5, k->Label6})
             l->setText(QStringLiteral("07"));
-        k->Label16->setText(QStringLiteral("2/3"));
         temps.avancer(1);
         k->Timer1_Timer();
         QCOMPARE(k->Label40->text(), QStringLiteral("00:20:00"));
         QCOMPARE(g().DureeRestanteSeance, Duree::hms(0, 20, 0));
         QCOMPARE(chiffres(*k), QStringLiteral("07:07:07"));
-        QCOMPARE(k->Label16->text(), QStringLiteral("2/3"));
-        QCOMPARE(appelsMoteur, 1);
-        QVERIFY(!k->Timer1->Enabled());
+        QVERIFY(suivanteChargee());
         QVERIFY(d->journal.isEmpty());
     }
 
@@ -330,10 +326,15 @@ private Q_SLOTS:
                 QThread::msleep(7);
             }
         } sons;
-        lancer(test::sequence("00:00:12"));
+        // The only sequence: its end is the end of training (cues off).
+        {
+            const QSignalBlocker bloque(k->Check2);
+            k->Check2->setChecked(false);
+        }
+        lancer(test::sequence("00:00:12"), QStringLiteral("01:00:00"), 0, true);
         QElapsedTimer chrono;
         chrono.start();
-        QTRY_COMPARE_WITH_TIMEOUT(appelsMoteur, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(g().FinEntrainement, QStringLiteral("terminer"), 5000);
         const double duree = chrono.nsecsElapsed() / 1e6;
         QCOMPARE(sons.journal, QStringList({"190"}));
         QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 12));

@@ -1,23 +1,27 @@
 #pragma once
-// Doubles for the workout run: what the runner says and asks of the music,
-// the sequence clock's time, and the screen saver.
+// Doubles for the workout run: what the runner says, plays and asks of the
+// music, the sequence clock's time, and the screen saver.
 #include "common/vbtimer.h"
 #include "platform/ecranveille.h"
+#include "runner/annonces.h"
 #include "runner/demandemusique.h"
 #include "runner/horloge.h"
 #include "sonsdouble.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
 
 namespace korbalin::test {
 
-// Stands in for the cue output and watches the music requests while it
-// lives: `joues` gets the cue numbers, `musique` every request written, and
-// `journal` both in the order they came (a cue as its number, a request as
-// written: "non", "oui").
-class DeroulementEnregistre : public SonsEnregistres
+// Stands in for the cue output and the announcements' output, and watches
+// the music requests while it lives: `joues` gets the cue numbers, `musique`
+// every request written, `annonces` the path of every announcement played,
+// and `journal` all of them in the order they came (a cue as its number, a
+// request as written: "non", "oui", an announcement as "annonce " and its
+// file name, the tone of a missing one as "ton").
+class DeroulementEnregistre : public SonsEnregistres, public SortieAnnonces
 {
 public:
     DeroulementEnregistre()
@@ -25,25 +29,42 @@ public:
               musique << r;
               journal << r;
           }))
+        , m_annoncesAvant(definirSortieAnnonces(this))
     {
     }
-    ~DeroulementEnregistre() override { definirObservateurMusique(std::move(m_avant)); }
+    ~DeroulementEnregistre() override
+    {
+        definirSortieAnnonces(m_annoncesAvant);
+        definirObservateurMusique(std::move(m_avant));
+    }
     void jouer(int numero) override
     {
         SonsEnregistres::jouer(numero);
         journal << QString::number(numero);
     }
+    bool jouerFichier(const QString &chemin) override
+    {
+        annonces << chemin;
+        journal << QStringLiteral("annonce ") + QFileInfo(chemin).fileName();
+        return fichierLisible;
+    }
+    void jouerTon() override { journal << QStringLiteral("ton"); }
     void vider()
     {
         joues.clear();
         musique.clear();
+        annonces.clear();
         journal.clear();
     }
     QStringList musique;
+    QStringList annonces;
     QStringList journal;
+    // What jouerFichier answers: false stands for a file that cannot be played.
+    bool fichierLisible = true;
 
 private:
     ObservateurMusique m_avant;
+    SortieAnnonces *m_annoncesAvant;
 };
 
 // The sequence clock's time while it lives: it moves only when the test

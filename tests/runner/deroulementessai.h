@@ -12,6 +12,22 @@
 
 namespace korbalin::test {
 
+// For one test function: the run's doubles (cues, music requests,
+// announcements, the clock's time, the screen saver) and a main window loaded
+// in a fresh folder, unloaded at the end.
+struct BancDeroulement
+{
+    BancDeroulement() : k(demarrerKorbal(dossierTemporaire())) { d.vider(); }
+    ~BancDeroulement() { FormRegistry::instance().unloadAll(); }
+    BancDeroulement(const BancDeroulement &) = delete;
+    BancDeroulement &operator=(const BancDeroulement &) = delete;
+
+    DeroulementEnregistre d;
+    EcranVeilleFactice ecran;
+    TempsFactice temps;
+    Korbal &k;
+};
+
 // One sequence row as the editor's hand-off copies it.
 struct LigneSeance
 {

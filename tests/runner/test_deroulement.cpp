@@ -31,9 +31,10 @@ class TestDeroulement : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::DeroulementEnregistre> d;
-    std::unique_ptr<test::EcranVeilleFactice> ecran;
-    std::unique_ptr<test::TempsFactice> temps;
+    std::unique_ptr<test::BancDeroulement> banc;
+    test::DeroulementEnregistre *d = nullptr;
+    test::EcranVeilleFactice *ecran = nullptr;
+    test::TempsFactice *temps = nullptr;
     Korbal *k = nullptr;
 
     // A workout of two sequences handed over and counted down to its first
@@ -54,19 +55,16 @@ class TestDeroulement : public QObject
 private Q_SLOTS:
     void init()
     {
-        d = std::make_unique<test::DeroulementEnregistre>();
-        ecran = std::make_unique<test::EcranVeilleFactice>();
-        temps = std::make_unique<test::TempsFactice>();
-        k = &test::demarrerKorbal(test::dossierTemporaire());
-        d->vider();
+        banc = std::make_unique<test::BancDeroulement>();
+        d = &banc->d;
+        ecran = &banc->ecran;
+        temps = &banc->temps;
+        k = &banc->k;
     }
     void cleanup()
     {
-        FormRegistry::instance().unloadAll();
+        banc.reset();
         k = nullptr;
-        temps.reset();
-        ecran.reset();
-        d.reset();
     }
 
     void compteARebours_data()

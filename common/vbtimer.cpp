@@ -62,6 +62,7 @@ void VbTimer::setEnabled(bool on)
     if (on == m_enabled)
         return;
     m_enabled = on;
+    Q_EMIT EnabledChanged(on);
     apply();
 }
 

@@ -38,6 +38,9 @@ public:
 
 Q_SIGNALS:
     void Timer();
+    // Enabled changed to `on`; emitted before the underlying timer starts or
+    // stops, so that a listener timing the ticks starts its clock first.
+    void EnabledChanged(bool on);
 
 private:
     void apply();

@@ -199,6 +199,7 @@ Korbal::Korbal()
     construireMinuteries();
     construireMenus();
     brancherMenusEtPanneaux();
+    brancherDeroulement();
 
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
 }

@@ -16,6 +16,7 @@ namespace korbalin {
 class MyButton;
 class MyFrame;
 class Panneau;
+class HorlogeSequence;
 
 // The main window: frameless, not in the task bar, 11685 twips wide and as
 // tall as its main panel. Its start-up (Form_Load) is the program's start-up.
@@ -276,6 +277,74 @@ public:
     QList<QCheckBox *> casesOptions() const;
     // Check1 to Check13 in order.
     QList<QCheckBox *> casesParametres() const;
+
+    // ---- Workout run: controls, countdown, pause, cancel, clock --------
+    void MyButton1_Click(); // Start/Stop, pressed by code
+    void MyButton3_Click(); // "Démarrer Chrono": the countdown starts
+    void Timer2_Timer();    // countdown tick
+    void MyButton2_Click(); // "Annuler et Retour"
+    void Command7_Click();  // "Pause" / "REPRENDRE"
+    void MyButton4_Click(); // cancel and reset
+    void Combo1_Click();
+    void Combo2_Click();
+    void Combo3_Click();
+    void Timer1_Timer();    // sequence clock
+    void Timer3_Timer();    // button states
+    void Timer4_Timer();    // one-shot: Start
+    void Timer6_Timer();    // one-shot: reset
+    void Timer9_Timer();    // screen-saver guard
+    void Timer10_Timer();   // shows the time band again
+    void Picture6_MouseMove(int Button, int Shift, float X, float Y);
+    void Label40_MouseMove(int Button, int Shift, float X, float Y);
+    void Label44_MouseMove(int Button, int Shift, float X, float Y);
+    void Command7_MouseMove(int Button, int Shift, float X, float Y);
+    void MyButton4_MouseMove(int Button, int Shift, float X, float Y);
+
+    // The next-sequence engine: starts the next pass, loads the next
+    // sequence (shows it, speaks its cues, starts the clock) or ends the
+    // training. Called by the end of the countdown and by the clock at
+    // 00:00:00 while a workout is loaded.
+    void SequenceSuivante();
+
+    // The clock's count of real seconds.
+    HorlogeSequence &horloge() const { return *m_horloge; }
+
+private:
+    void brancherDeroulement();
+    // The end of training, with or without the closing cues.
+    void finEntrainement();
+    // One second of the clock; false when the sequence ended or the run was
+    // reset meanwhile (the tick stops there).
+    bool secondeHorloge();
+    // The music is interrupted by the cues: Check10 ticked and music loaded.
+    bool musiqueInterrompue();
+    // Waits `secondes`; false when the run was reset meanwhile.
+    bool attendre(int secondes);
+    // "non" and a one-second wait when the music is interrupted; false when
+    // the run was reset during the wait.
+    bool couperMusique();
+    // "oui" when the music is interrupted.
+    void reprendreMusique();
+    void placerLabel44(double points, double hautTwips);
+
+    // While a tick or the engine runs, a further tick does nothing: the next
+    // one catches up.
+    class Occupation
+    {
+    public:
+        explicit Occupation(Korbal &k);
+        ~Occupation();
+        Occupation(const Occupation &) = delete;
+        Occupation &operator=(const Occupation &) = delete;
+
+    private:
+        Korbal &m_k;
+    };
+    int m_occupation = 0;
+    // Changed by every reset: a handler that waited knows the run it was
+    // working on is gone.
+    int m_generation = 0;
+    HorlogeSequence *m_horloge = nullptr;
 
 private:
     void construirePagePrincipale();

@@ -1,8 +1,11 @@
 #include "testsupport.h"
 
+#include "platform/sortieaudio.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -166,6 +169,100 @@ QStringList entreesMenu(const QMenu *m, Entree champ)
         separateur = false;
     }
     return l;
+}
+
+namespace {
+
+// A built-in recording at the monitor's rate, as floats in -1..1.
+struct Forme
+{
+    QList<float> echantillons;
+    double dureeMs = 0;
+};
+
+Forme forme(int numero)
+{
+    Forme f;
+    QFile fichier(QStringLiteral(":/sons/%1.wav").arg(numero));
+    SonPcm son;
+    if (!fichier.open(QIODevice::ReadOnly) || !decoderWav(fichier.readAll(), &son) || son.canaux != 1)
+        return f;
+    const auto *s = reinterpret_cast<const qint16 *>(son.echantillons.constData());
+    const qint64 n = son.images();
+    const qint64 nm = n * EnregistreurMoniteur::kTaux / son.taux;
+    f.echantillons.resize(nm);
+    for (qint64 j = 0; j < nm; ++j) {
+        const double x = double(j) * son.taux / EnregistreurMoniteur::kTaux;
+        const auto i = qint64(x);
+        const double a = s[i], b = i + 1 < n ? s[i + 1] : 0.0;
+        f.echantillons[j] = float((a + (b - a) * (x - double(i))) / 32768.0);
+    }
+    f.dureeMs = 1000.0 * double(n) / son.taux;
+    return f;
+}
+
+} // namespace
+
+double dureeEnregistrementMs(int numero)
+{
+    return forme(numero).dureeMs;
+}
+
+QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &numeros, QList<double> *correlations)
+{
+    constexpr int kSeuil = 10;
+    constexpr double kMinimum = 0.5;
+    const int taux = EnregistreurMoniteur::kTaux;
+    const qint64 marge = taux * 60 / 1000;
+    QList<double> debuts;
+    qint64 depuis = 0;
+    for (int numero : numeros) {
+        const Forme f = forme(numero);
+        const qint64 n = f.echantillons.size();
+        if (n == 0)
+            break;
+        // This one begins where the one before ended, or later; its first
+        // loud sample may come a little after its start (a soft attack).
+        qint64 attaque = depuis;
+        while (attaque < u8.size() && std::abs(int(uchar(u8[attaque])) - 128) <= kSeuil)
+            ++attaque;
+        if (attaque >= u8.size())
+            break;
+        double energieF = 0;
+        for (float v : f.echantillons)
+            energieF += double(v) * v;
+        double meilleur = -1;
+        qint64 choisi = attaque;
+        const qint64 premier = debuts.isEmpty() ? std::max<qint64>(0, attaque - 4 * marge) : depuis;
+        for (qint64 o = premier; o <= attaque + marge && o + n <= u8.size(); ++o) {
+            double produit = 0, energieM = 0;
+            for (qint64 j = 0; j < n; ++j) {
+                const double m = (int(uchar(u8[o + j])) - 128) / 128.0;
+                produit += m * f.echantillons[j];
+                energieM += m * m;
+            }
+            const double r = energieM > 0 ? produit / std::sqrt(energieF * energieM) : -1;
+            if (r > meilleur) {
+                meilleur = r;
+                choisi = o;
+            }
+        }
+        if (correlations)
+            correlations->append(meilleur);
+        if (meilleur < kMinimum)
+            break;
+        debuts.append(1000.0 * double(choisi) / taux);
+        depuis = std::max<qint64>(0, choisi + n - taux / 500);
+    }
+    return debuts;
+}
+
+double finDuSon(const QByteArray &u8, int seuil)
+{
+    for (qint64 i = u8.size() - 1; i >= 0; --i)
+        if (std::abs(int(uchar(u8[i])) - 128) > seuil)
+            return 1000.0 * double(i + 1) / EnregistreurMoniteur::kTaux;
+    return -1;
 }
 
 QString dossierTemporaire()

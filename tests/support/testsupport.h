@@ -61,6 +61,18 @@ int crete(const QByteArray &u8);
 struct Span { int debutMs; int finMs; };
 QList<Span> segmentsSonores(const QByteArray &u8, int taux, int seuil = 6, int trouMinMs = 30);
 
+// Where the built-in recordings `numeros` (:/sons/<n>.wav) are heard, in this
+// order, on a recording of the monitor (unsigned 8-bit, mono,
+// EnregistreurMoniteur::kTaux): each one's start in ms, matched against the
+// recording's own waveform; the list ends at the first one not found there.
+// `correlations` (optional) gets how well each one matched (1: exactly).
+QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &numeros,
+                                       QList<double> *correlations = nullptr);
+// Length of built-in recording `numero`, in ms (0: no such recording).
+double dureeEnregistrementMs(int numero);
+// End of the last sound on a monitor recording, in ms; -1 when silent.
+double finDuSon(const QByteArray &u8, int seuil = 10);
+
 // A sine tone as signed 16-bit mono samples.
 QByteArray tonS16(int taux, int frequence, int ms, double amplitude = 0.5);
 

@@ -1,0 +1,93 @@
+// End to end: a three-sequence workout handed over as the editor's Start
+// hands it over, counted down and run in fast time by the window's own
+// timers, with the real cue player into a null sink of its own on the private
+// sound server. Every cue the chain calls for is heard on the sink's monitor,
+// in order, and nothing else.
+#include "../platform/puitprive.h"
+#include "deroulementessai.h"
+
+#include "platform/sortieaudio.h"
+
+#include <QTest>
+
+using namespace korbalin;
+
+class TestBoutEnBout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void troisSequencesEntendues()
+    {
+        if (test::adresseServeurSon().isEmpty()) {
+            if (test::sonExige())
+                QFAIL("the test command gave no sound server address");
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
+        }
+        test::PuitPrive puit(QStringLiteral("korbalin_bout_en_bout"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        SortiePulse sortie(test::adresseServeurSon(), puit.nom());
+        SortieAudio *avant = definirSortieAudio(&sortie);
+        test::EcranVeilleFactice ecran;
+        auto remettre = qScopeGuard([avant] {
+            FormRegistry::instance().unloadAll();
+            definirSortieAudio(avant);
+        });
+
+        Korbal *k = nullptr;
+        {
+            // Start-up's and the settings' own cues are not part of the run.
+            test::SonsEnregistres muet;
+            k = &test::demarrerKorbal(test::dossierTemporaire());
+            k->Check2->setChecked(true);
+            for (QCheckBox *c : k->casesOptions())
+                c->setChecked(true);
+        }
+        k->choisirCombo5(QStringLiteral("3"));
+
+        // The chain: the countdown's start and end; for each sequence its
+        // pass (first only), number, kind, cadence, chainring and gear, then
+        // the half-way cue (the sequence's 3 s have passed while the cues
+        // were spoken: the clock catches them up at once); the closing words.
+        const QList<int> chaine = {191, 189,                          //
+                                   166, 141, 130, 117, 282, 210, 190, // Plat, 90, 50, 17
+                                   142, 140, 123, 165, 162, 190,      // Sprint, 120, Grand Plateau, Petit Braquet
+                                   143, 134, 112, 266, 246, 190,      // Montée, 60 à 70, 34, 20
+                                   187, 188};
+
+        test::EnregistreurMoniteur moniteur;
+        QString erreur;
+        QVERIFY2(moniteur.start(&erreur), qPrintable(erreur));
+        QTest::qWait(300);
+
+        test::confierSeance(*k, {{"Plat", "90", "50", "17", "00:00:03", ""},
+                                 {"Sprint", "120", "Grand Plateau", "Petit Braquet", "00:00:03", ""},
+                                 {"Montée", "60 à 70", "34", "20", "00:00:03", ""}});
+        QTRY_COMPARE(k->MyButton1->Caption(), QStringLiteral("Stop"));
+        k->MyButton3_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(k->MyButton1->Caption(), QStringLiteral("Start"), 60000);
+        QCOMPARE(k->Label18->text(), QStringLiteral("Prêt pour une Nouvelle Séance d'Entraînement"));
+        QTest::qWait(300);
+        const QByteArray son = moniteur.stop();
+
+        QList<double> correlations;
+        const QList<double> debuts = test::retrouverEnregistrements(son, chaine, &correlations);
+        QString detail;
+        for (double r : std::as_const(correlations))
+            detail += QString::number(r, 'f', 2) + QLatin1Char(' ');
+        qInfo().noquote() << QStringLiteral("%1 of %2 cues heard in order; match of each: %3")
+                                 .arg(debuts.size())
+                                 .arg(chaine.size())
+                                 .arg(detail);
+        QCOMPARE(debuts.size(), chaine.size());
+        // Nothing is heard after the last one.
+        const double finDerniere = debuts.last() + test::dureeEnregistrementMs(chaine.last());
+        QVERIFY2(test::finDuSon(son) <= finDerniere + 30,
+                 qPrintable(QStringLiteral("sound until %1 ms, the last cue ends at %2 ms")
+                                .arg(test::finDuSon(son))
+                                .arg(finDerniere)));
+    }
+};
+
+QTEST_MAIN(TestBoutEnBout)
+#include "test_bout_en_bout.moc"

@@ -151,14 +151,6 @@ void fixer(QCheckBox *c, int v)
     c->setChecked(v != 0);
 }
 
-// The cue protocol for one cue.
-void direSon(const char *nom)
-{
-    NomSon = ValeurSon(QString::fromUtf8(nom));
-    NumeroSon();
-    JouerSon();
-}
-
 // An opened drop-down list of `pixels` height.
 void hauteurListeOuverte(QComboBox *c, int pixels)
 {
@@ -727,7 +719,7 @@ void Korbal::Form_Load()
     {
         QElapsedTimer chrono;
         chrono.start();
-        direSon(valeur(Check2) ? "annvocalActiv.wav" : "annvocalDesactiv.wav");
+        direSon(QString::fromUtf8(valeur(Check2) ? "annvocalActiv.wav" : "annvocalDesactiv.wav"));
         m_dureeSonDemarrage = chrono.elapsed();
     }
     // 17. Master volume, loaded and hidden.
@@ -810,7 +802,7 @@ void Korbal::Check2_Click()
     const int v = valeur(Check2);
     for (QCheckBox *c : casesOptions())
         fixer(c, v);
-    direSon(v ? "annvocalActiv.wav" : "annvocalDesactiv.wav");
+    direSon(QString::fromUtf8(v ? "annvocalActiv.wav" : "annvocalDesactiv.wav"));
 }
 
 // Ticking one of the eight option boxes switches the cues on.

@@ -12,13 +12,7 @@ inline const QString kPause = QStringLiteral("Pause");
 inline const QString kReprendre = QStringLiteral("REPRENDRE");
 inline const QString kAnnonceVocale = QStringLiteral("Annonce Vocale");
 
-// One cue: its name into NomSon, translated, played.
-inline void direSon(const QString &nom)
-{
-    NomSon = ValeurSon(nom);
-    NumeroSon();
-    JouerSon();
-}
+using korbalin::direSon;
 
 // Element i of a run array; empty outside it.
 inline QString element(const QStringList &l, int i)

@@ -63,6 +63,13 @@ void JouerSon()
     sortieSons().jouer(numero);
 }
 
+void direSon(const QString &nom)
+{
+    NomSon = ValeurSon(nom);
+    NumeroSon();
+    JouerSon();
+}
+
 SortieSons *definirSortieSons(SortieSons *sortie)
 {
     SortieSons *avant = g_sortie;

@@ -42,6 +42,9 @@ void NumeroSon();
 // silent too once Quit has begun (signalerFermeture, common/attente.h).
 void JouerSon();
 
+// The whole protocol for one cue: its name into NomSon, translated, played.
+void direSon(const QString &nom);
+
 // Where cues go: the real output plays the built-in recording through the
 // sound server; tests install a double that records the numbers.
 class SortieSons

@@ -325,22 +325,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pause");
         QTest::addColumn<int>("annulations");
-        QTest::newRow("running") << "Pause" << 1;
-        QTest::newRow("paused") << "REPRENDRE" << 0;
+        QTest::addColumn<QList<int>>("sons");
+        QTest::newRow("running") << "Pause" << 1 << QList<int>{201};
+        QTest::newRow("paused") << "REPRENDRE" << 0 << QList<int>{};
     }
     void directSeance()
     {
         QFETCH(QString, pause);
         QFETCH(int, annulations);
+        QFETCH(QList<int>, sons);
         Korbal &k = *m_k;
+        g().NumSequence = 2; // a workout is under way
         k.show();
         k.Picture2->hide();
         k.Picture6->show();
         k.Timer10->setEnabled(true);
         k.Command7->setCaption(pause);
         QSignalSpy annuler(k.MyButton4, &MyButton::Click);
+        m_sons->joues.clear();
         QTest::mouseClick(k.MyButton5, Qt::LeftButton);
         QCOMPARE(annuler.count(), annulations);
+        QCOMPARE(m_sons->joues, sons); // "seanceAnnule.wav" for a cancelled workout
         QVERIFY(form<CreerCycle>().isVisible());
         QVERIFY(!k.isVisible());
         QVERIFY(k.Picture6->isHidden());

@@ -54,6 +54,14 @@ public:
     void centrerSurEcran();
 };
 
+// Gives a control (or a timer) the name the windows know it by, and returns it.
+template <class T>
+T *nommer(T *objet, const char *nom)
+{
+    objet->setObjectName(QLatin1String(nom));
+    return objet;
+}
+
 // The single instance of each window: asking for a window creates it hidden
 // on first use; it is never duplicated.
 class FormRegistry

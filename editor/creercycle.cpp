@@ -152,7 +152,6 @@ CreerCycle::CreerCycle()
     setWindowTitle(QStringLiteral("Korbalin"));
     resize(twipsVersPixels(14910), twipsVersPixels(6855));
 
-    auto nommer = [](QObject *o, const char *nom) { o->setObjectName(QLatin1String(nom)); };
 
     // Design order is stacking order: the frame at the back, the panels that
     // cover the editor in front.

@@ -42,13 +42,6 @@ QFont sansSerif(double points)
     return f;
 }
 
-template <class T>
-T *nommer(T *w, const char *nom)
-{
-    w->setObjectName(QLatin1String(nom));
-    return w;
-}
-
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                   const QFont &f, const QColor &couleur = kMarine, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
 {

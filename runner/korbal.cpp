@@ -54,13 +54,6 @@ QFont police(double points, bool gras = false)
     return f;
 }
 
-template <class T>
-T *nommer(T *w, const char *nom)
-{
-    w->setObjectName(QLatin1String(nom));
-    return w;
-}
-
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont &f = police(9))
 {

@@ -26,45 +26,20 @@ struct Cue
     double dureeMs = 0;  // length of the recording
     double debutMs = 0;  // first sound inside it
     double finMs = 0;    // last sound inside it
-    QList<float> forme;  // the recording at the monitor's rate, centred
+    QList<float> forme;  // the recording at the monitor's rate
 };
 
-// The recording's own length and where its sound begins and ends, read from
-// the embedded wav (PCM 8 bits unsigned, mono).
 bool mesurerEnregistrement(Cue *c)
 {
     const int n = numeroDuSon(c->nom);
     if (!n)
         return false;
-    QFile f(QStringLiteral(":/sons/%1.wav").arg(n));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    SonPcm son;
-    if (!decoderWav(f.readAll(), &son) || son.canaux != 1)
-        return false;
-    const auto *s = reinterpret_cast<const qint16 *>(son.echantillons.constData());
-    const qint64 n16 = son.images();
-    qint64 premier = -1, dernier = -1;
-    for (qint64 i = 0; i < n16; ++i) {
-        if (std::abs(s[i] / 256) > kSeuil) {
-            if (premier < 0)
-                premier = i;
-            dernier = i;
-        }
-    }
-    const int tauxM = test::EnregistreurMoniteur::kTaux;
-    const qint64 nm = n16 * tauxM / son.taux;
-    c->forme.resize(nm);
-    for (qint64 j = 0; j < nm; ++j) {
-        const double x = double(j) * son.taux / tauxM;
-        const auto i = qint64(x);
-        const double a = s[i], b = i + 1 < n16 ? s[i + 1] : 0.0;
-        c->forme[j] = float((a + (b - a) * (x - double(i))) / 32768.0);
-    }
-    c->dureeMs = 1000.0 * double(n16) / son.taux;
-    c->debutMs = 1000.0 * double(premier) / son.taux;
-    c->finMs = 1000.0 * double(dernier + 1) / son.taux;
-    return premier >= 0;
+    const test::FormeSon f = test::formeEnregistrement(n);
+    c->forme = f.echantillons;
+    c->dureeMs = f.dureeMs;
+    c->debutMs = f.debutSonMs;
+    c->finMs = f.finSonMs;
+    return f.debutSonMs >= 0;
 }
 
 // First sample of sound at or after `depuisMs` on the monitor, in ms; -1 if none.
@@ -90,27 +65,9 @@ double dernierSon(const QByteArray &u8)
 double caler(const QByteArray &u8, const Cue &c, double autourMs)
 {
     const double taux = test::EnregistreurMoniteur::kTaux;
-    const qint64 n = c.forme.size();
     const auto centre = qint64(std::llround(autourMs * taux / 1000.0));
     const qint64 marge = qint64(0.080 * taux);
-    double meilleur = -2, energieC = 0;
-    for (float v : c.forme)
-        energieC += double(v) * v;
-    qint64 choisi = centre;
-    for (qint64 o = std::max<qint64>(0, centre - marge); o <= centre + marge && o + n <= u8.size(); ++o) {
-        double produit = 0, energieM = 0;
-        for (qint64 j = 0; j < n; ++j) {
-            const double m = (int(uchar(u8[o + j])) - 128) / 128.0;
-            produit += m * c.forme[j];
-            energieM += m * m;
-        }
-        const double r = energieM > 0 ? produit / std::sqrt(energieC * energieM) : -1;
-        if (r > meilleur) {
-            meilleur = r;
-            choisi = o;
-        }
-    }
-    return 1000.0 * double(choisi) / taux;
+    return 1000.0 * double(test::meilleurCalage(u8, c.forme, centre - marge, centre + marge).decalage) / taux;
 }
 
 } // namespace

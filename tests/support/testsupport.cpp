@@ -171,24 +171,23 @@ QStringList entreesMenu(const QMenu *m, Entree champ)
     return l;
 }
 
-namespace {
-
-// A built-in recording at the monitor's rate, as floats in -1..1.
-struct Forme
+FormeSon formeEnregistrement(int numero)
 {
-    QList<float> echantillons;
-    double dureeMs = 0;
-};
-
-Forme forme(int numero)
-{
-    Forme f;
+    FormeSon f;
     QFile fichier(QStringLiteral(":/sons/%1.wav").arg(numero));
     SonPcm son;
     if (!fichier.open(QIODevice::ReadOnly) || !decoderWav(fichier.readAll(), &son) || son.canaux != 1)
         return f;
     const auto *s = reinterpret_cast<const qint16 *>(son.echantillons.constData());
     const qint64 n = son.images();
+    qint64 premier = -1, dernier = -1;
+    for (qint64 i = 0; i < n; ++i) {
+        if (std::abs(s[i] / 256) > 10) {
+            if (premier < 0)
+                premier = i;
+            dernier = i;
+        }
+    }
     const qint64 nm = n * EnregistreurMoniteur::kTaux / son.taux;
     f.echantillons.resize(nm);
     for (qint64 j = 0; j < nm; ++j) {
@@ -198,14 +197,37 @@ Forme forme(int numero)
         f.echantillons[j] = float((a + (b - a) * (x - double(i))) / 32768.0);
     }
     f.dureeMs = 1000.0 * double(n) / son.taux;
+    if (premier >= 0) {
+        f.debutSonMs = 1000.0 * double(premier) / son.taux;
+        f.finSonMs = 1000.0 * double(dernier + 1) / son.taux;
+    }
     return f;
 }
 
-} // namespace
+Calage meilleurCalage(const QByteArray &u8, const QList<float> &forme, qint64 de, qint64 a)
+{
+    const qint64 n = forme.size();
+    double energieF = 0;
+    for (float v : forme)
+        energieF += double(v) * v;
+    Calage c{std::max<qint64>(0, de), -2};
+    for (qint64 o = std::max<qint64>(0, de); o <= a && o + n <= u8.size(); ++o) {
+        double produit = 0, energieM = 0;
+        for (qint64 j = 0; j < n; ++j) {
+            const double m = (int(uchar(u8[o + j])) - 128) / 128.0;
+            produit += m * forme[j];
+            energieM += m * m;
+        }
+        const double r = energieM > 0 ? produit / std::sqrt(energieF * energieM) : -1;
+        if (r > c.correlation)
+            c = {o, r};
+    }
+    return c;
+}
 
 double dureeEnregistrementMs(int numero)
 {
-    return forme(numero).dureeMs;
+    return formeEnregistrement(numero).dureeMs;
 }
 
 QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &numeros, QList<double> *correlations)
@@ -217,7 +239,7 @@ QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &n
     QList<double> debuts;
     qint64 depuis = 0;
     for (int numero : numeros) {
-        const Forme f = forme(numero);
+        const FormeSon f = formeEnregistrement(numero);
         const qint64 n = f.echantillons.size();
         if (n == 0)
             break;
@@ -228,25 +250,10 @@ QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &n
             ++attaque;
         if (attaque >= u8.size())
             break;
-        double energieF = 0;
-        for (float v : f.echantillons)
-            energieF += double(v) * v;
-        double meilleur = -1;
-        qint64 choisi = attaque;
         const qint64 premier = debuts.isEmpty() ? std::max<qint64>(0, attaque - 4 * marge) : depuis;
-        for (qint64 o = premier; o <= attaque + marge && o + n <= u8.size(); ++o) {
-            double produit = 0, energieM = 0;
-            for (qint64 j = 0; j < n; ++j) {
-                const double m = (int(uchar(u8[o + j])) - 128) / 128.0;
-                produit += m * f.echantillons[j];
-                energieM += m * m;
-            }
-            const double r = energieM > 0 ? produit / std::sqrt(energieF * energieM) : -1;
-            if (r > meilleur) {
-                meilleur = r;
-                choisi = o;
-            }
-        }
+        const Calage c = meilleurCalage(u8, f.echantillons, premier, attaque + marge);
+        const double meilleur = c.correlation;
+        const qint64 choisi = c.decalage;
         if (correlations)
             correlations->append(meilleur);
         if (meilleur < kMinimum)

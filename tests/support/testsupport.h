@@ -70,6 +70,26 @@ QList<double> retrouverEnregistrements(const QByteArray &u8, const QList<int> &n
                                        QList<double> *correlations = nullptr);
 // Length of built-in recording `numero`, in ms (0: no such recording).
 double dureeEnregistrementMs(int numero);
+
+// A built-in recording at the monitor's rate, as floats in -1..1, with its
+// length and where its sound begins and ends inside it (ms; -1 when silent).
+struct FormeSon
+{
+    QList<float> echantillons;
+    double dureeMs = 0;
+    double debutSonMs = -1;
+    double finSonMs = -1;
+};
+FormeSon formeEnregistrement(int numero);
+
+// The offset (in monitor samples, from `de` to `a`) where the monitor matches
+// `forme` best, and how well (normalised correlation, -1 to 1).
+struct Calage
+{
+    qint64 decalage = 0;
+    double correlation = -2;
+};
+Calage meilleurCalage(const QByteArray &u8, const QList<float> &forme, qint64 de, qint64 a);
 // End of the last sound on a monitor recording, in ms; -1 when silent.
 double finDuSon(const QByteArray &u8, int seuil = 10);
 

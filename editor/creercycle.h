@@ -311,6 +311,8 @@ public:
     // The editor's prologue: in-place editors closed, music stopped, volume
     // window closed.
     void PrologueEditeur();
+    // Stops a media loaded in the music engine and closes the volume window.
+    void ArreterMediaEtVolume();
     void CreerSeance();
     void MyButton2_Click() { CreerSeance(); }
     void AjouterSequence();

@@ -48,6 +48,11 @@ const QColor kCouleurAjoutee(255, 0, 0); // 255
 void CreerCycle::PrologueEditeur()
 {
     FermerEditeurs();
+    ArreterMediaEtVolume();
+}
+
+void CreerCycle::ArreterMediaEtVolume()
+{
     auto &lecteur = form<LectMCI>();
     if (!lecteur.Text1->text().isEmpty())
         lecteur.Timer3->setEnabled(true);
@@ -246,12 +251,7 @@ void CreerCycle::Image2_Click()
 {
     // The panel comes and goes; a media loaded (an announcement being
     // previewed) stops, and the volume window closes, either way.
-    auto &lecteur = form<LectMCI>();
-    if (!lecteur.Text1->text().isEmpty())
-        lecteur.Timer3->setEnabled(true);
-    auto &volume = form<VolumeGeneral>();
-    if (volume.isVisible())
-        volume.Unload();
+    ArreterMediaEtVolume();
     if (Picture3->isVisible()) {
         Picture3->hide();
     } else {

@@ -8,6 +8,7 @@
 #include "media/lectmci.h"
 #include "widgets/mybutton.h"
 
+#include <memory>
 #include <QLineEdit>
 
 namespace korbalin::test {
@@ -26,6 +27,34 @@ struct BancDeroulement
     EcranVeilleFactice ecran;
     TempsFactice temps;
     Korbal &k;
+};
+
+// For a test class: a fresh bench for each test function, and short names
+// into it.
+struct AvecBanc
+{
+    std::unique_ptr<BancDeroulement> banc;
+    DeroulementEnregistre *d = nullptr;
+    EcranVeilleFactice *ecran = nullptr;
+    TempsFactice *temps = nullptr;
+    Korbal *k = nullptr;
+
+    void monterBanc()
+    {
+        banc = std::make_unique<BancDeroulement>();
+        d = &banc->d;
+        ecran = &banc->ecran;
+        temps = &banc->temps;
+        k = &banc->k;
+    }
+    void demonterBanc()
+    {
+        banc.reset();
+        d = nullptr;
+        ecran = nullptr;
+        temps = nullptr;
+        k = nullptr;
+    }
 };
 
 // One sequence row as the editor's hand-off copies it.

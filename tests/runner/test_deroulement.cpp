@@ -27,15 +27,10 @@ void survoler(QWidget *w)
 
 } // namespace
 
-class TestDeroulement : public QObject
+class TestDeroulement : public QObject, private test::AvecBanc
 {
     Q_OBJECT
 
-    std::unique_ptr<test::BancDeroulement> banc;
-    test::DeroulementEnregistre *d = nullptr;
-    test::EcranVeilleFactice *ecran = nullptr;
-    test::TempsFactice *temps = nullptr;
-    Korbal *k = nullptr;
 
     // A workout of two sequences handed over and counted down to its first
     // sequence, which is running.
@@ -53,19 +48,8 @@ class TestDeroulement : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        banc = std::make_unique<test::BancDeroulement>();
-        d = &banc->d;
-        ecran = &banc->ecran;
-        temps = &banc->temps;
-        k = &banc->k;
-    }
-    void cleanup()
-    {
-        banc.reset();
-        k = nullptr;
-    }
+    void init() { monterBanc(); }
+    void cleanup() { demonterBanc(); }
 
     void compteARebours_data()
     {

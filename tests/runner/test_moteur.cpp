@@ -64,15 +64,10 @@ QByteArray wavU8(int ms)
 
 } // namespace
 
-class TestMoteur : public QObject
+class TestMoteur : public QObject, private test::AvecBanc
 {
     Q_OBJECT
 
-    std::unique_ptr<test::BancDeroulement> banc;
-    test::DeroulementEnregistre *d = nullptr;
-    test::EcranVeilleFactice *ecran = nullptr;
-    test::TempsFactice *temps = nullptr;
-    Korbal *k = nullptr;
 
     // Ticks exactly the boxes named (among Check2 to Check13), without their
     // rules, and loads music into the player when `musique`.
@@ -109,19 +104,8 @@ class TestMoteur : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        banc = std::make_unique<test::BancDeroulement>();
-        d = &banc->d;
-        ecran = &banc->ecran;
-        temps = &banc->temps;
-        k = &banc->k;
-    }
-    void cleanup()
-    {
-        banc.reset();
-        k = nullptr;
-    }
+    void init() { monterBanc(); }
+    void cleanup() { demonterBanc(); }
 
     void sansSeance()
     {

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+
 using namespace korbalin;
 
 namespace {
@@ -283,9 +285,17 @@ private Q_SLOTS:
         QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
         puits.rendreParDefaut();
         SortiePulse sortie;
-        SortieAudio *avant = definirSortieAudio(&sortie);
+        struct Installee
+        {
+            SortieAudio *avant;
+            ~Installee() { definirSortieAudio(avant); }
+        } installee{definirSortieAudio(&sortie)};
         QVERIFY(sortie.prechauffer(22050, 1));
 
+        // The level heard (the root of the recording's energy, so that a click
+        // as a stream starts weighs little) and how long sound was heard (ms),
+        // for a 300 ms tone.
+        int duree = 0;
         auto crete = [&](int canaux) {
             test::EnregistreurMoniteur rec;
             QString err;
@@ -304,25 +314,36 @@ private Q_SLOTS:
             }
             sortie.jouer(son);
             QTest::qWait(150);
-            return test::crete(rec.stop());
+            const QByteArray enregistre = rec.stop();
+            duree = 0;
+            for (const test::Span &s : test::segmentsSonores(enregistre, test::EnregistreurMoniteur::kTaux, 4))
+                duree += s.finMs - s.debutMs;
+            double energie = 0;
+            for (char c : enregistre)
+                energie += std::pow(double(quint8(c)) - 128.0, 2);
+            return int(std::sqrt(energie));
         };
 
         volumeOnde().definir(0xFFFFFFFF);
         const int plein = crete(1);
-        QVERIFY2(plein > 80, qPrintable(QString::number(plein)));
+        QVERIFY2(plein > 1000, qPrintable(QString::number(plein)));
+        QVERIFY2(duree > 250, qPrintable(QString::number(duree)));
         // Step 4: 0x7C7C of 0xFFFF, 48.6 % on the server's scale, which is
         // cubic: 11.5 % of the amplitude.
         volumeOnde().definir(0x7C7C7C7C);
         const int ouvert = crete(1);
+        QVERIFY2(duree > 250, qPrintable(QString::number(duree)));
         const int nouveau = crete(2);
+        QVERIFY2(duree > 250, qPrintable(QString::number(duree)));
         for (int c : {ouvert, nouveau})
             QVERIFY2(c > plein * 0.06 && c < plein * 0.18,
                      qPrintable(QStringLiteral("%1 of %2").arg(c).arg(plein)));
         volumeOnde().definir(0);
         const int silence = crete(1);
-        QVERIFY2(silence <= 2, qPrintable(QString::number(silence)));
+        // Nothing heard but, at most, a click as the stream starts.
+        QVERIFY2(duree < 30 && silence < plein * 0.03,
+                 qPrintable(QStringLiteral("%1 ms, level %2 of %3").arg(duree).arg(silence).arg(plein)));
         volumeOnde().definir(0xFFFFFFFF);
-        definirSortieAudio(avant);
     }
 };
 

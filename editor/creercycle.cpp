@@ -483,13 +483,6 @@ void CreerCycle::ValiderCellule()
     Combo1->hide();
 }
 
-void CreerCycle::CalculerCelluleFC()
-{
-    // The beats per minute of the chosen percentage come from the heart-rate
-    // calculator, which fills the cell in here; until then the cell keeps the
-    // chosen percentage.
-}
-
 void CreerCycle::Combo1_KeyPress(int keyAscii)
 {
     if (keyAscii != 13 || ColonneCliquee == ColNumero)

@@ -169,6 +169,9 @@ struct SortiePulse::Impl
     std::vector<Flux> flux;
     quint64 compteur = 0;
     QElapsedTimer depuisEchec; // valid while the last connection attempt failed
+    quint32 dernierVolume = 0;  // the wave volume sent last, and when
+    QElapsedTimer dernierEnvoi;
+    static constexpr int kRenvoiMs = 90;
 
     ~Impl() { fermer(); }
 
@@ -345,10 +348,17 @@ struct SortiePulse::Impl
     }
 
     // The wave volume onto every open stream, without waiting for answers.
+    // The same value again within a short while is not sent again: what
+    // another program changed is put back all the same, by the next request
+    // after that while.
     void appliquerVolume(const VolumeOnde &onde)
     {
         if (!contexte || pa_context_get_state(contexte) != PA_CONTEXT_READY)
             return;
+        if (onde.valeur() == dernierVolume && dernierEnvoi.isValid() && !dernierEnvoi.hasExpired(kRenvoiMs))
+            return;
+        dernierVolume = onde.valeur();
+        dernierEnvoi.start();
         bool envoye = false;
         for (const Flux &f : flux) {
             if (!fluxPret(f))

@@ -37,11 +37,22 @@ constexpr int kNoir = 0;
 const QString kInfoHautParleur =
     QStringLiteral("Le Volume Joue Uniquement sur ce que vous Entendez, et non sur le Micro...");
 
+// The monitor writes the same values five times a second: only a change
+// is passed on to the control (and repainted).
 void couleurTexte(QLabel *l, int bbggrr)
 {
+    const QColor c = couleurVb(bbggrr);
+    if (l->palette().color(QPalette::WindowText) == c)
+        return;
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, couleurVb(bbggrr));
+    p.setColor(QPalette::WindowText, c);
     l->setPalette(p);
+}
+
+void montrerImage(QLabel *l, const QPixmap &source)
+{
+    if (l->pixmap().cacheKey() != source.cacheKey())
+        l->setPixmap(source);
 }
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
@@ -226,7 +237,7 @@ void VolumeGeneral::Tmr_Spy_Timer()
             k->Image17->hide();
             k->Image18->show();
         }
-        Image3->setPixmap(Image4->pixmap());
+        montrerImage(Image3, Image4->pixmap());
     } else {
         if (k) {
             k->Label34->setText(QStringLiteral("Le (Son) est Activé."));
@@ -234,10 +245,10 @@ void VolumeGeneral::Tmr_Spy_Timer()
             k->Image17->show();
             k->Image18->hide();
         }
-        Image3->setPixmap(Image1->pixmap());
+        montrerImage(Image3, Image1->pixmap());
     }
     if (formLoaded<CreerCycle>())
-        form<CreerCycle>().Image4->setPixmap(Image3->pixmap());
+        montrerImage(form<CreerCycle>().Image4, Image3->pixmap());
 
     // 4-5. Volume: this window's bar (its change writes the same volume
     // back), then the music-volume bar of the announcements window.

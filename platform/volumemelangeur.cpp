@@ -26,12 +26,17 @@ long valeurMelangeur(double fraction, long min, long max)
 
 namespace {
 
+// ALSA's own messages go to the error output; a missing card or device is no
+// error here (the window shows the controls as missing).
+void sansMessage(const char *, int, const char *, int, const char *, ...) {}
+
 class VolumeMelangeur : public VolumeMaitre
 {
 public:
     explicit VolumeMelangeur(const QString &carte)
         : m_carte(carte.toUtf8())
     {
+        snd_lib_error_set_handler(&sansMessage);
         if (snd_mixer_open(&m_melangeur, 0) < 0) {
             m_melangeur = nullptr;
             return;

@@ -393,6 +393,16 @@ void ImprimerKR1::Option2_Click()
         Option1->setChecked(false);
 }
 
+void ImprimerKR1::showEvent(QShowEvent *e)
+{
+    // Placed by the system at first: in the middle of the screen.
+    Form::showEvent(e);
+    if (!m_centree) {
+        m_centree = true;
+        centrerSurEcran();
+    }
+}
+
 void ImprimerKR1::closeEvent(QCloseEvent *e)
 {
     // Closed from the desktop: as its "X".

@@ -73,12 +73,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void peindrePage(class QPainter &p, const QRect &zone, int premiere, int derniere, const QString &entete);
 
     QPrinter *m_imprimante = nullptr; // while a print runs
     bool m_fermee = false;
+    bool m_centree = false;
 };
 
 } // namespace korbalin

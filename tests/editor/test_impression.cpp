@@ -8,6 +8,7 @@
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -58,6 +59,17 @@ struct VersPdf
     QPrinter::ColorMode couleur = QPrinter::Color;
     ImprimerKR1::DialogueImpression avant;
 };
+
+// With KORBALIN_APERCU_MS=<ms> a window stays shown that long, for
+// screenshots (QT_QPA_PLATFORM=xcb); announced as "apercu: <state>".
+void montrerUnMoment(const char *etat)
+{
+    const int ms = qEnvironmentVariableIntValue("KORBALIN_APERCU_MS");
+    if (ms <= 0)
+        return;
+    qInfo("apercu: %s", etat);
+    QTest::qWait(ms);
+}
 
 // The PDF's pages as text.
 QStringList pages(const QString &pdf)
@@ -197,6 +209,36 @@ private Q_SLOTS:
         f.MyButton1_Click();
         QCOMPARE(boites.shown.size(), 1);
         QVERIFY(f.isVisible());
+    }
+
+    // Every control of the window inside it, none over another, no caption
+    // cut.
+    void layout()
+    {
+        auto &c = editeur(seance(40));
+        auto &f = ouvrir(c);
+        f.show();
+        montrerUnMoment("print window");
+        f.ProgressBar1->show(); // as while printing
+        const QList<QWidget *> controles{f.Option1,     f.Label1,    f.Option2,  f.ProgressBar1,
+                                         f.MyButton1,   f.MyButton2, f.Command34};
+        const QRect fenetre = f.rect();
+        for (int i = 0; i < controles.size(); ++i) {
+            const QRect r(controles[i]->mapTo(&f, QPoint(0, 0)), controles[i]->size());
+            QVERIFY2(fenetre.contains(r), qPrintable(controles[i]->objectName()));
+            for (int j = i + 1; j < controles.size(); ++j) {
+                const QRect o(controles[j]->mapTo(&f, QPoint(0, 0)), controles[j]->size());
+                QVERIFY2(!r.intersects(o), qPrintable(controles[i]->objectName() + " / " + controles[j]->objectName()));
+            }
+        }
+        for (QWidget *w : {static_cast<QWidget *>(f.Label1), static_cast<QWidget *>(f.Option2),
+                           static_cast<QWidget *>(f.MyButton1), static_cast<QWidget *>(f.MyButton2)})
+            QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->objectName()));
+        const QByteArray copie = qgetenv("KORBALIN_APERCU_PDF");
+        if (!copie.isEmpty()) {
+            VersPdf vers(QString::fromLocal8Bit(copie));
+            f.MyButton1_Click();
+        }
     }
 
     void waysOut_data()

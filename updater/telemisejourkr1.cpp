@@ -151,19 +151,19 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     placerTwips(Image2, 0, 0, 7200, 3360);
     Image2->setPixmap(fond(Image2->size()));
 
-    Label3 = creerLabel(this, "Label3", QString(), 120, 60, 6960, 1830, police(12));
+    Label3 = creerLabel(this, "Label3", QString(), 120, 60, 6960, 1800, police(12));
     Label3->setWordWrap(true);
 
     ProgressBar1 = nommer(new QProgressBar(this), "ProgressBar1");
-    placerTwips(ProgressBar1, 240, 1950, 6720, 300);
+    placerTwips(ProgressBar1, 240, 1920, 6720, 240);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    Label1 = creerLabel(this, "Label1", QStringLiteral("0"), 1800, 2310, 5160, 330);
+    Label1 = creerLabel(this, "Label1", QStringLiteral("0"), 1800, 2220, 5160, 330);
     Label1->hide();
 
-    Label10 = creerLabel(this, "Label10", QStringLiteral("5"), 120, 2280, 1560, 1020, police(48));
+    Label10 = creerLabel(this, "Label10", QStringLiteral("5"), 120, 2190, 1560, 1170, police(48));
     Label10->hide();
 
     Image6 = nommer(new QLabel(this), "Image6");

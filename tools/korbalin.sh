@@ -23,6 +23,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
   xvfb xauth poppler-utils fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 install_packages() {
@@ -71,18 +72,20 @@ run_suite() {
   return "$rc"
 }
 
-# The sanitizer run. Every report goes to a file named after the program and
-# its process (so that a report from a program a test starts is not lost);
-# any such file fails the run. A test program's own report already fails its
-# test through the exit code; a report from another program (Korbalin or
-# Telvane started by a test) counts as one more failure.
+# The sanitizer run. Undefined behaviour stops the program at once with a
+# failure status and its report in the test's output. AddressSanitizer and
+# leak reports go to files named after the program and its process, so that
+# a report from a program a test starts is not lost; any such file fails the
+# run. A test program's own report already fails its test through the exit
+# status; a report from another program (Korbalin or Telvane started by a
+# test) counts as one more failure.
 run_sanitized_suite() {
   local reports="$asan_build/sanitizer-reports"
   rm -rf "$reports"; mkdir -p "$reports"
   local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report:log_exe_name=1"
   export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="$common:suppressions=$here/tools/ubsan.supp"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   local rc=0
   run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$asan_build" || rc=$?
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS

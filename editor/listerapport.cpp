@@ -68,6 +68,16 @@ ListeRapport::ListeRapport(QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { changer(); });
 }
 
+ListeRapport::~ListeRapport()
+{
+    // The model, the header and the scroll bars are children deleted after
+    // this object has ceased to be a list; the model's reset on its way out
+    // must not reach changer() any more.
+    for (QObject *source : {static_cast<QObject *>(model()), static_cast<QObject *>(header()),
+                            static_cast<QObject *>(verticalScrollBar()), static_cast<QObject *>(horizontalScrollBar())})
+        disconnect(source, nullptr, this, nullptr);
+}
+
 void ListeRapport::definirColonnes(const QStringList &entetes)
 {
     clear();

@@ -21,6 +21,7 @@ class ListeRapport : public QTreeWidget
     Q_OBJECT
 public:
     explicit ListeRapport(QWidget *parent = nullptr);
+    ~ListeRapport() override;
 
     // Columns.
     void definirColonnes(const QStringList &entetes);

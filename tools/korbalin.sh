@@ -4,11 +4,16 @@
 #   bash tools/korbalin.sh run      install, build, start Korbalin
 #   bash tools/korbalin.sh test     install, build, run the whole test suite
 #   bash tools/korbalin.sh build    install and build only
-# Environment: BUILD_DIR (default build), KORBALIN_SKIP_APT=1 skips apt.
+# The test command runs the suite twice: the normal build, then a second build
+# with AddressSanitizer and UndefinedBehaviorSanitizer (folder build-asan).
+# Environment: BUILD_DIR (default build), ASAN_BUILD_DIR (default build-asan),
+# KORBALIN_SKIP_APT=1 skips apt, KORBALIN_SANITIZE=0 skips the sanitizer run
+# (for a quicker local run; the continuous integration runs both).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
+asan_build=${ASAN_BUILD_DIR:-$here/build-asan}
 mode=${1:-run}
 
 packages=(
@@ -19,6 +24,7 @@ packages=(
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
   xvfb xauth poppler-utils fonts-dejavu-core qt6-translations-l10n
   libssl-dev openssl python3 curl
+  clang libclang-rt-14-dev
 )
 
 install_packages() {
@@ -36,8 +42,70 @@ install_packages() {
 }
 
 build_all() {
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  local dir=${1:-$build}
+  shift || true
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+# Runs ctest in a build folder and adds its counts to the totals.
+passed_total=0
+failed_total=0
+run_suite() {
+  local label=$1 dir=$2 extra_failed=${3:-0}
+  local rc summary failed=0 total=0
+  cd "$dir"
+  set +e
+  ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-} 2>&1 | tee ctest-output.log
+  rc=${PIPESTATUS[0]}
+  set -e
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' ctest-output.log | tail -n 1)
+  if [ -n "$summary" ]; then
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+  elif [ "$rc" -ne 0 ]; then
+    failed=1; total=1
+  fi
+  passed_total=$((passed_total + total - failed))
+  failed_total=$((failed_total + failed))
+  echo "$label: $((total - failed)) passed, $failed failed"
+  cd "$here"
+  return "$rc"
+}
+
+# The sanitizer run. Undefined behaviour stops the program at once with a
+# failure status and its report in the test's output. AddressSanitizer and
+# leak reports go to files named after the program and its process, so that
+# a report from a program a test starts is not lost; any such file fails the
+# run. A test program's own report already fails its test through the exit
+# status; a report from another program (Korbalin or Telvane started by a
+# test) counts as one more failure.
+run_sanitized_suite() {
+  local reports="$asan_build/sanitizer-reports"
+  rm -rf "$reports"; mkdir -p "$reports"
+  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report:log_exe_name=1"
+  export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  local rc=0
+  run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$asan_build" || rc=$?
+  unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+  local f others=0
+  for f in "$reports"/report*; do
+    [ -s "$f" ] || continue
+    echo "---- sanitizer report $(basename "$f") ----"
+    cat "$f"
+    case "$(basename "$f")" in
+      report.tst_*) ;;
+      *) others=$((others + 1)) ;;
+    esac
+  done
+  if [ "$others" -gt 0 ]; then
+    failed_total=$((failed_total + others))
+    echo "$others sanitizer report(s) from programs started by the tests"
+    rc=1
+  fi
+  return "$rc"
 }
 
 # A private sound server for the tests: its own runtime folder under the build
@@ -121,21 +189,18 @@ case "$mode" in
   test)
     install_packages
     build_all
+    sanitize=${KORBALIN_SANITIZE:-1}
+    [ "$sanitize" = 0 ] || build_all "$asan_build" -DKORBALIN_SANITIZE=ON
     trap stop_services EXIT
     start_pulse
     start_https
     export QT_QPA_PLATFORM=offscreen
-    cd "$build"
-    set +e
-    ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-} 2>&1 | tee ctest-output.log
-    rc=${PIPESTATUS[0]}
-    set -e
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' ctest-output.log | tail -n 1)
-    if [ -n "$summary" ]; then
-      failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
-      total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
-      echo "$((total - failed)) passed, $failed failed"
+    rc=0
+    run_suite "Normal build" "$build" || rc=$?
+    if [ "$sanitize" != 0 ]; then
+      run_sanitized_suite || rc=$?
     fi
+    echo "$passed_total passed, $failed_total failed"
     exit $rc
     ;;
   *)

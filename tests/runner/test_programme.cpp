@@ -8,6 +8,7 @@
 #include "platform/ecranveille.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -159,13 +160,21 @@ private Q_SLOTS:
         env.insert("KORBALIN_TIME_SCALE", "1");
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer duree;
-        duree.start();
         enfant.start(QCoreApplication::applicationFilePath(), {"--enfant-quitter"});
+        // Timed from the start of the wait, so that a slow start-up (a busy
+        // machine, a sanitized build) does not count.
+        QByteArray sortie;
+        QElapsedTimer duree;
+        QDeadlineTimer limite(20000);
+        while (!sortie.contains("ATTENTE\n") && enfant.state() != QProcess::NotRunning && !limite.hasExpired()) {
+            enfant.waitForReadyRead(100);
+            sortie += enfant.readAllStandardOutput();
+        }
+        duree.start();
         QVERIFY(enfant.waitForFinished(20000));
         const qint64 ms = duree.elapsed();
-        const QStringList lignes =
-            QString::fromUtf8(enfant.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        sortie += enfant.readAllStandardOutput();
+        const QStringList lignes = QString::fromUtf8(sortie).split('\n', Qt::SkipEmptyParts);
 
         QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
         QCOMPARE(enfant.exitCode(), 0);
@@ -173,8 +182,7 @@ private Q_SLOTS:
         // screen saver back, and nothing after it runs: not the rest of the
         // handler that was waiting, nor its cue, nor the event loop's end.
         QCOMPARE(lignes, QStringList({"SON 203", "SON 199", "ATTENTE", "QUITTER", "ARRET_MUSIQUE", "RETABLIR"}));
-        // Well before the 5 s wait would have ended (the first start's own
-        // waits and Quit's second included).
+        // Well before the 5 s wait would have ended (Quit's second included).
         QVERIFY2(ms < 4800, qPrintable(QString::number(ms)));
     }
 

@@ -1,0 +1,56 @@
+// The workout file *.tq2, both formats: the reader, and the conversion of an
+// older file that the editor offers before reading it.
+#include "cible.h"
+
+#include "editor/fichierseance.h"
+#include "tests/editor/seancefixture.h"
+
+#include <algorithm>
+
+namespace korbalin::fuzz {
+
+void lire(const QByteArray &octets)
+{
+    const LectureSeance l = lireSeance(octets);
+    if (l.etat == LectureSeance::Ok) {
+        const qint64 entiers = octets.size() / kLongueurEnregistrement;
+        exiger(l.compte >= 1, "en-tête comptant un enregistrement");
+        exiger(l.sequences.size() == std::min(l.compte, entiers) - 1, "une séquence par enregistrement compté et présent");
+        for (const SequenceFichier &s : l.sequences) {
+            exiger(s.type.size() <= 15 && s.cadence.size() <= 15 && s.plateau.size() <= 15, "champs à leur largeur");
+            exiger(s.braquet.size() <= 13 && s.duree.size() <= 8 && s.frequence.size() <= 11, "champs à leur largeur");
+            exiger(s.annonceBrute.size() <= kLongueurAnnonce, "annonce à sa largeur");
+        }
+    } else {
+        exiger(l.sequences.isEmpty(), "pas de séquence hors d'une lecture réussie");
+    }
+
+    const QByteArray converti = convertirAncienneSeance(octets);
+    if (!converti.isEmpty()) {
+        exiger(converti.size() % kLongueurEnregistrement == 0, "conversion en enregistrements entiers");
+        const LectureSeance c = lireSeance(converti);
+        exiger(c.etat == LectureSeance::Ok, "fichier converti lisible");
+        exiger(c.sequences.size() == converti.size() / kLongueurEnregistrement - 1, "toutes les séquences converties");
+    }
+}
+
+QList<QByteArray> graines()
+{
+    using namespace korbalin::test;
+    const QByteArray courant = fichierCourant();
+    return {
+        courant,
+        fichierCourant("0", "Non"),
+        fichierAncien(),
+        entete("9", "Oui", "2") + sequenceA() + sequenceB(), // a count past the records
+        courant.left(courant.size() - 40),                   // cut inside a record
+        courant.left(100),                                    // cut inside the header
+        entete("0", "Oui", "1"),                              // no record counted
+        fichierAncien().left(84 + 30),
+        courant + QByteArray("reste d'un contenu plus long"),
+        entete("2", "Oui", "1") + sequence(kRecup, kDixAVingt, "39", "17", "00:05:30", "../../etc/passwd"),
+        QByteArray(),
+    };
+}
+
+} // namespace korbalin::fuzz

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,8 @@ public:
     void retablir() override { ligne("RETABLIR"); }
 };
 
-int enfantQuitter(int argc, char **argv)
+// `fermer`: the window is closed from the desktop instead of "Quitter".
+int enfantQuitter(int argc, char **argv, bool fermer = false)
 {
     QApplication app(argc, argv);
     SonsEcrits sons;
@@ -84,7 +86,11 @@ int enfantQuitter(int argc, char **argv)
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(200, [&] {
             ligne("QUITTER");
-            k.Command4_Click();
+            // As the window manager closes it: through the window system.
+            if (fermer)
+                k.windowHandle()->close();
+            else
+                k.Command4_Click();
             ligne("APRES_QUITTER");
         });
         ligne("ATTENTE");
@@ -150,8 +156,16 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dossier + "/Vid").isDir());
     }
 
+    void quitterPendantUneAttente_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("Quitter") << "--enfant-quitter";
+        QTest::newRow("closed from the desktop") << "--enfant-fermer";
+    }
+
     void quitterPendantUneAttente()
     {
+        QFETCH(QString, option);
         const QString dossier = test::dossierTemporaire();
         QTemporaryDir runtime;
         QProcess enfant;
@@ -161,7 +175,7 @@ private Q_SLOTS:
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer duree;
         duree.start();
-        enfant.start(QCoreApplication::applicationFilePath(), {"--enfant-quitter"});
+        enfant.start(QCoreApplication::applicationFilePath(), {option});
         QVERIFY(enfant.waitForFinished(20000));
         const qint64 ms = duree.elapsed();
         const QStringList lignes =
@@ -218,6 +232,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)
         return enfantQuitter(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--enfant-fermer") == 0)
+        return enfantQuitter(argc, argv, true);
     QApplication app(argc, argv);
     TestProgramme t;
     QTEST_SET_MAIN_SOURCE_PATH

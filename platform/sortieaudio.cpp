@@ -335,7 +335,8 @@ struct SortiePulse::Impl
     // the latency its streams ask for. So an idle sink with much silence
     // ahead is suspended while the stream is released, then resumed at once (what the
     // server does itself to an idle sink after a few seconds on most
-    // desktops); a sink that plays (the rider's music) is never touched.
+    // desktops). A sink that plays (the rider's music), or whose sound is
+    // being recorded, is never touched.
     void demarrerSurPuits(pa_stream *s)
     {
         struct InfoPuits
@@ -343,6 +344,8 @@ struct SortiePulse::Impl
             bool trouve = false;
             pa_sink_state_t etat = PA_SINK_INVALID_STATE;
             pa_usec_t latence = 0;
+            uint32_t moniteur = PA_INVALID_INDEX;
+            bool enregistre = false;
         } info;
         const char *nom = pa_stream_get_device_name(s);
         const QDeadlineTimer court(kDelaiPuitsMs);
@@ -356,10 +359,22 @@ struct SortiePulse::Impl
                              info->trouve = true;
                              info->etat = i->state;
                              info->latence = i->latency;
+                             info->moniteur = i->monitor_source;
                          },
                          &info),
                      court);
-        const bool relancer = info.trouve && info.etat == PA_SINK_IDLE && info.latence > kLatenceLongueUs;
+        bool relancer = info.trouve && info.etat == PA_SINK_IDLE && info.latence > kLatenceLongueUs;
+        if (relancer && info.moniteur != PA_INVALID_INDEX)
+            attendre(pa_context_get_source_info_by_index(
+                         contexte, info.moniteur,
+                         [](pa_context *, const pa_source_info *i, int fin, void *u) {
+                             if (!fin && i)
+                                 static_cast<InfoPuits *>(u)->enregistre = i->state != PA_SOURCE_IDLE &&
+                                                                           i->state != PA_SOURCE_SUSPENDED;
+                         },
+                         &info),
+                     court);
+        relancer = relancer && !info.enregistre && !court.hasExpired();
         if (relancer)
             attendre(pa_context_suspend_sink_by_name(contexte, nom, 1, nullptr, nullptr), court);
         attendre(pa_stream_cork(s, 0, nullptr, nullptr), QDeadlineTimer(kDelaiPuitsMs));

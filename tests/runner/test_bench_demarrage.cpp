@@ -2,11 +2,12 @@
 // it, on an X server of its own (Xvfb) and the private sound server (a null
 // sink of its own, whose monitor is recorded), in a fresh program folder with
 // and without its settings file par.tq3. It prints, for each start, the time
-// from the launch to the main window mapped on the X server, and how long
-// after the end of the last cue before it (the start cue) that came; then the
-// time from a click on "Quitter" (a real pointer click through the X server)
-// to the end of the process. It fails only when a start or a quit does not
-// happen at all.
+// from the launch to the main window mapped on the X server, and what is left
+// of it once the cues and waits start-up must spend are taken off (nothing
+// records the sink: a recording would change how the output starts); then
+// the time from a click on "Quitter" (a real pointer click through the X
+// server) to the end of the process. It fails only when a start or a quit
+// does not happen at all.
 #include "../platform/puitprive.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
         struct Mesure
         {
             double fenetre = -1;    // launch to window mapped
-            double apresSon = -1;   // end of the last cue heard to window mapped
+            double apresSon = -1;   // the same, less the cues and waits of start-up
             double quitter = -1;    // click on "Quitter" to the process's end
             double clic = -1;       // the click itself (xdotool)
         };
@@ -204,28 +205,22 @@ private Q_SLOTS:
 
             ObservateurX observateur(affichage);
             QVERIFY(observateur.ok());
-            test::EnregistreurMoniteur moniteur;
-            QString erreur;
-            QVERIFY2(moniteur.start(&erreur), qPrintable(erreur));
-            QTest::qWait(200);
 
             QProcess korbalin;
             korbalin.setProcessEnvironment(env);
             korbalin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QElapsedTimer t;
             t.start();
-            const double debutMoniteur = -200; // the recording began 200 ms before the launch
             korbalin.start(programme(), {});
             QVERIFY(korbalin.waitForStarted(5000));
             QPoint coin;
             QVERIFY2(observateur.attendreFenetre("Korbalin", 20000, &coin), "the main window was never mapped");
             Mesure m;
             m.fenetre = double(t.nsecsElapsed()) / 1e6;
+            // Start-up speaks the start cue; a first start also writes the
+            // defaults (their cue and a 2 s wait) before it.
+            m.apresSon = m.fenetre - sonDemarrage - (parametres ? 0 : sonDefauts + 2000);
             QTest::qWait(300);
-            const QByteArray son = moniteur.stop();
-            const double finSon = test::finDuSon(son) + debutMoniteur;
-            if (finSon > 0)
-                m.apresSon = m.fenetre - finSon;
 
             // The welcome page away, then "Quitter".
             const QPoint p15 = coin + bouton15;
@@ -260,9 +255,9 @@ private Q_SLOTS:
                                  .arg(sonDemarrage, 0, 'f', 0)
                                  .arg(sonDefauts, 0, 'f', 0);
         ligne("with par.tq3, launch to main window mapped", avec, &Mesure::fenetre);
-        ligne("with par.tq3, end of the start cue to window mapped", avec, &Mesure::apresSon);
+        ligne("with par.tq3, the same less the start cue", avec, &Mesure::apresSon);
         ligne("without par.tq3, launch to main window mapped", sans, &Mesure::fenetre);
-        ligne("without par.tq3, end of the start cue to window mapped", sans, &Mesure::apresSon);
+        ligne("without par.tq3, the same less the two cues and the 2 s wait", sans, &Mesure::apresSon);
         QList<Mesure> toutes = avec + sans;
         ligne("click on Quitter to the process's end", toutes, &Mesure::quitter);
         ligne("  of which the click itself (xdotool)", toutes, &Mesure::clic);

@@ -490,6 +490,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    // Closed from the desktop: back to the main window, as "Quitter/Retour".
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void construireCadre();

@@ -17,6 +17,7 @@
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -233,6 +234,13 @@ void CreerCycle::RetourSansVider()
     k.Image4->setVisible(!enPause);
     k.Image7->setVisible(!enPause);
     RetourPagePrincipale();
+}
+
+void CreerCycle::closeEvent(QCloseEvent *e)
+{
+    // The window stays loaded; it goes back as its own return button does.
+    e->ignore();
+    RetourSansVider();
 }
 
 void CreerCycle::RetourPagePrincipale()

@@ -1,9 +1,12 @@
 #include "ecranveille.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <functional>
 
 namespace korbalin {
 
@@ -11,51 +14,118 @@ namespace {
 
 constexpr char kService[] = "org.freedesktop.ScreenSaver";
 constexpr char kChemin[] = "/org/freedesktop/ScreenSaver";
-constexpr int kDelaiMs = 2000;
+// How long an answer may take before the call counts as refused. The window
+// never waits for it: only the next question is held back meanwhile.
+constexpr int kDelaiMs = 10000;
 
-class EcranVeilleSession : public EcranVeille
+// What this program wants (held off or not) and what the service granted are
+// kept apart; each answer brings the second towards the first, one call at a
+// time.
+class EcranVeilleSession : public QObject, public EcranVeille
 {
 public:
-    bool estActif() override { return serviceDisponible() && m_cookie == 0; }
+    void preparer() override { sonder(); }
+
+    bool estActif() override
+    {
+        sonder();
+        return servicePret() && !m_voulu;
+    }
 
     void couper() override
     {
-        if (m_cookie != 0 || !serviceDisponible())
-            return;
-        QDBusInterface i{QString::fromLatin1(kService), QString::fromLatin1(kChemin), QString::fromLatin1(kService),
-                         QDBusConnection::sessionBus()};
-        i.setTimeout(kDelaiMs);
-        const QDBusReply<uint> r = i.call(QStringLiteral("Inhibit"), QStringLiteral("Korbalin"),
-                                          QStringLiteral("Séance d'entraînement en cours"));
-        if (r.isValid())
-            m_cookie = r.value();
+        m_voulu = true;
+        sonder();
+        synchroniser();
     }
 
     void retablir() override
     {
-        if (m_cookie == 0)
-            return;
-        const uint cookie = m_cookie;
-        m_cookie = 0;
-        if (!serviceDisponible())
-            return;
-        QDBusInterface i{QString::fromLatin1(kService), QString::fromLatin1(kChemin), QString::fromLatin1(kService),
-                         QDBusConnection::sessionBus()};
-        i.setTimeout(kDelaiMs);
-        i.call(QStringLiteral("UnInhibit"), cookie);
+        m_voulu = false;
+        synchroniser();
     }
 
 private:
-    static bool serviceDisponible()
+    static QDBusConnection bus() { return QDBusConnection::sessionBus(); }
+
+    bool servicePret() const { return !m_proprietaire.isEmpty() && m_refusePar != m_proprietaire; }
+
+    void appeler(const QDBusMessage &m, std::function<void(const QDBusMessage &)> reponse)
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface())
-            return false;
-        const QDBusReply<bool> r = bus.interface()->isServiceRegistered(QLatin1String(kService));
-        return r.isValid() && r.value();
+        auto *w = new QDBusPendingCallWatcher(bus().asyncCall(m, kDelaiMs), this);
+        connect(w, &QDBusPendingCallWatcher::finished, this,
+                [w, reponse = std::move(reponse)](QDBusPendingCallWatcher *) {
+                    reponse(w->reply());
+                    w->deleteLater();
+                });
     }
 
-    uint m_cookie = 0;
+    // Asks the bus (not the service) who owns the service's name; one
+    // question at a time.
+    void sonder()
+    {
+        if (m_sondeEnCours || !bus().isConnected())
+            return;
+        m_sondeEnCours = true;
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"));
+        m << QString::fromLatin1(kService);
+        appeler(m, [this](const QDBusMessage &r) {
+            m_sondeEnCours = false;
+            m_proprietaire = r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()
+                                 ? r.arguments().constFirst().toString()
+                                 : QString();
+            // What a program that left (or gave the name away) granted is gone.
+            if (m_cookie != 0 && m_proprietaire != m_cookiePar)
+                m_cookie = 0;
+            synchroniser();
+        });
+    }
+
+    void synchroniser()
+    {
+        if (m_appelEnCours || !bus().isConnected())
+            return;
+        if (m_voulu && m_cookie == 0 && servicePret()) {
+            m_appelEnCours = true;
+            QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                            QString::fromLatin1(kChemin),
+                                                            QString::fromLatin1(kService), QStringLiteral("Inhibit"));
+            m << QStringLiteral("Korbalin") << QStringLiteral("Séance d'entraînement en cours");
+            appeler(m, [this](const QDBusMessage &r) {
+                m_appelEnCours = false;
+                // Who answered (a call that timed out has no sender: the
+                // owner known last did not answer).
+                const QString proprietaire = r.service().isEmpty() ? m_proprietaire : r.service();
+                if (r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty()) {
+                    m_cookie = r.arguments().constFirst().toUInt();
+                    m_cookiePar = proprietaire;
+                }
+                else if (r.errorName() == QDBusError::errorString(QDBusError::ServiceUnknown))
+                    m_proprietaire.clear();
+                else
+                    m_refusePar = proprietaire; // refused or silent: not asked again
+                synchroniser();
+            });
+        } else if (!m_voulu && m_cookie != 0) {
+            QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
+                                                            QString::fromLatin1(kChemin),
+                                                            QString::fromLatin1(kService), QStringLiteral("UnInhibit"));
+            m << m_cookie;
+            m_cookie = 0;
+            // No answer is awaited.
+            bus().send(m);
+        }
+    }
+
+    bool m_voulu = false;          // this program wants the screen saver held off
+    uint m_cookie = 0;             // the service holds it off for us under this number
+    QString m_cookiePar;           // the owner that gave the number
+    bool m_appelEnCours = false;   // an Inhibit awaits its answer
+    bool m_sondeEnCours = false;   // the bus has been asked who owns the name
+    QString m_proprietaire;        // the service's owner on the bus; empty: none (or not known yet)
+    QString m_refusePar;           // the owner that refused (or never answered)
 };
 
 EcranVeille *&installe()
@@ -70,8 +140,10 @@ EcranVeille &ecranVeille()
 {
     if (installe())
         return *installe();
-    static EcranVeilleSession session;
-    return session;
+    // Never destroyed: the process's end lets the screen saver go, and
+    // answers still on their way never reach a destroyed object.
+    static EcranVeilleSession *session = new EcranVeilleSession;
+    return *session;
 }
 
 EcranVeille *definirEcranVeille(EcranVeille *e)

@@ -9,8 +9,12 @@ class EcranVeille
 {
 public:
     virtual ~EcranVeille() = default;
-    // True when the screen saver may start (it exists and this program does
-    // not hold it off).
+    // Starts finding out what the session offers, so that the first question
+    // below can be answered (the guard calls it when it is switched on).
+    virtual void preparer() {}
+    // True when the screen saver may start and this program could hold it off
+    // (a screen saver exists, this program does not hold it off, and it has
+    // not refused to be held off).
     virtual bool estActif() = 0;
     // Holds the screen saver off.
     virtual void couper() = 0;
@@ -19,8 +23,11 @@ public:
 };
 
 // The screen saver in use: the session's, through D-Bus
-// (org.freedesktop.ScreenSaver Inhibit/UnInhibit), which does nothing and
-// reports "not active" when the session offers no such service.
+// (org.freedesktop.ScreenSaver Inhibit/UnInhibit). Every call is
+// asynchronous: a service that never answers costs the window nothing. It
+// does nothing and reports "not active" when the session offers no such
+// service; a service that refused (or did not answer) is not asked again
+// until another program takes the service's name.
 EcranVeille &ecranVeille();
 
 // Installs `e` (not owned) in place of the session's; nullptr puts the

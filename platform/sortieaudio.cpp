@@ -8,6 +8,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
@@ -157,6 +158,11 @@ constexpr pa_usec_t kTamponUs = 30 * 1000;
 constexpr pa_usec_t kAvanceUs = 2000 * 1000;
 // A sound counts as heard when this little of it is still to come.
 constexpr pa_usec_t kResteUs = 2 * 1000;
+// An idle sink with more silence than this ahead of what it plays is started
+// afresh for a new stream (demarrerSurPuits).
+constexpr pa_usec_t kLatenceLongueUs = 100 * 1000;
+// Longest wait for the server's answer about a sink.
+constexpr int kDelaiPuitsMs = 250;
 
 } // namespace
 
@@ -265,12 +271,8 @@ struct SortiePulse::Impl
         return f.flux && pa_stream_get_state(f.flux) == PA_STREAM_READY;
     }
 
-    // The open stream for this format, opened when needed. `amorcer`: a
-    // stream opened now gets a moment of silence at once, without waiting for
-    // it: a sink that was idle may take up to its former latency (2 s on a
-    // null sink) to play a new stream's first bytes; the silence takes that
-    // delay now rather than the first sound later.
-    pa_stream *fluxPour(int taux, int canaux, bool amorcer = false)
+    // The open stream for this format, opened when needed.
+    pa_stream *fluxPour(int taux, int canaux)
     {
         for (auto it = flux.begin(); it != flux.end(); ++it) {
             if (it->taux == taux && it->canaux == canaux) {
@@ -303,7 +305,9 @@ struct SortiePulse::Impl
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
-        const auto drapeaux = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+        // Opened held (corked), so that the sink can be started afresh
+        // before the stream plays (demarrerSurPuits).
+        const auto drapeaux = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         const pa_cvolume volume = volumeFlux(volumeOnde(), canaux);
         if (pa_stream_connect_playback(s, peripherique.isEmpty() ? nullptr : peripherique.constData(), &attr,
                                        drapeaux, &volume, nullptr) < 0) {
@@ -327,14 +331,66 @@ struct SortiePulse::Impl
         }
         flux.push_back({s, taux, canaux, ++compteur});
         depuisEchec.invalidate();
-        if (amorcer) {
-            const QByteArray silence(int(pa_usec_to_bytes(20 * 1000, &format)), '\0');
-            if (pa_stream_write(s, silence.constData(), size_t(silence.size()), nullptr, 0, PA_SEEK_RELATIVE) == 0)
-                pa_operation_unref(pa_stream_trigger(s, nullptr, nullptr));
-            for (int i = 0; i < 3; ++i)
-                iterer(0); // sends it
-        }
+        demarrerSurPuits(s);
         return s;
+    }
+
+    // Lets a stream just opened (held) play on its sink at once.
+    // A sink that nothing plays on may have rendered up to its whole former
+    // latency of silence ahead (2 s on a null sink), and it plays a new
+    // stream's first bytes only after that: the first cue of a process was
+    // heard one to two seconds late. A sink that is resumed starts afresh at
+    // the latency its streams ask for. So an idle sink with much silence
+    // ahead is suspended while the stream is released, then resumed at once (what the
+    // server does itself to an idle sink after a few seconds on most
+    // desktops). A sink that plays (the rider's music), or whose sound is
+    // being recorded, is never touched.
+    void demarrerSurPuits(pa_stream *s)
+    {
+        struct InfoPuits
+        {
+            bool trouve = false;
+            pa_sink_state_t etat = PA_SINK_INVALID_STATE;
+            pa_usec_t latence = 0;
+            uint32_t moniteur = PA_INVALID_INDEX;
+            bool enregistre = false;
+        } info;
+        const char *nom = pa_stream_get_device_name(s);
+        const QDeadlineTimer court(kDelaiPuitsMs);
+        if (nom)
+            attendre(pa_context_get_sink_info_by_name(
+                         contexte, nom,
+                         [](pa_context *, const pa_sink_info *i, int fin, void *u) {
+                             if (fin || !i)
+                                 return;
+                             auto *info = static_cast<InfoPuits *>(u);
+                             info->trouve = true;
+                             info->etat = i->state;
+                             info->latence = i->latency;
+                             info->moniteur = i->monitor_source;
+                         },
+                         &info),
+                     court);
+        bool relancer = info.trouve && info.etat == PA_SINK_IDLE && info.latence > kLatenceLongueUs;
+        if (relancer && info.moniteur != PA_INVALID_INDEX)
+            attendre(pa_context_get_source_info_by_index(
+                         contexte, info.moniteur,
+                         [](pa_context *, const pa_source_info *i, int fin, void *u) {
+                             if (!fin && i)
+                                 static_cast<InfoPuits *>(u)->enregistre = i->state != PA_SOURCE_IDLE &&
+                                                                           i->state != PA_SOURCE_SUSPENDED;
+                         },
+                         &info),
+                     court);
+        relancer = relancer && !info.enregistre && !court.hasExpired();
+        if (relancer)
+            attendre(pa_context_suspend_sink_by_name(contexte, nom, 1, nullptr, nullptr), court);
+        attendre(pa_stream_cork(s, 0, nullptr, nullptr), QDeadlineTimer(kDelaiPuitsMs));
+        // Resumed whatever happened meanwhile: the sink is never left
+        // suspended by this program.
+        if (relancer)
+            attendre(pa_context_suspend_sink_by_name(contexte, nom, 0, nullptr, nullptr),
+                     QDeadlineTimer(kDelaiPuitsMs));
     }
 
     static pa_cvolume volumeFlux(const VolumeOnde &onde, int canaux)
@@ -375,7 +431,8 @@ struct SortiePulse::Impl
                 iterer(0); // sends it
     }
 
-    // Waits for an operation's answer (or the deadline).
+    // Waits for an operation's answer (or the deadline). An answer that comes
+    // later is dropped: its callback never runs after this returns.
     void attendre(pa_operation *op, const QDeadlineTimer &fin)
     {
         if (!op)
@@ -383,6 +440,8 @@ struct SortiePulse::Impl
         while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !fin.hasExpired()
                && pa_context_get_state(contexte) == PA_CONTEXT_READY)
             iterer(5);
+        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(op);
         pa_operation_unref(op);
     }
 
@@ -495,7 +554,7 @@ bool SortiePulse::prechauffer(int taux, int canaux)
 {
     if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter())
         return false;
-    return d->fluxPour(taux, canaux, true) != nullptr;
+    return d->fluxPour(taux, canaux) != nullptr;
 }
 
 void SortiePulse::appliquerVolumeOnde(const VolumeOnde &volume)

@@ -11,7 +11,6 @@
 #include "media/lectmci.h"
 #include "platform/ecranveille.h"
 #include "runner/demandemusique.h"
-#include "runner/horloge.h"
 #include "runner/outilsderoulement.h"
 #include "runner/panneau.h"
 #include "runner/sons.h"
@@ -50,27 +49,22 @@ Korbal::Occupation::Occupation(Korbal &k)
 
 Korbal::Occupation::~Occupation()
 {
-    // Seconds that passed meanwhile are counted by a tick at once.
-    if (--m_k.m_occupation == 0)
-        m_k.m_horloge->planifier();
+    --m_k.m_occupation;
 }
 
 void Korbal::brancherDeroulement()
 {
-    m_horloge = new HorlogeSequence(this);
-    connect(Timer1, &VbTimer::EnabledChanged, this, [this](bool on) {
-        if (on)
-            m_horloge->demarrer();
-        else
-            m_horloge->arreter();
-    });
     connect(Timer1, &VbTimer::Timer, this, &Korbal::Timer1_Timer);
-    connect(m_horloge, &HorlogeSequence::Rappel, this, &Korbal::Timer1_Timer);
     connect(Timer2, &VbTimer::Timer, this, &Korbal::Timer2_Timer);
     connect(Timer3, &VbTimer::Timer, this, &Korbal::Timer3_Timer);
     connect(Timer4, &VbTimer::Timer, this, &Korbal::Timer4_Timer);
     connect(Timer6, &VbTimer::Timer, this, &Korbal::Timer6_Timer);
     connect(Timer9, &VbTimer::Timer, this, &Korbal::Timer9_Timer);
+    // The guard's first tick can then tell whether there is a screen saver.
+    connect(Timer9, &VbTimer::EnabledChanged, this, [](bool on) {
+        if (on)
+            ecranVeille().preparer();
+    });
     connect(Timer10, &VbTimer::Timer, this, &Korbal::Timer10_Timer);
 
     connect(MyButton1, &MyButton::Click, this, &Korbal::MyButton1_Click);
@@ -260,7 +254,6 @@ void Korbal::MyButton4_Click()
     Timer1->setEnabled(false);
     Timer2->setEnabled(false);
     G.TempsEcoule = Duree();
-    m_horloge->remettreAZero();
     G.CompteurEditeur = 0;
     G.NumSequence = 0;
     G.DureeSequence = Duree();
@@ -297,7 +290,6 @@ void Korbal::Combo3_Click()
     G.DureeSequence = Duree::fromText(Label4->text() + QLatin1Char(':') + Label5->text() + QLatin1Char(':') +
                                       Label6->text());
     G.TempsEcoule = Duree();
-    m_horloge->remettreAZero();
 }
 
 // ---- Timers --------------------------------------------------------------
@@ -379,19 +371,17 @@ void Korbal::MyButton4_MouseMove(int, int, float, float)
 
 void Korbal::Timer1_Timer()
 {
-    // A tick that comes while a tick or the engine runs does nothing; the
-    // next one counts the seconds that passed meanwhile.
+    // One step a tick. A tick that comes while a tick or the engine runs (in
+    // one of their waits, or late after a cue held the thread) does nothing
+    // and is not made up: each sequence counts from the first tick after the
+    // engine has returned.
     if (m_occupation > 0)
         return;
     const Occupation occupe(*this);
-    while (m_horloge->secondeEnAttente()) {
-        m_horloge->compterSeconde();
-        if (!secondeHorloge())
-            break;
-    }
+    secondeHorloge();
 }
 
-bool Korbal::secondeHorloge()
+void Korbal::secondeHorloge()
 {
     auto &G = g();
     const auto &S = G.SequencesSeance;
@@ -447,15 +437,17 @@ bool Korbal::secondeHorloge()
             NomSon = ValeurSon(QStringLiteral("miparcours.wav"));
             NumeroSon();
             if (!couperMusique())
-                return false;
+                return;
             JouerSon();
             reprendreMusique();
         }
-        // 7. The sequence goes on until its time is all counted; the clock
-        // keeps real time, so the engine follows the last second at once.
+        // 7. At 00:00:00 the last second is shown for one second before the
+        // next sequence comes.
         if (Val(Label4->text()) != 0 || Val(Label5->text()) != 0 || Val(Label6->text()) != 0)
-            return true;
+            return;
         Label6->setText(QStringLiteral("00"));
+        if (!attendre(1))
+            return;
     }
 
     // 8. End of the sequence.
@@ -467,7 +459,6 @@ bool Korbal::secondeHorloge()
         Image4->hide();
         SequenceSuivante();
     }
-    return false;
 }
 
 } // namespace korbalin

@@ -24,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -435,7 +436,9 @@ void Korbal::construirePageParametres()
     connect(MyButton8, &MyButton::Click, this, &Korbal::MyButton8_Click);
     connect(MyButton10, &MyButton::Click, this, &Korbal::MyButton10_Click);
     connect(MyButton16, &MyButton::Click, this, &Korbal::MyButton16_Click);
-    connect(Combo5, &QComboBox::currentIndexChanged, this, &Korbal::Combo5_Click);
+    // A choice of the rider's, also of the entry already chosen; code chooses
+    // through choisirCombo5.
+    connect(Combo5, &QComboBox::activated, this, &Korbal::Combo5_Click);
 
     Picture1->hide();
 }
@@ -762,8 +765,20 @@ void Korbal::creerDossiers()
 
 // ---- Quit ----------------------------------------------------------------
 
+void Korbal::closeEvent(QCloseEvent *e)
+{
+    // Closed from the desktop (its close button, Alt+F4, the session's end):
+    // the program ends as "Quitter" ends it.
+    e->ignore();
+    Command4_Click();
+}
+
 void Korbal::Command4_Click()
 {
+    // A second request while Quit waits: the first one ends the program.
+    if (m_quitterEnCours)
+        return;
+    m_quitterEnCours = true;
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
     if (g().EcranVeilleCoupe == QLatin1String("oui"))
@@ -771,6 +786,8 @@ void Korbal::Command4_Click()
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
     terminerProgramme(0);
+    // Only a test's stand-in for the ending comes back here.
+    m_quitterEnCours = false;
 }
 
 // ---- Sound-warning settings ----------------------------------------------
@@ -895,11 +912,11 @@ void Korbal::LireParametres()
     const QList<QCheckBox *> cases = casesParametres();
     for (int i = 0; i < ParametresSons::kNbCases; ++i)
         fixer(cases[i], lu->cases[i]);
-    // The length read is the stored one before it is chosen in the list, so
-    // the list's rule does not offer to save what was just read.
+    // The length is chosen in the list (its click runs, against the length
+    // stored until now), then becomes the stored one.
     const QString duree = QString::number(lu->chrono == 0 ? 16 : lu->chrono);
-    g().DureeChronoDepart = duree;
     choisirCombo5(duree);
+    g().DureeChronoDepart = duree;
 }
 
 void Korbal::MyButton7_Click()
@@ -955,11 +972,8 @@ void Korbal::choisirCombo5(const QString &texte)
 {
     // Choosing an entry from code runs the list's click, as the user's choice
     // does, also when that entry was already chosen.
-    const int i = Combo5->findText(texte);
-    if (i != Combo5->currentIndex())
-        Combo5->setCurrentIndex(i);
-    else
-        Combo5_Click();
+    Combo5->setCurrentIndex(Combo5->findText(texte));
+    Combo5_Click();
 }
 
 void Korbal::Combo5_Click()

@@ -16,7 +16,6 @@ namespace korbalin {
 class MyButton;
 class MyFrame;
 class Panneau;
-class HorlogeSequence;
 
 // The main window: frameless, not in the task bar, 11685 twips wide and as
 // tall as its main panel. Its start-up (Form_Load) is the program's start-up.
@@ -242,7 +241,7 @@ public:
     // Time spent speaking the start cue during the last Form_Load, in ms.
     qint64 dureeSonDemarrageMs() const { return m_dureeSonDemarrage; }
 
-    // "Quitter".
+    // "Quitter". Closing the window from the desktop runs it too.
     void Command4_Click();
 
     // ---- Sound-warning settings ---------------------------------------
@@ -306,16 +305,13 @@ public:
     // 00:00:00 while a workout is loaded.
     void SequenceSuivante();
 
-    // The clock's count of real seconds.
-    HorlogeSequence &horloge() const { return *m_horloge; }
-
 private:
     void brancherDeroulement();
     // The end of training, with or without the closing cues.
     void finEntrainement();
-    // One second of the clock; false when the sequence ended or the run was
-    // reset meanwhile (the tick stops there).
-    bool secondeHorloge();
+    // One step of the clock: one second counted, the half-way cue, the end
+    // of the sequence.
+    void secondeHorloge();
     // The music is interrupted by the cues: Check10 ticked and music loaded.
     bool musiqueInterrompue();
     // Waits `secondes`; false when the run was reset meanwhile.
@@ -327,8 +323,8 @@ private:
     void reprendreMusique();
     void placerLabel44(double points, double hautTwips);
 
-    // While a tick or the engine runs, a further tick does nothing: the next
-    // one catches up.
+    // While a tick or the engine runs, a further tick does nothing and is
+    // not made up.
     class Occupation
     {
     public:
@@ -344,7 +340,6 @@ private:
     // Changed by every reset: a handler that waited knows the run it was
     // working on is gone.
     int m_generation = 0;
-    HorlogeSequence *m_horloge = nullptr;
 
 private:
     void construirePagePrincipale();
@@ -360,7 +355,12 @@ private:
     // file as it was and tells the user.
     bool ecrireParametres(const QByteArray &enregistrement);
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
     qint64 m_dureeSonDemarrage = 0;
+    bool m_quitterEnCours = false;
     bool m_demarrageEnCours = false;
     bool m_echecEcritureSignale = false;
 };

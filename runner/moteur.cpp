@@ -7,7 +7,6 @@
 #include "media/lectmci.h"
 #include "runner/annonces.h"
 #include "runner/demandemusique.h"
-#include "runner/horloge.h"
 #include "runner/outilsderoulement.h"
 #include "runner/panneau.h"
 #include "runner/sonsequence.h"
@@ -28,8 +27,8 @@ void Korbal::SequenceSuivante()
     const auto &S = G.SequencesSeance;
     if (G.NbSequences == 0)
         return;
-    // A tick that comes meanwhile does nothing; the first one after counts
-    // the seconds that passed.
+    // A tick of the clock that comes meanwhile does nothing; the sequence
+    // counts from the first tick after the engine has returned.
     const Occupation occupe(*this);
     const int nbFois = std::max(1, G.NbFois);
 
@@ -62,7 +61,6 @@ void Korbal::SequenceSuivante()
 
     // The next sequence.
     G.TempsEcoule = Duree();
-    m_horloge->remettreAZero();
     const int i = ++G.NumSequence;
     const QString compteur = QStringLiteral("%1/%2").arg(i).arg(G.NbSequences);
 

@@ -3,6 +3,8 @@
 #include "common/recordfile.h"
 #include "common/vbval.h"
 
+#include <cmath>
+
 namespace korbalin {
 
 namespace {
@@ -45,17 +47,16 @@ std::optional<LectureParametresSons> lireParametresSons(const QByteArray &enregi
         l.cases[i] = v >= 1 ? 1 : 0;
     }
 
-    QByteArray c = r.mid(kOctetChrono, kLargeurChrono);
-    while (c.startsWith(' '))
-        c.remove(0, 1);
-    while (c.endsWith(' '))
-        c.chop(1);
-    for (const char ch : c)
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-    const int n = c.isEmpty() ? 0 : c.toInt();
-    if (n > 60)
+    // The countdown: the number its characters spell from the left, blanks
+    // skipped ("5x" is 5, "1." is 1); none spelled, or 0, reads as 0 (the
+    // caller's 16). A length Combo5 cannot hold (above 60, below 0, a
+    // fraction) is a damaged file.
+    QString c = depuisCp1252(r.mid(kOctetChrono, kLargeurChrono));
+    c.removeIf([](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; });
+    const double v = Val(c);
+    if (v > 60 || v < 0 || v != std::floor(v))
         return std::nullopt;
+    const int n = int(v);
     l.chrono = n;
     return l;
 }

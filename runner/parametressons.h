@@ -31,10 +31,11 @@ struct LectureParametresSons
     int chrono = 0; // 0 when the field is blank or "0"
 };
 
-// Checks and reads a record (shorter ones read as if blank-padded). A flag
-// field is the number its character spells (nothing spelled: 0) and must not
-// be above 1. The countdown must be blank or a whole number 0 to 60 once the
-// blanks around it are taken off. nullopt when the record is not valid.
+// Checks and reads a record (shorter ones read as if blank-padded). Each field
+// reads as the number its characters spell from the left, blanks skipped, 0
+// when they spell none. A flag must not be above 1; the countdown must be a
+// whole number from 0 to 60 ("5x" reads 5, "ab" and "  " read 0; "75", "-1"
+// and ".5" are refused). nullopt when the record is not valid.
 std::optional<LectureParametresSons> lireParametresSons(const QByteArray &enregistrement);
 
 } // namespace korbalin

@@ -1,5 +1,7 @@
-// The private sound server of the test command: a tone played into its null
-// sink comes back, non-silent, on the sink's monitor.
+// The private sound server of the test command: a tone played into a null
+// sink comes back, non-silent, on the sink's monitor (a sink of this test's
+// own: the programs other tests start open their output on the main one).
+#include "puitprive.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -20,6 +22,9 @@ private Q_SLOTS:
                 QFAIL("the test command gave no sound server address");
             QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
         }
+        test::PuitPrive puit(QStringLiteral("korbalin_serveur"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
         test::EnregistreurMoniteur rec;
         QString err;
         QVERIFY2(rec.start(&err), qPrintable(err));

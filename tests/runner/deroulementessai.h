@@ -14,7 +14,7 @@
 namespace korbalin::test {
 
 // For one test function: the run's doubles (cues, music requests,
-// announcements, the clock's time, the screen saver) and a main window loaded
+// announcements, the screen saver) and a main window loaded
 // in a fresh folder, unloaded at the end.
 struct BancDeroulement
 {
@@ -25,7 +25,6 @@ struct BancDeroulement
 
     DeroulementEnregistre d;
     EcranVeilleFactice ecran;
-    TempsFactice temps;
     Korbal &k;
 };
 
@@ -36,7 +35,6 @@ struct AvecBanc
     std::unique_ptr<BancDeroulement> banc;
     DeroulementEnregistre *d = nullptr;
     EcranVeilleFactice *ecran = nullptr;
-    TempsFactice *temps = nullptr;
     Korbal *k = nullptr;
 
     void monterBanc()
@@ -44,7 +42,6 @@ struct AvecBanc
         banc = std::make_unique<BancDeroulement>();
         d = &banc->d;
         ecran = &banc->ecran;
-        temps = &banc->temps;
         k = &banc->k;
     }
     void demonterBanc()
@@ -52,7 +49,6 @@ struct AvecBanc
         banc.reset();
         d = nullptr;
         ecran = nullptr;
-        temps = nullptr;
         k = nullptr;
     }
 };

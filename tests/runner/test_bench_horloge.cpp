@@ -2,9 +2,12 @@
 // every cue on (and the music interrupted by them), run in real time by the
 // engine and the clock with the real cue player, into a null sink of its own
 // on the private sound server.
-// For each sequence it prints the real time from the start of its clock to
-// the engine's next call, which should be the programmed 10 s. It fails only
-// when the run does not complete.
+// For each sequence it prints what the clock shows at its first tick after
+// the engine (the duration minus one second), the time from that tick to the
+// engine's next call (d - 1 ticks, then the one-second wait: d seconds), and
+// the engine's own time (its chain of cues), so that the whole length of a
+// sequence as the rider lives it shows. It fails only when the run does not
+// complete.
 #include "../platform/puitprive.h"
 #include "deroulementessai.h"
 
@@ -46,10 +49,53 @@ private Q_SLOTS:
 
         QElapsedTimer chrono;
         chrono.start();
-        QList<qint64> departsNs;
-        QList<qint64> arretsNs;
+        const auto maintenant = [&] { return double(chrono.nsecsElapsed()) / 1e9; };
+
+        // Each call of the engine: when it was called and when it returned;
+        // the first tick the clock handled after it, and what it showed.
+        struct Appel
+        {
+            double debut = -1;
+            double fin = -1;
+            double premierTic = -1;
+            QString affiche;
+        };
+        QList<Appel> appels;
+        const auto chiffres = [&] {
+            return k.Label4->text() + ':' + k.Label5->text() + ':' + k.Label6->text();
+        };
+        // The countdown's tick and the clock's tick switch their timer off
+        // right before they call the engine.
+        connect(k.Timer2, &VbTimer::EnabledChanged, &k, [&](bool on) {
+            if (!on && appels.isEmpty())
+                appels.append(Appel{maintenant()});
+        });
         connect(k.Timer1, &VbTimer::EnabledChanged, &k, [&](bool on) {
-            (on ? departsNs : arretsNs) << chrono.nsecsElapsed();
+            if (!on && !appels.isEmpty() && appels.last().premierTic >= 0)
+                appels.append(Appel{maintenant()});
+        });
+        // The engine returns with the tick that called it.
+        const auto finDuMoteur = [&](qsizetype avant) {
+            if (appels.size() > avant)
+                appels.last().fin = maintenant();
+        };
+        disconnect(k.Timer2, &VbTimer::Timer, &k, &Korbal::Timer2_Timer);
+        connect(k.Timer2, &VbTimer::Timer, &k, [&] {
+            const qsizetype avant = appels.size();
+            k.Timer2_Timer();
+            finDuMoteur(avant);
+        });
+        disconnect(k.Timer1, &VbTimer::Timer, &k, &Korbal::Timer1_Timer);
+        connect(k.Timer1, &VbTimer::Timer, &k, [&] {
+            const double quand = maintenant();
+            const qsizetype avant = appels.size();
+            const bool premier = !appels.isEmpty() && appels.last().fin >= 0 && appels.last().premierTic < 0;
+            k.Timer1_Timer();
+            if (premier) {
+                appels[avant - 1].premierTic = quand;
+                appels[avant - 1].affiche = chiffres();
+            }
+            finDuMoteur(avant);
         });
 
         QList<test::LigneSeance> lignes;
@@ -64,17 +110,22 @@ private Q_SLOTS:
         k.MyButton3_Click();
         QTRY_COMPARE_WITH_TIMEOUT(k.MyButton1->Caption(), QStringLiteral("Start"), 120000);
 
-        // The tick switches the clock off right before it calls the engine.
-        QCOMPARE(departsNs.size(), 3);
-        QCOMPARE(arretsNs.size(), 3);
-        QString ligne;
+        // Three sequences loaded, then the end of training.
+        QCOMPARE(appels.size(), 4);
         for (int i = 0; i < 3; ++i) {
-            const double s = double(arretsNs[i] - departsNs[i]) / 1e9;
-            ligne += QStringLiteral("%1 s  ").arg(s, 0, 'f', 3);
+            const Appel &a = appels[i];
+            const double sequence = appels[i + 1].debut - a.premierTic;
+            qInfo().noquote() << QStringLiteral("sequence %1: engine %2 s (its cues); first tick shows %3 "
+                                                "(expected 00:00:09); first tick to the next engine call %4 s "
+                                                "(programmed 10 s, %5 ms off)")
+                                     .arg(i + 1)
+                                     .arg(a.fin - a.debut, 0, 'f', 3)
+                                     .arg(a.affiche)
+                                     .arg(sequence, 0, 'f', 3)
+                                     .arg((sequence - 10) * 1000, 0, 'f', 0);
         }
-        qInfo().noquote() << QStringLiteral("clock start to the engine's next call, sequences 1 to 3 "
-                                            "(programmed 10 s each): %1")
-                                 .arg(ligne);
+        qInfo().noquote() << QStringLiteral("end of training: engine %1 s").arg(appels[3].fin - appels[3].debut, 0,
+                                                                                  'f', 3);
         QCOMPARE(g().DureeRestanteSeance, Duree());
     }
 };

@@ -44,12 +44,17 @@ private Q_SLOTS:
             for (QCheckBox *c : k->casesOptions())
                 c->setChecked(true);
         }
-        k->choisirCombo5(QStringLiteral("3"));
+        g().DureeChronoDepart = QStringLiteral("3");
+        // One second of the clock is a tenth of a second here; the cues keep
+        // their own length.
+        constexpr double kEchelle = 0.1;
+        definirEchelleTemps(kEchelle);
+        auto echelle = qScopeGuard([] { definirEchelleTemps(0.001); });
 
         // The chain: the countdown's start and end; for each sequence its
         // pass (first only), number, kind, cadence, chainring and gear, then
-        // the half-way cue (the sequence's 3 s have passed while the cues
-        // were spoken: the clock catches them up at once); the closing words.
+        // the half-way cue, at the clock's fifth tick after the engine (the
+        // one that shows 00:00:05); the closing words.
         const QList<int> chaine = {191, 189,                          //
                                    166, 141, 130, 117, 282, 210, 190, // Plat, 90, 50, 17
                                    142, 140, 123, 165, 162, 190,      // Sprint, 120, Grand Plateau, Petit Braquet
@@ -63,9 +68,9 @@ private Q_SLOTS:
 
         auto &editeur = form<CreerCycle>();
         editeur.MyButton9_Click();
-        QVERIFY(test::saisirSeance(editeur, {{"Plat", "90", "50", "17", "00:00:03"},
-                                            {"Sprint", "120", "Grand Plateau", "Petit Braquet", "00:00:03"},
-                                            {"Montée", "60 à 70", "34", "20", "00:00:03"}}));
+        QVERIFY(test::saisirSeance(editeur, {{"Plat", "90", "50", "17", "00:00:10"},
+                                            {"Sprint", "120", "Grand Plateau", "Petit Braquet", "00:00:10"},
+                                            {"Montée", "60 à 70", "34", "20", "00:00:10"}}));
         editeur.CalculerDureeTotale();
         editeur.DemarrerSeance();
         QCOMPARE(g().NbSequences, 3);
@@ -86,6 +91,19 @@ private Q_SLOTS:
                                  .arg(chaine.size())
                                  .arg(detail);
         QCOMPARE(debuts.size(), chaine.size());
+        // The half-way cue comes at its own tick: the clock counts from the
+        // first tick after the engine, one step a tick, so at least three
+        // whole ticks pass between the gear cue's end and the half-way cue,
+        // never a burst straight after the gear cue.
+        const double tic = 1000 * kEchelle;
+        for (int i = 1; i < chaine.size(); ++i) {
+            if (chaine[i] != 190)
+                continue;
+            const double finVitesse = debuts[i - 1] + test::dureeEnregistrementMs(chaine[i - 1]);
+            const double ecart = debuts[i] - finVitesse;
+            QVERIFY2(ecart >= 2.5 * tic,
+                     qPrintable(QStringLiteral("half-way cue %1 ms after the gear cue's end").arg(ecart)));
+        }
         // Nothing is heard after the last one.
         const double finDerniere = debuts.last() + test::dureeEnregistrementMs(chaine.last());
         QVERIFY2(test::finDuSon(son) <= finDerniere + 30,

@@ -214,17 +214,19 @@ private Q_SLOTS:
                  QByteArray("100000000100") + "5 " + "0" + QByteArray(15, ' '));
     }
 
-    void dureeLueNonProposee_data()
+    void dureeLueProposee_data()
     {
         QTest::addColumn<QByteArray>("chrono");
         QTest::newRow("même entrée que le départ") << QByteArray("16");
         QTest::newRow("autre entrée") << QByteArray("8 ");
     }
 
-    void dureeLueNonProposee()
+    void dureeLueProposee()
     {
-        // With the length remembered, the length just read is not offered
-        // for saving, whether or not the list's entry changes.
+        // With the length remembered, start-up chooses the length read in the
+        // list before it stores it: nothing was stored, so "Enregistrer la
+        // Durée" ends start-up enabled. Reading the file again (no length
+        // changed) disables it.
         QFETCH(QByteArray, chrono);
         const QString dossier = test::dossierTemporaire();
         QVERIFY(test::ecrireFichier(dossier + "/par.tq3",
@@ -233,6 +235,9 @@ private Q_SLOTS:
         Korbal &k = test::demarrerKorbal(dossier);
         QCOMPARE(k.Combo5->currentText(), QString::fromLatin1(chrono.trimmed()));
         QCOMPARE(k.Label9->text(), QString::fromLatin1(chrono.trimmed()));
+        QCOMPARE(g().DureeChronoDepart, QString::fromLatin1(chrono.trimmed()));
+        QVERIFY(k.MyButton10->isEnabled());
+        k.MyButton16_Click();
         QVERIFY(!k.MyButton10->isEnabled());
     }
 

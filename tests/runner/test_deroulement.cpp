@@ -4,7 +4,6 @@
 #include "deroulementessai.h"
 
 #include "media/enruneannonce.h"
-#include "runner/horloge.h"
 #include "widgets/myframe.h"
 
 #include <QCoreApplication>
@@ -139,7 +138,6 @@ private Q_SLOTS:
         QCOMPARE(g().DureeSequence, Duree(3));
         QStringList vus;
         for (int t = 0; t < 3; ++t) {
-            temps->avancer(1);
             k->Timer1_Timer();
             vus << k->Label4->text() + ':' + k->Label5->text() + ':' + k->Label6->text();
         }
@@ -293,7 +291,6 @@ private Q_SLOTS:
         k->MyButton3_Click();
         k->Timer2_Timer();
         QCOMPARE(g().NumSequence, 1);
-        temps->avancer(1);
         k->Timer1_Timer();
         QCOMPARE(g().FinEntrainement, QStringLiteral("terminer"));
         QCOMPARE(k->MyButton1->Caption(), QStringLiteral("Start"));

@@ -1,16 +1,15 @@
 // The sequence clock: the time left in the sequence and in the workout, the
-// half-way cue, the end of a sequence, the heart-rate line, and real time:
-// late ticks that catch up, ticks held back while a tick or the engine runs,
-// paused time left out.
+// half-way cue, the one-second wait at 00:00:00, the heart-rate line, and
+// ticks: one step each, none made up, none counted while a tick or the engine
+// runs, none while paused.
 #include "deroulementessai.h"
-
-#include "runner/horloge.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace korbalin;
@@ -23,6 +22,33 @@ QString chiffres(const Korbal &k)
 {
     return k.Label4->text() + ':' + k.Label5->text() + ':' + k.Label6->text();
 }
+
+// Whether the tick that ends the sequence let window events through
+// (its one-second wait) before the engine was called: a zero-delay call
+// queued before the tick has run by then only if the tick waited.
+struct SondeAttente
+{
+    bool attenteAvantMoteur = false;
+    bool moteurAppele = false;
+    explicit SondeAttente(Korbal *k)
+    {
+        auto distribue = std::make_shared<bool>(false);
+        QTimer::singleShot(0, k, [distribue] { *distribue = true; });
+        // The tick switches the clock off right before it calls the engine.
+        m_connexion = QObject::connect(k->Timer1, &VbTimer::EnabledChanged, k, [this, distribue](bool on) {
+            if (on || moteurAppele)
+                return;
+            moteurAppele = true;
+            attenteAvantMoteur = *distribue;
+        });
+    }
+    ~SondeAttente() { QObject::disconnect(m_connexion); }
+    SondeAttente(const SondeAttente &) = delete;
+    SondeAttente &operator=(const SondeAttente &) = delete;
+
+private:
+    QMetaObject::Connection m_connexion;
+};
 
 } // namespace
 
@@ -52,7 +78,6 @@ class TestHorloge : public QObject
         G.AlternanceFC = alternance;
         G.NumSequence = 1;
         G.TempsEcoule = Duree();
-        k->horloge().remettreAZero();
         G.DureeSequence = Duree::fromText(ligne.duree);
         k->Timer1->setEnabled(true);
     }
@@ -94,7 +119,6 @@ private Q_SLOTS:
         QFETCH(QString, duree);
         QFETCH(bool, avertir);
         QFETCH(int, ticMoitie);
-        test::TempsFactice temps;
         // The main switch is not what the half-way cue looks at.
         for (QCheckBox *c : {k->Check2, k->Check8}) {
             const QSignalBlocker bloque(c);
@@ -105,17 +129,25 @@ private Q_SLOTS:
         const int n = Duree::fromText(duree).seconds();
 
         for (int t = 1; t <= n; ++t) {
-            temps.avancer(1);
+            std::unique_ptr<SondeAttente> sonde;
+            if (t == n)
+                sonde = std::make_unique<SondeAttente>(k);
             k->Timer1_Timer();
             const QString reste = Duree(n - t).text();
-            QCOMPARE(chiffres(*k), reste);
-            if (t < n)
+            if (t < n) {
+                QCOMPARE(chiffres(*k), reste);
                 QCOMPARE(k->Label16->text(), QStringLiteral("1/2"));
+            }
             QCOMPARE(k->Label40->text(), Duree(3600 - t).text());
             QCOMPARE(d->journal, t >= ticMoitie && ticMoitie > 0 ? QStringList({"190"}) : QStringList());
             if (t == ticMoitie)
                 QCOMPARE(g().MoitieSequence, reste);
             QCOMPARE(suivanteChargee(), t == n);
+            // 00:00:00 stays one second before the engine comes.
+            if (sonde) {
+                QVERIFY(sonde->moteurAppele);
+                QVERIFY(sonde->attenteAvantMoteur);
+            }
         }
         QCOMPARE(g().DureeRestanteSeance, Duree(3600 - n));
         QCOMPARE(g().DureeSequence, Duree::hms(0, 10, 0));
@@ -126,75 +158,41 @@ private Q_SLOTS:
     // resumes it.
     void moitieAvecMusique()
     {
-        test::TempsFactice temps;
         test::reglerAnnonces(*k, true, true, *d);
         lancer(test::sequence("00:00:04"));
-        for (int t = 1; t <= 2; ++t) {
-            temps.avancer(1);
+        for (int t = 1; t <= 2; ++t)
             k->Timer1_Timer();
-        }
         QCOMPARE(d->journal, QStringList({"non", "190", "oui"}));
         QCOMPARE(g().CommandeLectureMusique, QStringLiteral("oui"));
     }
 
-    // A tick three seconds late runs three seconds' steps: the half-way cue of
-    // the second it passed over is spoken, once.
-    void ticEnRetard()
-    {
-        test::TempsFactice temps;
-        lancer(test::sequence("00:00:06"));
-        temps.avancer(1);
-        k->Timer1_Timer();
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:05"));
-        QVERIFY(d->journal.isEmpty());
-
-        temps.avancer(3.4);
-        k->Timer1_Timer();
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:02"));
-        QCOMPARE(d->journal, QStringList({"190"}));
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 4));
-        QCOMPARE(g().TempsEcoule, Duree(4));
-        // A tick in the same second counts nothing twice.
-        k->Timer1_Timer();
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:02"));
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 4));
-
-        temps.avancer(1.6);
-        k->Timer1_Timer();
-        QVERIFY(suivanteChargee());
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 6));
-        QCOMPARE(d->journal, QStringList({"190"}));
-    }
-
     // A tick that comes while a tick waits (the half-way cue's pause of the
-    // music) does nothing; the waiting tick counts the second it brought.
+    // music) does nothing, and nothing of it is made up afterwards.
     void ticPendantUnTic()
     {
-        test::TempsFactice temps;
         test::reglerAnnonces(*k, true, true, *d);
         lancer(test::sequence("00:00:04"));
-        temps.avancer(1);
         k->Timer1_Timer();
         QString vuDedans;
         QTimer::singleShot(0, k, [&] {
-            temps.avancer(1);
             k->Timer1_Timer();
             vuDedans = chiffres(*k);
         });
-        temps.avancer(1);
         k->Timer1_Timer();
         QCOMPARE(vuDedans, QStringLiteral("00:00:02"));
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:01"));
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 3));
+        QCOMPARE(chiffres(*k), QStringLiteral("00:00:02"));
+        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 2));
         QCOMPARE(d->journal, QStringList({"non", "190", "oui"}));
+        k->Timer1_Timer();
+        QCOMPARE(chiffres(*k), QStringLiteral("00:00:01"));
         QCOMPARE(g().NumSequence, 1);
     }
 
     // A tick that comes while the engine runs (here in its wait after the
-    // clock's start) does nothing; the next one counts what passed.
+    // clock's start) does nothing; the first tick after the engine shows the
+    // duration minus one second.
     void ticPendantLeMoteur()
     {
-        test::TempsFactice temps;
         test::confierSeance(*k, {test::sequence("00:00:02"), test::sequence("00:00:05")});
         QString vuDedans;
         bool premier = true;
@@ -203,7 +201,6 @@ private Q_SLOTS:
                 return;
             premier = false;
             QTimer::singleShot(0, k, [&] {
-                temps.avancer(2);
                 k->Label4->setText("--");
                 k->Timer1_Timer();
                 vuDedans = chiffres(*k);
@@ -216,9 +213,9 @@ private Q_SLOTS:
         QCOMPARE(g().NumSequence, 1);
         QCOMPARE(vuDedans, QStringLiteral("--:00:00"));
         k->Timer1_Timer();
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:00"));
+        QCOMPARE(chiffres(*k), QStringLiteral("00:00:01"));
+        k->Timer1_Timer();
         QVERIFY(suivanteChargee());
-        temps.avancer(1);
         k->Timer1_Timer();
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:04"));
     }
@@ -226,47 +223,48 @@ private Q_SLOTS:
     // The remaining times never go below 00:00:00.
     void restesJamaisNegatifs()
     {
-        test::TempsFactice temps;
         lancer(test::sequence("00:00:05"), QStringLiteral("00:00:02"));
-        temps.avancer(5);
-        k->Timer1_Timer();
+        for (int t = 1; t <= 5; ++t)
+            k->Timer1_Timer();
         QCOMPARE(k->Label40->text(), QStringLiteral("00:00:00"));
         QCOMPARE(g().DureeRestanteSeance, Duree());
         QCOMPARE(g().TempsRestant, 0);
         QVERIFY(suivanteChargee());
     }
 
-    // Paused time does not count; what had run before the pause does.
-    void pauseExclue()
+    // Paused, the clock does not tick; resumed, it goes on from where it was.
+    void pauseEtReprise()
     {
-        test::TempsFactice temps;
         k->Check2->setChecked(false);
         lancer(test::sequence("00:00:10"));
-        temps.avancer(2.5);
+        k->Timer1_Timer();
         k->Timer1_Timer();
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:08"));
         k->Command7_Click();
-        temps.avancer(100);
-        k->Timer1_Timer();
+        QVERIFY(!k->Timer1->isRunning());
+        // Many seconds of the clock (one is a millisecond here).
+        QTest::qWait(50);
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:08"));
         k->Command7_Click();
-        temps.avancer(0.5);
+        QVERIFY(k->Timer1->isRunning());
         k->Timer1_Timer();
         QCOMPARE(chiffres(*k), QStringLiteral("00:00:07"));
     }
 
     // An announcement row has no time to count: its first tick ends it at
-    // once and leaves the workout's time as it is.
+    // once, without the one-second wait, and leaves the workout's time as it
+    // is.
     void ligneAnnonce()
     {
-        test::TempsFactice temps;
         test::LigneSeance annonce{QStringLiteral("Annonce Vocale"), QString(), QString(), QString(),
                                   QStringLiteral("00:00:00"), QStringLiteral("bonjour.wav")};
         lancer(annonce, QStringLiteral("00:20:00"));
         for (QLabel *l : {k->Label4, k->Label5, k->Label6})
             l->setText(QStringLiteral("07"));
-        temps.avancer(1);
+        SondeAttente sonde(k);
         k->Timer1_Timer();
+        QVERIFY(sonde.moteurAppele);
+        QVERIFY(!sonde.attenteAvantMoteur);
         QCOMPARE(k->Label40->text(), QStringLiteral("00:20:00"));
         QCOMPARE(g().DureeRestanteSeance, Duree::hms(0, 20, 0));
         QCOMPARE(chiffres(*k), QStringLiteral("07:07:07"));
@@ -298,49 +296,140 @@ private Q_SLOTS:
         QFETCH(QString, fc);
         QFETCH(int, alternance);
         QFETCH(QStringList, lignes);
-        test::TempsFactice temps;
         g().ModeAffichageFC = mode;
         auto ligne = test::sequence("00:00:10");
         ligne.fc = fc;
         lancer(ligne, QStringLiteral("01:00:00"), alternance);
         QStringList vues;
         for (int t = 0; t < 3; ++t) {
-            temps.avancer(1);
             k->Timer1_Timer();
             vues << k->Label44->text();
         }
         QCOMPARE(vues, lignes);
     }
 
-    // Through the window's own timers, at a small time scale, with a cue that
-    // holds the thread for a third of a second: every second of the sequence
-    // is counted once, the cue comes once, and the sequence never ends early.
-    void tempsReel()
+    // The edge cases of a sequence run through the window's own timers, from
+    // the countdown on, with every cue on and every cue holding the thread for
+    // two and a half seconds of the clock: the engine's chain of cues lasts
+    // far longer than the sequences. Each sequence still starts from its full
+    // duration at the first tick after the engine, counts one second a tick,
+    // speaks the half-way cue at the tick that shows half the duration, and
+    // shows 00:00:00 one second before the engine comes again.
+    void ticsReels_data()
     {
-        definirEchelleTemps(0.02);
-        struct SonLong : test::DeroulementEnregistre
+        QTest::addColumn<QString>("duree");
+        QTest::addColumn<bool>("avertir");
+        QTest::addColumn<QString>("moitie"); // what the tick of the half-way cue shows; empty: none
+        QTest::newRow("00:01:00") << "00:01:00" << true << "00:00:30";
+        QTest::newRow("00:00:05") << "00:00:05" << true << "00:00:03";
+        QTest::newRow("00:00:01") << "00:00:01" << true << "";
+        QTest::newRow("00:01:00, no warning") << "00:01:00" << false << "";
+    }
+    void ticsReels()
+    {
+        QFETCH(QString, duree);
+        QFETCH(bool, avertir);
+        QFETCH(QString, moitie);
+        const int n = Duree::fromText(duree).seconds();
+        constexpr double kEchelle = 0.01; // one second of the clock: 10 ms
+        constexpr int kTenueMs = 2500;    // each cue holds the thread this long (clock time)
+
+        QElapsedTimer chrono;
+        chrono.start();
+        const auto maintenant = [&] { return double(chrono.nsecsElapsed()) / 1e6 / (1000 * kEchelle); };
+        struct Son
         {
+            int numero;
+            QString affiche;
+        };
+        struct SonsQuiTiennent : test::DeroulementEnregistre
+        {
+            std::function<void(int)> observer;
             void jouer(int numero) override
             {
                 test::DeroulementEnregistre::jouer(numero);
-                QThread::msleep(7);
+                observer(numero);
+                QThread::msleep(ulong(msEchelle(kTenueMs)));
             }
         } sons;
-        // The only sequence: its end is the end of training (cues off).
+        QList<Son> entendus;
+        sons.observer = [&](int numero) { entendus.append({numero, chiffres(*k)}); };
+
+        test::reglerAnnonces(*k, true, false, sons);
         {
-            const QSignalBlocker bloque(k->Check2);
-            k->Check2->setChecked(false);
+            const QSignalBlocker bloque(k->Check8);
+            k->Check8->setChecked(avertir);
         }
-        lancer(test::sequence("00:00:12"), QStringLiteral("01:00:00"), 0, true);
-        QElapsedTimer chrono;
-        chrono.start();
-        QTRY_COMPARE_WITH_TIMEOUT(g().FinEntrainement, QStringLiteral("terminer"), 5000);
-        const double duree = chrono.nsecsElapsed() / 1e6;
-        QCOMPARE(sons.journal, QStringList({"190"}));
-        QCOMPARE(g().DureeRestanteSeance, Duree(3600 - 12));
-        QCOMPARE(chiffres(*k), QStringLiteral("00:00:00"));
-        QVERIFY2(duree >= 12 * 20 - 2, qPrintable(QString::number(duree)));
+        test::confierSeance(*k, {test::sequence(duree), test::sequence("00:10:00")});
+        k->Timer4->setEnabled(false);
+        k->Timer9->setEnabled(false);
+
+        // Each tick as the clock handles it: what it shows after, and when
+        // it came (in seconds of the clock).
+        struct Tic
+        {
+            double quand;
+            QString affiche;
+            int sequence;
+        };
+        QList<Tic> tics;
+        disconnect(k->Timer1, &VbTimer::Timer, k, &Korbal::Timer1_Timer);
+        const auto sondeTic = connect(k->Timer1, &VbTimer::Timer, k, [&] {
+            const double quand = maintenant();
+            const int sequence = g().NumSequence;
+            k->Timer1_Timer();
+            tics.append({quand, chiffres(*k), sequence});
+        });
+        // The engine's call at the end of the sequence: the tick switches the
+        // clock off right before it.
+        double arretHorloge = -1;
+        const auto sondeArret = connect(k->Timer1, &VbTimer::EnabledChanged, k, [&](bool on) {
+            if (!on && arretHorloge < 0 && g().NumSequence == 1)
+                arretHorloge = maintenant();
+        });
+
+        definirEchelleTemps(kEchelle);
+        k->choisirCombo5(QStringLiteral("1"));
+        k->Timer4_Timer();
+        k->MyButton3_Click();
+        k->Timer2_Timer(); // the countdown's end: the engine loads sequence 1
+        QCOMPARE(g().NumSequence, 1);
+        QVERIFY(k->Timer1->Enabled());
+        QVERIFY2(entendus.size() >= 5, "the engine's chain of cues holds the thread");
+        // Ticks that came while the engine ran did nothing.
+        for (const Tic &t : std::as_const(tics))
+            QCOMPARE(t.affiche, QStringLiteral("00:00:00"));
+        const qsizetype apresMoteur = tics.size();
+
+        QTRY_VERIFY_WITH_TIMEOUT(suivanteChargee(), 60000);
+        disconnect(sondeTic);
+        disconnect(sondeArret);
+        k->MyButton4_Click();
         definirEchelleTemps(0.001);
+
+        // The ticks of sequence 1 after the engine: one step each, from its
+        // full duration.
+        QStringList vus;
+        QList<double> quand;
+        for (const Tic &t : tics.mid(apresMoteur))
+            if (t.sequence == 1) {
+                vus << t.affiche;
+                quand << t.quand;
+            }
+        QStringList attendus;
+        for (int t = 1; t <= n; ++t)
+            attendus << Duree(n - t).text();
+        QCOMPARE(vus, attendus);
+        // 00:00:00 stays one second before the engine's call.
+        QVERIFY(arretHorloge > 0 && !quand.isEmpty());
+        QVERIFY2(arretHorloge - quand.last() >= 0.9,
+                 qPrintable(QStringLiteral("%1 s").arg(arretHorloge - quand.last())));
+        // The half-way cue at its own tick, once.
+        QStringList moities;
+        for (const Son &s : std::as_const(entendus))
+            if (s.numero == 190)
+                moities << s.affiche;
+        QCOMPARE(moities, moitie.isEmpty() ? QStringList() : QStringList{moitie});
     }
 };
 

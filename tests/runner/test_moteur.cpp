@@ -471,13 +471,13 @@ private Q_SLOTS:
         QCOMPARE(k->Command7->Caption(), QStringLiteral("REPRENDRE"));
         QVERIFY(!k->Timer1->Enabled());
         QCOMPARE(g().DureeSequence, Duree(10));
-        temps->avancer(5);
-        k->Timer1_Timer();
+        // Many seconds' worth of window time pass (one is a millisecond here):
+        // nothing is counted while paused.
+        QTest::qWait(50);
         QCOMPARE(g().TempsEcoule, Duree());
 
         k->Command7_Click();
         QVERIFY(k->Timer1->Enabled());
-        temps->avancer(1);
         k->Timer1_Timer();
         QCOMPARE(k->Label6->text(), QStringLiteral("09"));
     }

@@ -5,7 +5,9 @@
 
 #include "runner/parametressons.h"
 #include "widgets/mybutton.h"
+#include "widgets/myframe.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
@@ -36,6 +38,24 @@ void poserSansRegles(Korbal &k, const QString &etat)
         const QSignalBlocker b(cases[i]);
         cases[i]->setChecked(etat[i] == QLatin1Char('1'));
     }
+}
+
+// Opens the list and clicks `texte` in it, as the rider does.
+bool choisirALaSouris(QComboBox *c, const QString &texte)
+{
+    const int i = c->findText(texte);
+    if (i < 0)
+        return false;
+    c->showPopup();
+    QAbstractItemView *v = c->view();
+    if (!QTest::qWaitForWindowExposed(v->window()))
+        return false;
+    const QModelIndex entree = v->model()->index(i, 0);
+    v->scrollTo(entree);
+    const QPoint centre = v->visualRect(entree).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, centre);
+    return !v->window()->isVisible();
 }
 
 } // namespace
@@ -80,9 +100,15 @@ private Q_SLOTS:
         QTest::newRow("75") << enregistrement("010100001101", "75", '1') << false << "" << 0;
         QTest::newRow("61") << enregistrement("010100001101", "61", '1') << false << "" << 0;
         QTest::newRow("-1") << enregistrement("010100001101", "-1", '1') << false << "" << 0;
-        QTest::newRow("fraction") << enregistrement("010100001101", "1.", '1') << false << "" << 0;
-        QTest::newRow("lettres") << enregistrement("010100001101", "ab", '1') << false << "" << 0;
-        QTest::newRow("chiffre et lettre") << enregistrement("010100001101", "5x", '1') << false << "" << 0;
+        QTest::newRow("fraction") << enregistrement("010100001101", ".5", '1') << false << "" << 0;
+        // The number spelled from the left, blanks skipped.
+        QTest::newRow("chiffre et lettre") << enregistrement("010100001101", "5x", '1') << true << "0101000011011" << 5;
+        QTest::newRow("chiffre et point") << enregistrement("010100001101", "1.", '1') << true << "0101000011011" << 1;
+        QTest::newRow("plus") << enregistrement("010100001101", "+7", '1') << true << "0101000011011" << 7;
+        QTest::newRow("lettres: 16") << enregistrement("010100001101", "ab", '1') << true << "0101000011011" << 0;
+        QTest::newRow("lettre puis chiffre: 16") << enregistrement("010100001101", "x5", '1') << true << "0101000011011"
+                                                  << 0;
+        QTest::newRow("tiret: 16") << enregistrement("010100001101", "- ", '1') << true << "0101000011011" << 0;
     }
 
     void lecture()
@@ -111,8 +137,8 @@ private Q_SLOTS:
         QTest::newRow("9 à l'octet 14") << enregistrement("010100001101", "16", '9');
         QTest::newRow("75 à l'octet 12") << enregistrement("010100001101", "75", '1');
         QTest::newRow("-1 à l'octet 12") << enregistrement("010100001101", "-1", '1');
-        QTest::newRow("fraction") << enregistrement("010100001101", "1.", '1');
-        QTest::newRow("lettres") << enregistrement("010100001101", "xy", '1');
+        QTest::newRow("fraction") << enregistrement("010100001101", ".5", '1');
+        QTest::newRow("61") << enregistrement("010100001101", "61", '1');
     }
 
     void fichierInvalide()
@@ -226,7 +252,7 @@ private Q_SLOTS:
         sons.joues.clear();
         QVERIFY(k.Check12->isChecked());
 
-        k.Combo5->setCurrentText(QStringLiteral("5"));
+        k.choisirCombo5(QStringLiteral("5"));
         QVERIFY(k.MyButton10->isEnabled());
         k.Check7->setChecked(true);
         k.MyButton10_Click();
@@ -236,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(!k.MyButton10->isEnabled());
         QCOMPARE(sons.joues, QList<int>({202}));
 
-        k.Combo5->setCurrentText(QStringLiteral("30"));
+        k.choisirCombo5(QStringLiteral("30"));
         QVERIFY(k.MyButton10->isEnabled());
         k.Check7->setChecked(false);
         k.MyButton16_Click();
@@ -339,11 +365,68 @@ private Q_SLOTS:
         g().DureeChronoDepart = QStringLiteral("5");
         k.MyButton10->setEnabled(false);
         k.Check12->setChecked(retenir);
+        k.show();
+        k.MyFrame2->show();
 
-        k.Combo5->setCurrentText(choix);
+        QVERIFY(choisirALaSouris(k.Combo5, choix));
 
         QCOMPARE(k.MyButton10->isEnabled(), actif);
         QCOMPARE(k.Label9->text(), choix);
+    }
+
+    // The rider picks again the length already chosen while the countdown
+    // runs: the countdown starts again from it.
+    void rechoisirLaMemeDuree()
+    {
+        Korbal &k = test::korbalSansDemarrage(test::dossierTemporaire());
+        test::SonsEnregistres sons;
+        k.show();
+        k.MyFrame2->show();
+        k.choisirCombo5(QStringLiteral("5"));
+        g().DureeChronoDepart = QStringLiteral("5");
+        k.MyButton3_Click();
+        k.Timer2->setEnabled(false);
+        k.Timer2_Timer();
+        k.Timer2_Timer();
+        QCOMPARE(k.Label9->text(), QStringLiteral("3"));
+        k.MyButton10->setEnabled(true);
+
+        QVERIFY(choisirALaSouris(k.Combo5, QStringLiteral("5")));
+
+        QCOMPARE(k.Combo5->currentText(), QStringLiteral("5"));
+        QCOMPARE(k.Label9->text(), QStringLiteral("5"));
+        // Its rule ran too: the stored length was chosen, nothing to save.
+        QVERIFY(!k.MyButton10->isEnabled());
+    }
+
+    // Reading the file chooses the length in the list against the length
+    // stored until then, and only then stores it: the save button is offered
+    // when the file's length differs from the one stored before.
+    void lectureChoisitPuisRetient_data()
+    {
+        QTest::addColumn<QString>("avant"); // DureeChronoDepart before the read
+        QTest::addColumn<bool>("offert");
+        QTest::newRow("rien de retenu") << "" << true;
+        QTest::newRow("une autre durée") << "9" << true;
+        QTest::newRow("la même durée") << "7" << false;
+    }
+    void lectureChoisitPuisRetient()
+    {
+        QFETCH(QString, avant);
+        QFETCH(bool, offert);
+        const QString dossier = test::dossierTemporaire();
+        QVERIFY(test::ecrireFichier(dossier + "/par.tq3", enregistrement("010100001101", "7 ", '1')));
+        Korbal &k = test::korbalSansDemarrage(dossier);
+        test::SonsEnregistres sons;
+        g().DureeChronoDepart = avant;
+        k.MyButton10->setEnabled(!offert);
+
+        k.LireParametres();
+
+        QCOMPARE(k.Combo5->currentText(), QStringLiteral("7"));
+        QCOMPARE(k.Label9->text(), QStringLiteral("7"));
+        QCOMPARE(g().DureeChronoDepart, QStringLiteral("7"));
+        QCOMPARE(k.MyButton10->isEnabled(), offert);
     }
 
     void pageParametres()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +66,8 @@ public:
     void retablir() override { ligne("RETABLIR"); }
 };
 
-int enfantQuitter(int argc, char **argv)
+// `fermer`: the window is closed from the desktop instead of "Quitter".
+int enfantQuitter(int argc, char **argv, bool fermer = false)
 {
     QApplication app(argc, argv);
     SonsEcrits sons;
@@ -85,7 +87,11 @@ int enfantQuitter(int argc, char **argv)
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(200, [&] {
             ligne("QUITTER");
-            k.Command4_Click();
+            // As the window manager closes it: through the window system.
+            if (fermer)
+                k.windowHandle()->close();
+            else
+                k.Command4_Click();
             ligne("APRES_QUITTER");
         });
         ligne("ATTENTE");
@@ -151,8 +157,16 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dossier + "/Vid").isDir());
     }
 
+    void quitterPendantUneAttente_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("Quitter") << "--enfant-quitter";
+        QTest::newRow("closed from the desktop") << "--enfant-fermer";
+    }
+
     void quitterPendantUneAttente()
     {
+        QFETCH(QString, option);
         const QString dossier = test::dossierTemporaire();
         QTemporaryDir runtime;
         QProcess enfant;
@@ -160,7 +174,7 @@ private Q_SLOTS:
         env.insert("KORBALIN_TIME_SCALE", "1");
         enfant.setProcessEnvironment(env);
         enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        enfant.start(QCoreApplication::applicationFilePath(), {"--enfant-quitter"});
+        enfant.start(QCoreApplication::applicationFilePath(), {option});
         // Timed from the start of the wait, so that a slow start-up (a busy
         // machine, a sanitized build) does not count.
         QByteArray sortie;
@@ -226,6 +240,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)
         return enfantQuitter(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--enfant-fermer") == 0)
+        return enfantQuitter(argc, argv, true);
     QApplication app(argc, argv);
     TestProgramme t;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,17 +1,15 @@
 #pragma once
 // Doubles for the workout run: what the runner says, plays and asks of the
-// music, the sequence clock's time, and the screen saver.
+// music, and the screen saver.
 #include "common/vbtimer.h"
 #include "platform/ecranveille.h"
 #include "runner/annonces.h"
 #include "runner/demandemusique.h"
-#include "runner/horloge.h"
 #include "sonsdouble.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cmath>
 
 namespace korbalin::test {
 
@@ -65,21 +63,6 @@ public:
 private:
     ObservateurMusique m_avant;
     SortieAnnonces *m_annoncesAvant;
-};
-
-// The sequence clock's time while it lives: it moves only when the test
-// moves it on.
-class TempsFactice
-{
-public:
-    TempsFactice() : m_avant(definirSourceTemps([this] { return ns; })) {}
-    ~TempsFactice() { definirSourceTemps(std::move(m_avant)); }
-    // On by `secondes` seconds of the clock (as long as the time scale makes them).
-    void avancer(double secondes) { ns += qint64(std::llround(secondes * 1e9 * echelleTemps())); }
-    qint64 ns = 1'000'000'000;
-
-private:
-    SourceTemps m_avant;
 };
 
 // A screen saver that counts what it is asked, in place of the session's

@@ -3,6 +3,7 @@
 // runner's values and captions, the paused runner left alone, a grid with
 // nothing to hand over; then the cycle mode and its add-row button.
 #include "../runner/korbalessai.h"
+#include "sonsdouble.h"
 #include "grille.h"
 
 #include "media/enruneannonce.h"
@@ -53,9 +54,13 @@ class TestDemarrer : public QObject
 private Q_SLOTS:
     void init()
     {
-        // The main window loaded (its countdown list filled), then a fresh
-        // program state; waits at their real length.
-        demarrerKorbal(dossierTemporaire());
+        // The main window loaded (its countdown list filled, its start-up
+        // cue into the cue double), then a fresh program state; waits at
+        // their real length.
+        {
+            SonsEnregistres muet;
+            demarrerKorbal(dossierTemporaire());
+        }
         definirEchelleTemps(1);
         preparerDossiers();
     }

@@ -60,6 +60,10 @@ protected:
     // instead of building a second one.
     virtual void Load() {}
 
+    // Runs first when the window is unloaded: what the window holds (timers,
+    // devices) is released here, before anything else can run.
+    virtual void Form_Unload() {}
+
 private:
     friend class FormRegistry;
 };

@@ -54,9 +54,18 @@ public:
     void centrerSurEcran();
 
 protected:
+    // The window's load, for a window that loads when it is created: the
+    // registry runs it once it has recorded the window, so that anything the
+    // load asks for (this window included) finds the one being loaded
+    // instead of building a second one.
+    virtual void Load() {}
+
     // Runs first when the window is unloaded: what the window holds (timers,
     // devices) is released here, before anything else can run.
     virtual void Form_Unload() {}
+
+private:
+    friend class FormRegistry;
 };
 
 // Gives a control (or a timer) the name the windows know it by, and returns it.
@@ -82,6 +91,7 @@ public:
             return *static_cast<T *>(it->second.data());
         T *f = new T();
         m_forms[std::type_index(typeid(T))] = f;
+        static_cast<Form *>(f)->Load();
         return *f;
     }
 

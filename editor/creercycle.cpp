@@ -2,12 +2,14 @@
 
 #include "common/globales.h"
 #include "common/messagebox.h"
+#include "common/polices.h"
 #include "common/twips.h"
 #include "common/vbval.h"
 #include "editor/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "runner/images.h"
+#include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
@@ -48,9 +50,7 @@ constexpr std::array<float, 9> kLargeurs4a12{1250, 1200, 1300, 1300, 1100, 800, 
 
 QFont policeGrille()
 {
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSizeF(12);
-    return f;
+    return policeTimes(12);
 }
 
 void remplirCombo(QComboBox *c, const QStringList &items)
@@ -150,7 +150,9 @@ CreerCycle::CreerCycle()
 {
     setObjectName(QStringLiteral("CreerCycle"));
     setWindowTitle(QStringLiteral("Korbalin"));
-    resize(twipsVersPixels(14910), twipsVersPixels(6855));
+    resize(twipsVersPixels(kLargeurNormale), twipsVersPixels(kHauteurNormale));
+    // The face of every control that has none of its own.
+    setFont(policeSans(8.25));
 
 
     // Design order is stacking order: the frame at the back, the panels that
@@ -184,7 +186,7 @@ CreerCycle::CreerCycle()
     nommer(File3, "File3");
 
     // Floating value list.
-    Combo1 = new QComboBox(this);
+    Combo1 = new ListeDeroulante(this);
     nommer(Combo1, "Combo1");
     Combo1->setEditable(false);
     placerTwips(Combo1, 0, 0, 1250, 315);
@@ -201,12 +203,12 @@ CreerCycle::CreerCycle()
     placerTwips(Picture2, 9530, 1455, 2490, 690);
     const char *noms[3] = {"Combo2", "Combo3", "Combo4"};
     const QString legendes[3] = {QStringLiteral("Heure"), QStringLiteral("Minute"), QStringLiteral("Seconde")};
-    QComboBox *listes[3];
+    ListeDeroulante *listes[3];
     for (int i = 0; i < 3; ++i) {
         auto *l = new QLabel(legendes[i], Picture2);
         l->setAlignment(Qt::AlignCenter);
         placerTwips(l, 60 + i * 810, 30, 750, 255);
-        listes[i] = new QComboBox(Picture2);
+        listes[i] = new ListeDeroulante(Picture2);
         nommer(listes[i], noms[i]);
         placerTwips(listes[i], 60 + i * 810, 300, 750, 330);
     }
@@ -250,6 +252,7 @@ CreerCycle::CreerCycle()
 
     mnSupprimer = new QMenu(QStringLiteral("Suppression"), this);
     nommer(mnSupprimer, "mnSupprimer");
+    mnSupprimer->setFont(policeSans(8.25)); // a popup takes no face from its window
     mnsupprim = mnSupprimer->addAction(QStringLiteral("Supprimer cette Ligne"));
     nommer(mnsupprim, "mnsupprim");
     mnSupprimer->addSeparator();
@@ -314,8 +317,6 @@ CreerCycle::CreerCycle()
                        static_cast<QWidget *>(Picture3), static_cast<QWidget *>(Picture8),
                        static_cast<QWidget *>(MyFrame4)})
         w->raise();
-
-    Form_Load();
 }
 
 CreerCycle::~CreerCycle() = default;
@@ -496,7 +497,11 @@ void CreerCycle::Combo1_KeyPress(int keyAscii)
 {
     if (keyAscii != 13 || ColonneCliquee == ColNumero)
         return;
-    if (QTreeWidgetItem *lc = ligneCliquee())
+    // With no entry selected (a cell whose value the list does not hold, such
+    // as a kind read from a file under a shortened name) there is nothing to
+    // write: the cell keeps its value.
+    QTreeWidgetItem *lc = ligneCliquee();
+    if (lc && Combo1->currentIndex() >= 0)
         setCellule(lc, ColonneCliquee, Combo1->currentText());
     Timer1->setEnabled(false);
     Combo1->hide();
@@ -538,6 +543,10 @@ void CreerCycle::FermerEditeurs()
 bool CreerCycle::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Combo1) {
+        // The wheel over the list would step through its entries and choose
+        // one at each step: only a click on an entry, or Enter, chooses.
+        if (event->type() == QEvent::Wheel)
+            return true;
         if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -640,7 +649,7 @@ void CreerCycle::ListView1_MouseDown(int button, int, float x, float y)
 {
     OrigineX = x;
     OrigineY = y;
-    DisposerColonnes();
+    disposerColonnes(true);
     if (ListView1->nombreLignes() == 0)
         return;
 
@@ -789,8 +798,8 @@ void CreerCycle::ListView1_Click()
         return;
 
     if (estMaximisee()) {
-        setLargeur(ListView1, EcartLargeurEcran + 14565);
-        ListView1->setLargeurColonne(ColSeance, EcartLargeurEcran + 2400);
+        setLargeur(ListView1, ecartLargeur() + 14565);
+        ListView1->setLargeurColonne(ColSeance, ecartLargeur() + 2400);
     } else {
         setLargeur(ListView1, 14565);
         ListView1->setLargeurColonne(ColSeance, 2400);

@@ -3,6 +3,7 @@
 #include "common/vbtimer.h"
 #include "editor/listerapport.h"
 #include "heartrate/frequencecardiaque.h"
+#include "widgets/listederoulante.h"
 
 #include <array>
 
@@ -35,13 +36,18 @@ class MyFrame;
 // buttons, the thin bar MyButton7 that switches the window between its normal
 // size and the whole screen, the help panel Picture3, the heart-rate panel
 // Picture8 and the first-start panel MyFrame4, which covers the editor the
-// first time it is shown. The window loads (Form_Load) when it is created.
+// first time it is shown. The window loads (Form_Load) once the window
+// registry holds it, so that its load finds this same window.
 class CreerCycle : public Form
 {
     Q_OBJECT
 public:
     CreerCycle();
     ~CreerCycle() override;
+
+    // The window's normal size, twips.
+    static constexpr float kLargeurNormale = 14910;
+    static constexpr float kHauteurNormale = 6855;
 
     // Column numbers of the grid.
     enum Colonne {
@@ -73,11 +79,11 @@ public:
     QLabel *Image3;         // picture beside the title
     QLabel *Image6;         // help-video icon, top right
     ListeRapport *ListView1;
-    QComboBox *Combo1;      // in-place value list
+    ListeDeroulante *Combo1; // in-place value list
     QFrame *Picture2;       // duration picker
-    QComboBox *Combo2;      // hours
-    QComboBox *Combo3;      // minutes
-    QComboBox *Combo4;      // seconds
+    ListeDeroulante *Combo2; // hours
+    ListeDeroulante *Combo3; // minutes
+    ListeDeroulante *Combo4; // seconds
     QFrame *Picture1;       // hint bubble
     QLabel *Label4;         // its text
     QLabel *Label7;         // duration of the clicked row
@@ -131,7 +137,7 @@ public:
     QLabel *Image5;         // video icon
     QLabel *Label25;        // "Déplacez-moi...": drag handle
     QLabel *Image1;         // invisible hover zone around the video list
-    QComboBox *Combo6;      // help videos
+    ListeDeroulante *Combo6; // help videos
     MyButton *MyButton12;   // "X"
     QFrame *Picture5;       // text area
     QLabel *Image8;
@@ -264,7 +270,8 @@ public:
     void creerColonnes();
 
     // ---- Start-up --------------------------------------------------------------
-    // The load of the window, run once when it is created.
+    // The load of the window, run once by the window registry right after it
+    // has recorded the new window.
     void Form_Load();
 
     // ---- Value lists and commit ------------------------------------------------
@@ -296,9 +303,12 @@ public:
     void Timer9_Timer() { SuivreCellule(); }
 
     // ---- Layout and window states ------------------------------------------
-    // Column widths, left bounds, current column, bubble and picker places,
-    // header buttons.
-    void DisposerColonnes();
+    // Column widths, left bounds, bubble and picker places, header buttons.
+    // The current column follows the last press only when the press itself
+    // lays out (ListView1_MouseDown): a later layout (a change of the window
+    // state, cycle mode, a new row) moves the column edges under the old
+    // press and must not move the open editor to another column.
+    void DisposerColonnes() { disposerColonnes(false); }
     // Lays the window out for its state (normal or maximised).
     void Form_Resize();
     // Normal <-> maximised, with the hover text of MyFrame2.
@@ -481,6 +491,7 @@ public:
     static const QString kAstuceTirets;
 
 protected:
+    void Load() override { Form_Load(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -505,6 +516,12 @@ private:
     void agrandir();
     void retablir();
     void verifierEtat();
+    void disposerColonnes(bool depuisPression);
+    // How much wider than normal the enlarged grid is: the enlarged window's
+    // own extra width once it has its size (a maximised window covers the
+    // working area, which a dock or a side panel narrows), EcartLargeurEcran
+    // until then.
+    float ecartLargeur() const;
 
     void ecrireDuree();
     void choisirDansCombo1(int index);

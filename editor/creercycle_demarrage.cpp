@@ -9,6 +9,7 @@
 #include "editor/paramperso.h"
 #include "heartrate/frequencecardiaque.h"
 #include "runner/korbal.h"
+#include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
@@ -24,15 +25,6 @@ namespace korbalin {
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-// An opened drop-down list `pixels` tall: the list's width in whole pixels
-// stays, its height becomes what the pixels hold.
-void hauteurListeOuverte(QComboBox *c, int pixels)
-{
-    c->setStyleSheet(c->styleSheet() + QStringLiteral(" QComboBox { combobox-popup: 0; }"));
-    const int ligne = std::max(1, c->fontMetrics().height() + 4);
-    c->setMaxVisibleItems(std::max(1, pixels / ligne));
-}
 
 // Fills a list without choosing anything: a later choice from code is then a
 // change, which runs the list's handler.
@@ -132,8 +124,8 @@ void CreerCycle::Form_Load()
     deplacerTwips(Picture3, pixelsVersTwips(Picture3->x()), 1540);
 
     // 10. Opened lists 300 pixels tall.
-    for (QComboBox *c : {Combo1, Combo2, Combo3, Combo4, Combo6})
-        hauteurListeOuverte(c, 300);
+    for (ListeDeroulante *c : {Combo1, Combo2, Combo3, Combo4, Combo6})
+        c->setHauteurOuverte(300);
 
     // 11. and 12. The workout folder and the hidden file lists.
     G.RepSeances = QDir(G.RepApp).filePath(QStringLiteral("chronodat")) + QLatin1Char('/');
@@ -168,10 +160,11 @@ void CreerCycle::Form_Load()
     ListView1->viderLignes();
     creerColonnes();
 
-    // 17. The extra width of the whole screen, while the window has its
-    // normal width.
+    // 17. The extra width of the screen, while the window has its normal
+    // width: of its working area, which the maximised window covers (a dock
+    // or a side panel keeps its share of the screen).
     if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        EcartLargeurEcran = pixelsVersTwips(s->geometry().width()) - Width();
+        EcartLargeurEcran = pixelsVersTwips(s->availableGeometry().width()) - Width();
 
     // 18. Personal parameters, first reading. An unreadable or damaged file
     // gives blank values, as a new one does, and stays as it is.

@@ -2,10 +2,12 @@
 // and its own mouse handling.
 #include "creercycle.h"
 
+#include "common/polices.h"
 #include "common/twips.h"
 #include "editor/listefichiers.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"
+#include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 #include "widgets/souris.h"
@@ -28,18 +30,7 @@ const QColor kEntete(0, 60, 116);
 
 QFont times(double points, bool gras = false)
 {
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
-}
-
-QFont sansSerif(double points)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    f.setPointSizeF(points);
-    return f;
+    return policeTimes(points, gras);
 }
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
@@ -169,7 +160,7 @@ void CreerCycle::construireBoutons()
         const BoutonEntete &b = kBoutonsEntete[i];
         auto *m = nommer(new MyButton(this, Colonnes().at(colonneBoutonEntete(i) - 1)), b.nom);
         const bool fc = i == 10;
-        m->setFont(fc ? sansSerif(8.25) : times(12));
+        m->setFont(fc ? policeSans(8.25) : times(12));
         m->setForeColor(fc ? kMarine : kEntete);
         m->setBackColor(QColor(182, 209, 245));
         m->setBackColorHover(QColor(255, 244, 204));
@@ -261,7 +252,8 @@ void CreerCycle::construirePanneauAide()
     Label25->setCursor(Qt::SizeAllCursor);
     Image1 = nommer(new QLabel(Picture3), "Image1");
     placerTwips(Image1, 1200, 480, 3855, 615);
-    Combo6 = liste(Picture3, "Combo6", 1440, 600, 3375, 315);
+    Combo6 = nommer(new ListeDeroulante(Picture3), "Combo6");
+    placerTwips(Combo6, 1440, 600, 3375, 315);
     Combo6->setStyleSheet(QStringLiteral(
         "QComboBox#Combo6 { background: rgb(0,0,128); color: white; }"
         " QComboBox#Combo6 QAbstractItemView { background: rgb(0,0,128); color: white; }"));
@@ -605,12 +597,16 @@ void CreerCycle::Form_Resize()
     m_dispositionEnCours = true;
     const float W = Width();
     const float H = Height();
+    // The frame and the first-start panel, which covers the editor, both
+    // take the window's size: the panel as designed is 75 twips taller than
+    // the window and would lose its bottom edge.
+    MyFrame4->resize(width(), height());
     if (estMaximisee()) {
         MyFrame2->resize(width(), height());
         setGaucheT(Picture8, (W - largeurT(Picture8)) / 2);
         setHautT(Picture8, (H - hauteurT(Picture8)) / 2);
-        setLargeurT(ListView1, 14565 + EcartLargeurEcran);
-        ListView1->setLargeurColonne(ColSeance, 2400 + EcartLargeurEcran);
+        setLargeurT(ListView1, 14565 + ecartLargeur());
+        ListView1->setLargeurColonne(ColSeance, 2400 + ecartLargeur());
         setHauteurT(ListView1, H - 3000);
         DisposerColonnes();
         const float rangee1 = hautGrille() + hauteurGrille() + 345;
@@ -640,12 +636,19 @@ void CreerCycle::Form_Resize()
     m_dispositionEnCours = false;
 }
 
-void CreerCycle::DisposerColonnes()
+float CreerCycle::ecartLargeur() const
+{
+    if (estMaximisee() && Width() > kLargeurNormale)
+        return Width() - kLargeurNormale;
+    return EcartLargeurEcran;
+}
+
+void CreerCycle::disposerColonnes(bool depuisPression)
 {
     ListView1->setLargeurColonne(ColCycle, modeCycle() ? 1700 : 0);
     if (estMaximisee()) {
-        setLargeurT(ListView1, 14565 + EcartLargeurEcran);
-        ListView1->setLargeurColonne(ColSeance, 2400 + EcartLargeurEcran);
+        setLargeurT(ListView1, 14565 + ecartLargeur());
+        ListView1->setLargeurColonne(ColSeance, 2400 + ecartLargeur());
     } else {
         setLargeurT(ListView1, 14565);
         ListView1->setLargeurColonne(ColSeance, 2400);
@@ -657,11 +660,13 @@ void CreerCycle::DisposerColonnes()
     for (int k = 1; k <= NbColonnes; ++k)
         BordGaucheColonne[k] = ListView1->gaucheColonne(k);
 
-    for (int k = 1; k <= NbColonnes - 1; ++k)
-        if (BordGaucheColonne[k] <= OrigineX && OrigineX < BordGaucheColonne[k + 1])
-            ColonneCliquee = k;
-    if (OrigineX >= BordGaucheColonne[NbColonnes])
-        ColonneCliquee = NbColonnes;
+    if (depuisPression) {
+        for (int k = 1; k <= NbColonnes - 1; ++k)
+            if (BordGaucheColonne[k] <= OrigineX && OrigineX < BordGaucheColonne[k + 1])
+                ColonneCliquee = k;
+        if (OrigineX >= BordGaucheColonne[NbColonnes])
+            ColonneCliquee = NbColonnes;
+    }
 
     setGaucheT(Picture1, (ColonneCliquee == ColAnnonces || ColonneCliquee == ColSupprimer) ? OrigineX - 1000 : OrigineX);
     setHautT(Picture1, OrigineY + 700);

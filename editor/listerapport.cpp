@@ -275,7 +275,10 @@ void ListeRapport::mousePressEvent(QMouseEvent *e)
     // The press selects the row under the pointer first (any button), then
     // the handlers hear about it.
     QTreeWidget::mousePressEvent(e);
-    m_presseDedans = true;
+    // A click is a left press and its release, both on the list. Any other
+    // press ends a pending one: the popup menu that a right press opens takes
+    // that press's release, and a later left release alone is no click.
+    m_presseDedans = e->button() == Qt::LeftButton;
     const QPointF t = versTwips(e->position());
     Q_EMIT MouseDown(vbButton(e->button()), vbShift(e->modifiers()), float(t.x()), float(t.y()));
 }

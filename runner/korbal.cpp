@@ -153,9 +153,10 @@ void hauteurListeOuverte(QComboBox *c, int pixels)
     c->setMaxVisibleItems(std::max(1, pixels / ligne));
 }
 
+// The menus' Tahoma 8.25 is drawn in the sans face of common/polices.h.
 const char kStyleMenus[] =
     "QMenu { background: rgb(192,192,255); color: black; border: 1px solid white;"
-    "        font-family: Tahoma, 'DejaVu Sans'; font-size: 8.25pt; padding: 2px; }"
+    "        font-family: 'Liberation Sans'; font-size: 8.25pt; padding: 2px; }"
     "QMenu::item { padding: 4px 22px 4px 6px; border: 1px solid transparent; }"
     "QMenu::item:selected { background: rgb(128,128,255); color: white; border: 1px solid rgb(128,128,255); }"
     "QMenu::item:disabled { color: rgb(224,224,224); background: rgb(192,192,255); }"
@@ -445,8 +446,9 @@ void Korbal::construirePageParametres()
 
 void Korbal::construirePanneauAide()
 {
-    // Tall enough for its help text, which lies below the list.
-    Picture3 = creerPanneau(this, "Picture3", 3000, 3240, 5775, 3735);
+    // Tall enough for its help text, which lies below the list, and ending
+    // above the row of buttons (top 6840), which it must not cover.
+    Picture3 = creerPanneau(this, "Picture3", 3000, 3240, 5775, 3540);
     Picture3->setBackColor(QColor(255, 255, 255));
     Picture3->setBorderColor(kMarine);
     Picture3->setCornerRadius(8);
@@ -458,7 +460,7 @@ void Korbal::construirePanneauAide()
     MyButton12 = creerBouton(Picture3, "MyButton12", QStringLiteral("X"), QStringLiteral("Fermer l'Info:"),
                              QStringLiteral("Cliquez pour Quitter l'Info..."), 5400, 840, 300, 300);
 
-    Picture5 = creerPanneau(Picture3, "Picture5", 0, 1320, 5775, 2415);
+    Picture5 = creerPanneau(Picture3, "Picture5", 0, 1320, 5775, 2220);
     Picture5->setBackColor(kFondClair);
     Picture5->setCornerRadius(8);
     Image14 = creerImage(Picture5, "Image14", QStringLiteral("info"), 120, 120, 480, 480);
@@ -466,7 +468,7 @@ void Korbal::construirePanneauAide()
                          QStringLiteral("une Ligne en (Rouge) indique qu'elle n'est pas Terminée, parce que certaines "
                                         "de ses cellules restent encore Vides...Elle ne sera pas prise en Compte lors "
                                         "du Lancement de la Séance d'Entrainement."),
-                         720, 120, 4500, 2175, Qt::AlignLeft | Qt::AlignTop);
+                         720, 120, 4500, 1980, Qt::AlignLeft | Qt::AlignTop);
     Label35->setWordWrap(true);
     MyButton11 = creerBouton(Picture5, "MyButton11", QStringLiteral("X"), QStringLiteral("Fermer l'Info:"),
                              QStringLiteral("Cliquez pour Quitter l'Info..."), 5400, 120, 300, 300);

@@ -26,6 +26,14 @@ int vbShift(Qt::KeyboardModifiers m)
     return v;
 }
 
+namespace {
+// A picture no taller than the room it has.
+QPixmap imageAHauteur(const QPixmap &pic, int hauteur)
+{
+    return pic.height() > hauteur ? pic.scaledToHeight(hauteur, Qt::SmoothTransformation) : pic;
+}
+} // namespace
+
 MyButton::MyButton(QWidget *parent, const QString &caption)
     : QAbstractButton(parent)
 {
@@ -125,9 +133,7 @@ void MyButton::paintEvent(QPaintEvent *)
     QRect content = rect().adjusted(4, 2, -4, -2);
     const QPixmap &pic = (m_hover && !m_pictureHover.isNull()) ? m_pictureHover : m_picture;
     if (!pic.isNull()) {
-        const QPixmap scaled = pic.height() > content.height()
-            ? pic.scaledToHeight(content.height(), Qt::SmoothTransformation)
-            : pic;
+        const QPixmap scaled = imageAHauteur(pic, content.height());
         const int y = content.top() + (content.height() - scaled.height()) / 2;
         if (text().isEmpty()) {
             p.drawPixmap(content.left() + (content.width() - scaled.width()) / 2, y, scaled);
@@ -138,12 +144,48 @@ void MyButton::paintEvent(QPaintEvent *)
     }
     if (!text().isEmpty()) {
         p.setPen(isEnabled() ? m_fore : QColor(150, 150, 150));
-        p.setFont(font());
+        QFont f = font();
         // Lines of a caption are joined by CR LF.
         QString t = text();
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        ajusterLegende(content, t, f);
+        p.setFont(f);
         p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, t);
     }
+}
+
+bool MyButton::legendeTient(const QRect &zone, const QString &texte, const QFont &f)
+{
+    const QRect r = QFontMetrics(f).boundingRect(QRect(zone.topLeft(), QSize(zone.width(), 1 << 20)),
+                                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texte);
+    return r.height() <= zone.height() && r.width() <= zone.width();
+}
+
+void MyButton::ajusterLegende(QRect &zone, const QString &texte, QFont &f) const
+{
+    // A caption that does not fit its button first takes the button's whole
+    // height, then a smaller size, a quarter point at a time: it is never
+    // cut.
+    if (legendeTient(zone, texte, f))
+        return;
+    zone.setTop(rect().top());
+    zone.setBottom(rect().bottom());
+    const double plancher = 6;
+    while (!legendeTient(zone, texte, f) && f.pointSizeF() - 0.25 >= plancher)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+}
+
+QFont MyButton::policeLegende() const
+{
+    QRect zone = rect().adjusted(4, 2, -4, -2);
+    if (!m_picture.isNull() && !text().isEmpty())
+        zone.setLeft(zone.left() + imageAHauteur(m_picture, zone.height()).width() + 6);
+    QFont f = font();
+    QString t = text();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!t.isEmpty())
+        ajusterLegende(zone, t, f);
+    return f;
 }
 
 void MyButton::mouseMoveEvent(QMouseEvent *e)

@@ -34,6 +34,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // The face the caption is drawn in: the button's own, or a smaller size
+    // of it when the caption would not fit the button otherwise.
+    QFont policeLegende() const;
+
 Q_SIGNALS:
     void Click();
     void MouseMove(int button, int shift, float x, float y);
@@ -48,6 +52,8 @@ protected:
 
 private:
     void updateToolTip();
+    static bool legendeTient(const QRect &zone, const QString &texte, const QFont &f);
+    void ajusterLegende(QRect &zone, const QString &texte, QFont &f) const;
 
     QPixmap m_picture;
     QPixmap m_pictureHover;

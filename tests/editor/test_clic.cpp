@@ -273,23 +273,32 @@ private Q_SLOTS:
         QCOMPARE(c.Label23->text(), CreerCycle::kAstuceTirets);
     }
 
-    // Dragging the window while a list is open leaves the list on its column.
+    // Dragging the window, then switching its state while a list is open,
+    // leaves the list on its column although every edge moves under the press.
     void windowDragKeepsTheColumn()
     {
         auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
         cliquer(c, 2, 6);
         QCOMPARE(c.ColonneCliquee, 6);
         const float x = c.OrigineX;
+        const float bord = c.BordGaucheColonne[6];
         deplacementMouseDown(c, FormeDeplacement::Simple, 12000, 200);
         deplacementMouseUp(c);
-        c.DisposerColonnes(); // as the layout of a window-state change does
+        c.BasculerPleinEcran();
+        QTRY_VERIFY(c.estMaximisee());
+        QTRY_COMPARE(c.size(), QSize(1280, 1024));
+        // 4290 twips more for "Nom de Séance": the press now lies in it.
+        QTRY_VERIFY(proche(c.BordGaucheColonne[6], bord + 4290));
+        QVERIFY(x < c.BordGaucheColonne[4]);
         QCOMPARE(c.ColonneCliquee, 6);
         QCOMPARE(c.OrigineX, x);
         c.Timer1_Timer();
+        QVERIFY(c.Combo1->isVisible());
         QVERIFY(proche(pixelsVersTwips(c.Combo1->x()), 120 + c.ListView1->gaucheColonne(6) + 50));
         QVERIFY(choisir(c, "Grand Plateau"));
         QCOMPARE(cellules(c, 2)[5], QStringLiteral("Grand Plateau"));
         QCOMPARE(cellules(c, 2)[6], QStringLiteral("Grand Braquet"));
+        QCOMPARE(cellules(c, 2)[2], QStringLiteral("Ajouter Séquence =>"));
     }
 
     void columnHeaderClickLaysOut()
@@ -360,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestClic)
+KORBALIN_TEST_MAIN_ECRAN(TestClic)
 #include "test_clic.moc"

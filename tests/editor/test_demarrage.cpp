@@ -122,10 +122,19 @@ private Q_SLOTS:
         QCOMPARE(items(k.Combo6), QStringList{"déjà là.avi"} + attendu);
         QCOMPARE(c.File3->Pattern(), QStringLiteral("*.avi"));
         QCOMPARE(QDir(c.File3->Path()), QDir(QDir(g().RepApp).filePath("Vid")));
-        // Opened lists 300 pixels tall, for this list as for the others.
-        for (QComboBox *l : {c.Combo1, c.Combo2, c.Combo3, c.Combo4, c.Combo6}) {
-            const int ligne = l->fontMetrics().height() + 4;
-            QCOMPARE(l->maxVisibleItems(), 300 / ligne);
+        // Opened lists 300 pixels tall, for this list as for the others: the
+        // duration lists, long enough, open at exactly that height.
+        for (ListeDeroulante *l : {c.Combo1, c.Combo2, c.Combo3, c.Combo4, c.Combo6})
+            QCOMPARE(l->hauteurOuverte(), 300);
+        c.show();
+        c.MyButton9_Click();
+        c.Picture2->show();
+        for (ListeDeroulante *l : {c.Combo2, c.Combo3, c.Combo4}) {
+            l->showPopup();
+            QWidget *ouverte = l->view()->window();
+            QTRY_VERIFY(ouverte->isVisible());
+            QCOMPARE(ouverte->height(), 300);
+            l->hidePopup();
         }
     }
 
@@ -430,6 +439,32 @@ private Q_SLOTS:
         QCOMPARE(FichierParamPerso::analyser(QByteArray("\0\0\0abc", 6)).etat, E::Endommage);
         QCOMPARE(FichierParamPerso::analyser(enregistrement("35", "", "", "", "", "1")).etat, E::Endommage);
         QCOMPARE(FichierParamPerso::analyser(enregistrement("35", "", "-5", "", "1", "1")).etat, E::Endommage);
+    }
+
+    // Something that asks for the editor while the editor loads (here the
+    // answer to the load's own message box) gets the window being loaded,
+    // not a second one.
+    void loadFindsItsOwnWindow()
+    {
+        ecrire(cheminParam(), QByteArray("\0\0\0abc", 6)); // damaged: the load says so
+        CreerCycle *pendantLeChargement = nullptr;
+        bool demande = false;
+        const MessageBoxHandler avant = setMessageBoxHandler([&](const MessageBoxRequest &) {
+            if (!demande) {
+                demande = true;
+                pendantLeChargement = &form<CreerCycle>();
+            }
+            return int(vbOK);
+        });
+        auto &c = form<CreerCycle>();
+        setMessageBoxHandler(avant);
+        QVERIFY(demande);
+        QCOMPARE(pendantLeChargement, &c);
+        int editeurs = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            editeurs += qobject_cast<CreerCycle *>(w) != nullptr;
+        QCOMPARE(editeurs, 1);
+        QCOMPARE(&form<CreerCycle>(), &c);
     }
 };
 

@@ -62,7 +62,8 @@ private Q_SLOTS:
         QVERIFY(c.MyFrame4->isVisible());
         QCOMPARE(c.MyFrame4->Caption(), QStringLiteral("Premier Démarrage..."));
         QCOMPARE(c.MyFrame4->pos(), QPoint(0, 0));
-        QCOMPARE(c.MyFrame4->size(), rectTwips(0, 0, 14895, 6930).size());
+        // As large as the window, so that its frame shows whole.
+        QCOMPARE(c.MyFrame4->size(), c.size());
         // It covers the editor: the grid cannot be reached.
         QCOMPARE(c.childAt(c.ListView1->geometry().center())->window(), static_cast<QWidget *>(&c));
         QVERIFY(c.MyFrame4->isAncestorOf(c.childAt(c.ListView1->geometry().center())));

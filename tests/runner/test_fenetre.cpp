@@ -98,11 +98,14 @@ private Q_SLOTS:
         QCOMPARE(k.Combo6->width(), twipsVersPixels(2895));
         QCOMPARE(k.Image15->geometry(), rectTwips(1920, 480, 3135, 615));
         QCOMPARE(k.MyButton12->pos(), rectTwips(5400, 840, 0, 0).topLeft());
-        QCOMPARE(k.Picture5->geometry(), rectTwips(0, 1320, 5775, 2415));
+        QCOMPARE(k.Picture5->geometry(), rectTwips(0, 1320, 5775, 2220));
         QCOMPARE(k.Picture12->geometry(), rectTwips(3480, 3000, 4815, 2655));
         QCOMPARE(k.Picture3->width(), twipsVersPixels(5775));
-        // The help text must be seen: the panel holds its sub-panel whole.
+        // The help text must be seen: the panel holds its sub-panel whole,
+        // and ends above the row of buttons, which it must not cover.
         QVERIFY(k.Picture3->rect().contains(k.Picture5->geometry()));
+        for (MyButton *b : {k.MyButton5, k.Command2, k.Command4})
+            QVERIFY2(k.Picture3->geometry().bottom() < b->mapTo(&k, QPoint(0, 0)).y(), qPrintable(b->objectName()));
     }
 
     // Everything drawn stays inside its panel, and no design text is cut.

@@ -1,0 +1,25 @@
+#pragma once
+#include <QFont>
+#include <QString>
+
+namespace korbalin {
+
+// The type faces of the windows, chosen by name, so that a caption takes the
+// same room on every machine instead of whatever face the font configuration
+// falls back on.
+//
+// Sans serif: the windows were drawn for MS Sans Serif and Tahoma, which a
+// free system does not have. Liberation Sans (Debian's fonts-liberation2)
+// comes closest: at 8.25 points its captions are within 2 % of Tahoma's
+// widths, where DejaVu Sans, the usual fallback, is about 15 % wider and cuts
+// them.
+// Serif: Times New Roman where it is installed, else its metric twin
+// Liberation Serif (same package), never another serif.
+extern const QString kPoliceSans;  // "Liberation Sans"
+extern const QString kPoliceTimes; // "Times New Roman"
+extern const QString kPoliceTimesJumelle; // "Liberation Serif"
+
+QFont policeSans(double points, bool gras = false);
+QFont policeTimes(double points, bool gras = false);
+
+} // namespace korbalin

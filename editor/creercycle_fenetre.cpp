@@ -487,6 +487,9 @@ void CreerCycle::construirePanneauFC()
     Image11->setAlignment(Qt::AlignCenter);
     placerTwips(Image11, 9240, 2280, 3840, 3840);
     Image11->hide();
+    // A text left in the info area when the picture comes back stays
+    // readable over it.
+    Label44->raise();
     MyButton39 = info("MyButton39", 720, 240);
     MyButton26 = info("MyButton26", 11760, 960);
     MyButton30 = info("MyButton30", 11760, 1320);

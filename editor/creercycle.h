@@ -231,6 +231,8 @@ public:
     VbTimer *Timer2; // 800 ms: ends a refusal (bubble)
     VbTimer *Timer3; // 10 ms: shows the duration picker inside the grid only
     VbTimer *Timer4; // 200 ms: the workout's total duration
+    VbTimer *Timer6; // 1000 ms: marks the incomplete rows, from the start
+    VbTimer *Timer7; // 500 / 3000 ms: blinks the warning MyButton11
     VbTimer *Timer8; // 600 ms: blinks Image7 (nothing switches it on)
     VbTimer *Timer9; // 10 ms: hover over the grid
     VbTimer *Timer10; // 500 ms: the heart-rate panel's own timer
@@ -322,6 +324,32 @@ public:
     // "Ajouter une Ligne Après Celle-CI...": a new row after the selected one.
     void InsererLigneApres();
     void mnAjouterLigne_Click() { InsererLigneApres(); }
+    // "Supprimer cette Ligne": deletes the selected row (never the header).
+    void SupprimerLigne();
+    void mnsupprim_Click() { SupprimerLigne(); }
+
+    // ---- Completeness and total ------------------------------------------------
+    // A sequence row still to be filled: no kind, no duration, or an
+    // announcement row without its file.
+    static bool ligneIncomplete(const QTreeWidgetItem *ligne);
+    // Marks the incomplete rows and hides Start, save and print while any is
+    // left (every second).
+    void ControlerLignes();
+    void Timer6_Timer() { ControlerLignes(); }
+    void Timer7_Timer(); // blinks MyButton11
+    // The workout's total, all passes, into the header row's duration.
+    void CalculerDureeTotale();
+    void Timer4_Timer() { CalculerDureeTotale(); }
+
+    // ---- List commands and workout files ----------------------------------------
+    void Command6_Click();  // "Enregistrer la Liste"
+    void Command4_Click();  // "Vider la Liste"
+    void Command5_Click();  // "Liste des Séances"
+    void Command35_Click(); // "Imprimer la Liste"
+    // Appends the sequences of a saved workout chosen by the rider,
+    // converting a file of the older format after asking.
+    void AjouterSeanceEnregistree();
+    void MyButton4_Click() { AjouterSeanceEnregistree(); }
 
     // ---- Back to the main window ---------------------------------------------
     void RetourSansVider();

@@ -227,6 +227,11 @@ void CreerCycle::construireBoutons()
     connect(MyButton6, &MyButton::Click, this, &CreerCycle::MyButton6_Click);
     connect(MyButton7, &MyButton::Click, this, &CreerCycle::MyButton7_Click);
     connect(MyButton11, &MyButton::Click, this, &CreerCycle::MyButton11_Click);
+    connect(MyButton4, &MyButton::Click, this, &CreerCycle::MyButton4_Click);
+    connect(Command4, &MyButton::Click, this, &CreerCycle::Command4_Click);
+    connect(Command5, &MyButton::Click, this, &CreerCycle::Command5_Click);
+    connect(Command6, &MyButton::Click, this, &CreerCycle::Command6_Click);
+    connect(Command35, &MyButton::Click, this, &CreerCycle::Command35_Click);
     connect(MyButton25, &MyButton::Click, this, &CreerCycle::MyButton25_Click);
     const std::pair<MyButton *, void (CreerCycle::*)()> survols[] = {
         {MyButton1, &CreerCycle::MyButton1_MouseMove}, {MyButton2, &CreerCycle::MyButton2_MouseMove},

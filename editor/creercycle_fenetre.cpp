@@ -363,6 +363,14 @@ void CreerCycle::construirePremierDemarrage()
     connect(souris(Label20), &MouseNotifier::Click, this, [this] { Label20_Click(); });
 }
 
+// The panel lies 360 twips below the top of a window 6855 twips high: its
+// bottom row of buttons is raised and made a little lower (from 6120, 495
+// high) so that it shows whole. The rows of the zone table are as high as
+// their spacing, so that none covers the next.
+constexpr double kHautBoutonsFC = 6060;
+constexpr double kHauteurBoutonsFC = 420;
+constexpr double kHauteurLigneZones = 240;
+
 void CreerCycle::construirePanneauFC()
 {
     Picture8 = nommer(new QFrame(this), "Picture8");
@@ -417,7 +425,8 @@ void CreerCycle::construirePanneauFC()
     QLabel **cValeurs[7] = {&Label50, &Label52, &Label53, &Label54, &Label55, &Label56, &Label57};
     MyButton **cInfos[7] = {&MyButton28, &MyButton31, &MyButton32, &MyButton35, &MyButton33, &MyButton34, &MyButton36};
     auto valeur = [&](const char *nom, double l, double t) {
-        QLabel *v = etiquette(p, nom, QString(), l, t, 1455, 255, times(9.75, true), kMarine, Qt::AlignCenter);
+        QLabel *v = etiquette(p, nom, QString(), l, t, 1455, kHauteurLigneZones, times(9.75, true), kMarine,
+                              Qt::AlignCenter);
         v->setAutoFillBackground(true);
         QPalette pal = v->palette();
         pal.setColor(QPalette::Window, Qt::white);
@@ -431,7 +440,8 @@ void CreerCycle::construirePanneauFC()
     };
     for (int i = 0; i < 7; ++i) {
         const double t = 2760 + 240 * i;
-        *cLegendes[i] = etiquette(p, nomsLegendes[i], QString::fromUtf8(legendes[i]), 480, t, 4740, 255, texte);
+        *cLegendes[i] = etiquette(p, nomsLegendes[i], QString::fromUtf8(legendes[i]), 480, t, 4740,
+                                   kHauteurLigneZones, texte);
         *cInfos[i] = info(nomsInfos[i], 5280, t);
         *cValeurs[i] = valeur(nomsValeurs[i], 5640, t);
     }
@@ -476,6 +486,9 @@ void CreerCycle::construirePanneauFC()
     Image11->setAlignment(Qt::AlignCenter);
     placerTwips(Image11, 9240, 2280, 3840, 3840);
     Image11->hide();
+    // A text left in the info area when the picture comes back stays
+    // readable over it.
+    Label44->raise();
     MyButton39 = info("MyButton39", 720, 240);
     MyButton26 = info("MyButton26", 11760, 960);
     MyButton30 = info("MyButton30", 11760, 1320);
@@ -487,13 +500,14 @@ void CreerCycle::construirePanneauFC()
                         12480, 3120, 2175, 975);
     MyButton38->hide();
     MyButton41 = bouton(p, "MyButton41", QStringLiteral("Voir Mes Paramètres Persos"), QString(), QString(), 2640,
-                        6120, 3135, 495);
+                        kHautBoutonsFC, 3135, kHauteurBoutonsFC);
     Command2 = bouton(p, "Command2", QStringLiteral("Fermer Infos"),
                       QStringLiteral("Sortir du Module de Calculs des Fréquences Cardiaques..."),
-                      QStringLiteral("Cliquez ici pour Sortir et Fermer ce Module..."), 6480, 6120, 2175, 495);
+                      QStringLiteral("Cliquez ici pour Sortir et Fermer ce Module..."), 6480, kHautBoutonsFC, 2175,
+                      kHauteurBoutonsFC);
     Command2->setForeColor(kEntete);
     MyButton40 = bouton(p, "MyButton40", QStringLiteral("Enregistrer Mes Nouveaux Paramètres Persos"), QString(),
-                        QString(), 9360, 6120, 4335, 495);
+                        QString(), 9360, kHautBoutonsFC, 4335, kHauteurBoutonsFC);
     MyButton41->setFont(times(12));
     MyButton40->setFont(times(11));
 

@@ -593,6 +593,30 @@ private Q_SLOTS:
         QVERIFY(c.Shape2->isHidden());
         QVERIFY(c.Label44->text().isEmpty());
     }
+
+    // The panel, its background, picture, title and text drag the whole
+    // editor window, except while it is maximised.
+    void glisser()
+    {
+        auto &c = editeur({ligneEntete()});
+        c.MyButton25_Click();
+        const QList<QWidget *> controles{c.Label30, c.Image10, c.Image11, c.Label44, c.Picture8};
+        for (QWidget *w : controles) {
+            const QPoint avant = c.pos();
+            const QPoint p(10, 5);
+            envoyerSouris(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+            envoyerSouris(w, QEvent::MouseMove, p + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+            envoyerSouris(w, QEvent::MouseButtonRelease, p + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+            QTRY_COMPARE(c.pos(), avant + QPoint(30, 20));
+        }
+        c.BasculerPleinEcran();
+        QTRY_VERIFY(c.estMaximisee());
+        const QPoint plein = c.pos();
+        envoyerSouris(c.Label30, QEvent::MouseButtonPress, QPoint(10, 5), Qt::LeftButton, Qt::LeftButton);
+        envoyerSouris(c.Label30, QEvent::MouseMove, QPoint(60, 45), Qt::NoButton, Qt::LeftButton);
+        envoyerSouris(c.Label30, QEvent::MouseButtonRelease, QPoint(60, 45), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(c.pos(), plein);
+    }
 };
 
 KORBALIN_TEST_MAIN_ECRAN(TestFrequence)

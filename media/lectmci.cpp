@@ -1,6 +1,7 @@
 #include "lectmci.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace korbalin {
 
@@ -17,6 +18,12 @@ LectMCI::LectMCI()
     Timer5 = new VbTimer(this, 1);
     Timer6 = new VbTimer(this, 1);
     Timer9 = new VbTimer(this, 10);
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setRange(0, 100);
+    VScroll1->setInvertedAppearance(true);
+    VScroll1->setInvertedControls(true);
+    VScroll1->setValue(100);
 }
 
 } // namespace korbalin

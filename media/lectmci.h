@@ -3,6 +3,7 @@
 #include "common/vbtimer.h"
 
 class QLineEdit;
+class QScrollBar;
 
 namespace korbalin {
 
@@ -24,6 +25,8 @@ public:
     VbTimer *Timer6;
     // Polls the music pause request every 10 ms.
     VbTimer *Timer9;
+    // The player's volume, 100 at the top, 0 at the bottom.
+    QScrollBar *VScroll1;
 };
 
 } // namespace korbalin

@@ -583,7 +583,8 @@ void TeleMiseJourKR1::Command2_Click()
 {
     Command1->setEnabled(true);
     Command2->setEnabled(false);
-    moDownloader->Abort();
+    if (moDownloader)
+        moDownloader->Abort();
     if (Label3->text() != kTermineTexte)
         Label3->setText(Label3->text() + QStringLiteral(" - Réessayez Ultérieurement..."));
     if (QFileInfo::exists(fichierTelecharge()))

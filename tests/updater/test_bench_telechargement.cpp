@@ -1,6 +1,6 @@
 // Benchmark, not a timed test: downloads a 50 MB file from the test command's
 // HTTPS server on 127.0.0.1 with the updater's downloader and with curl, in
-// the same run, three times each in turn, and prints the rates (best and
+// the same run, five times each in turn (who goes first alternating), and prints the rates (best and
 // median of each). It fails only when a download does not arrive whole.
 #include "serveuressai.h"
 #include "updater/cdownloaderkr1.h"
@@ -64,40 +64,51 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         QVERIFY(dossier.isValid());
         QList<double> nous, eux;
-        for (int tour = 0; tour < 3; ++tour) {
-            // Ours.
-            {
-                CDownloaderKR1 d(dossier.path());
-                QVERIFY(d.setCertificats(test::certificatServeur()));
-                bool fini = false;
-                bool ok = false;
-                QEventLoop boucle;
-                connect(&d, &CDownloaderKR1::Finished, &boucle, [&] { fini = ok = true; boucle.quit(); });
-                connect(&d, &CDownloaderKR1::Error, &boucle, [&] { fini = true; boucle.quit(); });
-                connect(&d, &CDownloaderKR1::Echec, &boucle, [&] { fini = true; boucle.quit(); });
-                QElapsedTimer t;
-                t.start();
-                QVERIFY(d.GetFile(adresse, dossier.path() + QStringLiteral("/nous.bin"), true));
-                if (!fini)
-                    boucle.exec();
-                const double s = t.nsecsElapsed() / 1e9;
-                QVERIFY(ok);
-                QCOMPARE(empreinte(dossier.path() + QStringLiteral("/nous.bin")), attendu);
-                nous << kTaille / s / 1e6;
-            }
-            // curl, same server, same file, also written to disk.
-            {
-                QProcess p;
-                QElapsedTimer t;
-                t.start();
-                p.start(curl, {QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--noproxy"),
-                               QStringLiteral("*"), QStringLiteral("--cacert"), test::certificatServeur(),
-                               QStringLiteral("-o"), dossier.path() + QStringLiteral("/curl.bin"), adresse});
-                QVERIFY(p.waitForFinished(300000));
-                const double s = t.nsecsElapsed() / 1e9;
-                QCOMPARE(p.exitCode(), 0);
-                QCOMPARE(empreinte(dossier.path() + QStringLiteral("/curl.bin")), attendu);
-                eux << kTaille / s / 1e6;
+        auto parNous = [&]() -> bool {
+            CDownloaderKR1 d(dossier.path());
+            if (!d.setCertificats(test::certificatServeur()))
+                return false;
+            bool fini = false;
+            bool ok = false;
+            QEventLoop boucle;
+            connect(&d, &CDownloaderKR1::Finished, &boucle, [&] { fini = ok = true; boucle.quit(); });
+            connect(&d, &CDownloaderKR1::Error, &boucle, [&] { fini = true; boucle.quit(); });
+            connect(&d, &CDownloaderKR1::Echec, &boucle, [&] { fini = true; boucle.quit(); });
+            QElapsedTimer t;
+            t.start();
+            if (!d.GetFile(adresse, dossier.path() + QStringLiteral("/nous.bin"), true))
+                return false;
+            if (!fini)
+                boucle.exec();
+            const double s = t.nsecsElapsed() / 1e9;
+            if (!ok || empreinte(dossier.path() + QStringLiteral("/nous.bin")) != attendu)
+                return false;
+            nous << kTaille / s / 1e6;
+            return true;
+        };
+        // curl, same server, same file, also written to disk.
+        auto parCurl = [&]() -> bool {
+            QProcess p;
+            QElapsedTimer t;
+            t.start();
+            p.start(curl, {QStringLiteral("-sS"), QStringLiteral("--fail"), QStringLiteral("--noproxy"),
+                           QStringLiteral("*"), QStringLiteral("--cacert"), test::certificatServeur(),
+                           QStringLiteral("-o"), dossier.path() + QStringLiteral("/curl.bin"), adresse});
+            if (!p.waitForFinished(300000))
+                return false;
+            const double s = t.nsecsElapsed() / 1e9;
+            if (p.exitCode() != 0 || empreinte(dossier.path() + QStringLiteral("/curl.bin")) != attendu)
+                return false;
+            eux << kTaille / s / 1e6;
+            return true;
+        };
+        for (int tour = 0; tour < 5; ++tour) {
+            if (tour % 2 == 0) {
+                QVERIFY(parNous());
+                QVERIFY(parCurl());
+            } else {
+                QVERIFY(parCurl());
+                QVERIFY(parNous());
             }
         }
         const double mNous = mediane(nous), mEux = mediane(eux);

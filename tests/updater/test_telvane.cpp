@@ -545,6 +545,24 @@ private Q_SLOTS:
         QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
+    // A certificates setting that names no certificate: told, nothing
+    // fetched, and the installed program starts after the countdown.
+    void certificatsIllisibles()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        Banc b;
+        QVERIFY(b.installer(DOUBLURE_0194));
+        QVERIFY(test::ecrire(b.dossier + "/adresses.ini", "SERVEUR_MAJ=" + b.serveur().toUtf8()
+                                                              + "\nCERTIFICATS_MAJ=" + b.dossier.toUtf8()
+                                                              + "/absent.pem\n"));
+        b.ouvrir();
+        QCOMPARE(b.w->Label3->text(), texteRefus("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible.",
+                                                 "Corrigez ce Réglage dans le Fichier adresses.ini..."));
+        QVERIFY(!b.w->moDownloader->enCours());
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
+        QCOMPARE(b.lances, QStringList{b.installe()});
+    }
+
     // A server whose certificate is not trusted: the no-connection text and
     // "Sortir", no countdown. Closing the window (desktop or Escape) then
     // does what "Sortir" does, or only ends when nothing can be started.

@@ -4,7 +4,7 @@
 #include "common/messagebox.h"
 #include "common/twips.h"
 #include "common/vbval.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "runner/images.h"

@@ -6,7 +6,7 @@
 #include "common/messagebox.h"
 #include "common/twips.h"
 #include "common/vbval.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"

@@ -3,7 +3,7 @@
 #include "creercycle.h"
 
 #include "common/twips.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"

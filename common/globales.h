@@ -74,7 +74,7 @@ struct Globales
 
     // Heart rate.
     QString ModeAffichageFC;
-    int CodeFormuleFC = 0;
+    int CodeFormuleFC = -1; // 0 to 5; -1 until a formula is chosen
     QString AgePerso;
     QString SexePerso;
     QString FCMaxiPerso;

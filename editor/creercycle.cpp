@@ -263,6 +263,8 @@ CreerCycle::CreerCycle()
     Timer2 = new VbTimer(this, 800);
     Timer3 = new VbTimer(this, 10);
     Timer4 = new VbTimer(this, 200);
+    Timer6 = new VbTimer(this, 1000, true);
+    Timer7 = new VbTimer(this, 500);
     Timer8 = new VbTimer(this, 600);
     Timer9 = new VbTimer(this, 10);
     Timer9->setSuspendu(true); // the window starts hidden
@@ -271,6 +273,8 @@ CreerCycle::CreerCycle()
     nommer(Timer2, "Timer2");
     nommer(Timer3, "Timer3");
     nommer(Timer4, "Timer4");
+    nommer(Timer6, "Timer6");
+    nommer(Timer7, "Timer7");
     nommer(Timer8, "Timer8");
     nommer(Timer9, "Timer9");
     nommer(Timer10, "Timer10");
@@ -279,6 +283,10 @@ CreerCycle::CreerCycle()
     connect(Timer3, &VbTimer::Timer, this, [this] { Timer3_Timer(); });
     connect(Timer8, &VbTimer::Timer, this, [this] { Timer8_Timer(); });
     connect(Timer9, &VbTimer::Timer, this, [this] { Timer9_Timer(); });
+    connect(Timer4, &VbTimer::Timer, this, [this] { Timer4_Timer(); });
+    connect(Timer6, &VbTimer::Timer, this, [this] { Timer6_Timer(); });
+    connect(Timer7, &VbTimer::Timer, this, [this] { Timer7_Timer(); });
+    connect(mnsupprim, &QAction::triggered, this, &CreerCycle::mnsupprim_Click);
 
     connect(ListView1, &ListeRapport::MouseMove, this, &CreerCycle::ListView1_MouseMove);
     connect(ListView1, &ListeRapport::MouseDown, this, &CreerCycle::ListView1_MouseDown);
@@ -473,13 +481,6 @@ void CreerCycle::ValiderCellule()
     Timer1->setEnabled(false);
     LigneCliquee = RefLigne();
     Combo1->hide();
-}
-
-void CreerCycle::CalculerCelluleFC()
-{
-    // The beats per minute of the chosen percentage come from the heart-rate
-    // calculator, which fills the cell in here; until then the cell keeps the
-    // chosen percentage.
 }
 
 void CreerCycle::Combo1_KeyPress(int keyAscii)

@@ -2,6 +2,7 @@
 #include "common/forms.h"
 #include "common/vbtimer.h"
 #include "editor/listerapport.h"
+#include "heartrate/frequencecardiaque.h"
 
 #include <array>
 
@@ -230,6 +231,8 @@ public:
     VbTimer *Timer2; // 800 ms: ends a refusal (bubble)
     VbTimer *Timer3; // 10 ms: shows the duration picker inside the grid only
     VbTimer *Timer4; // 200 ms: the workout's total duration
+    VbTimer *Timer6; // 1000 ms: marks the incomplete rows, from the start
+    VbTimer *Timer7; // 500 / 3000 ms: blinks the warning MyButton11
     VbTimer *Timer8; // 600 ms: blinks Image7 (nothing switches it on)
     VbTimer *Timer9; // 10 ms: hover over the grid
     VbTimer *Timer10; // 500 ms: the heart-rate panel's own timer
@@ -321,6 +324,32 @@ public:
     // "Ajouter une Ligne Après Celle-CI...": a new row after the selected one.
     void InsererLigneApres();
     void mnAjouterLigne_Click() { InsererLigneApres(); }
+    // "Supprimer cette Ligne": deletes the selected row (never the header).
+    void SupprimerLigne();
+    void mnsupprim_Click() { SupprimerLigne(); }
+
+    // ---- Completeness and total ------------------------------------------------
+    // A sequence row still to be filled: no kind, no duration, or an
+    // announcement row without its file.
+    static bool ligneIncomplete(const QTreeWidgetItem *ligne);
+    // Marks the incomplete rows and hides Start, save and print while any is
+    // left (every second).
+    void ControlerLignes();
+    void Timer6_Timer() { ControlerLignes(); }
+    void Timer7_Timer(); // blinks MyButton11
+    // The workout's total, all passes, into the header row's duration.
+    void CalculerDureeTotale();
+    void Timer4_Timer() { CalculerDureeTotale(); }
+
+    // ---- List commands and workout files ----------------------------------------
+    void Command6_Click();  // "Enregistrer la Liste"
+    void Command4_Click();  // "Vider la Liste"
+    void Command5_Click();  // "Liste des Séances"
+    void Command35_Click(); // "Imprimer la Liste"
+    // Appends the sequences of a saved workout chosen by the rider,
+    // converting a file of the older format after asking.
+    void AjouterSeanceEnregistree();
+    void MyButton4_Click() { AjouterSeanceEnregistree(); }
 
     // ---- Back to the main window ---------------------------------------------
     void RetourSansVider();
@@ -368,20 +397,57 @@ public:
     // Opens the panel (the click of MyButton25).
     void AfficherCalculFC();
     void MyButton25_Click() { AfficherCalculFC(); }
+    // "Fermer Infos": closes the panel, offering first to save changed values.
+    void Command2_Click();
+    // Keeps a display mode ticked and shows the save button while the
+    // rider's own values differ from the stored ones.
+    void Timer10_Timer();
     // Reads the personal parameters file into the personal values and the
     // panel's inputs.
     void ChargerParamPerso();
     void MyButton41_Click() { ChargerParamPerso(); }
-    // Selection handlers of the formula lists and the display-mode boxes.
+    // Writes the panel's values into the personal parameters file and reads
+    // them back. False when the file could not be written (the rider is told,
+    // the old file and the stored values stay).
+    bool EnregistrerParamPerso();
+    void MyButton40_Click() { EnregistrerParamPerso(); }
+    // Selection handlers of the formula lists and of the panel's inputs.
     void Combo8_Click();
     void Combo13_Click();
+    void Combo7_Click();
+    void Combo11_Click();
+    void Combo12_Click();
     void Check1_Click();
     void Check2_Click();
     void Check3_Click();
-    // The zone table, computed by the heart-rate calculator; nothing while
-    // the window loads.
+    // The zone table from the panel's inputs; nothing while the window loads.
     void CalculerFrequences();
+    void MyButton38_Click() { CalculerFrequences(); }
+    void CalculerZonesFC();
+    // Every filled cell of the grid's heart-rate column by the formula in
+    // force, keeping its percentage.
     void RecalculerColonneFC();
+    // Info buttons: their text in the info area.
+    void MyButton26_Click() { afficherInfoFC(26); }
+    void MyButton28_Click() { afficherInfoFC(28); }
+    void MyButton30_Click() { afficherInfoFC(30); }
+    void MyButton31_Click() { afficherInfoFC(31); }
+    void MyButton32_Click() { afficherInfoFC(32); }
+    void MyButton33_Click() { afficherInfoFC(33); }
+    void MyButton34_Click() { afficherInfoFC(34); }
+    void MyButton35_Click() { afficherInfoFC(35); }
+    void MyButton36_Click() { afficherInfoFC(36); }
+    void MyButton37_Click() { afficherInfoFC(37); }
+    void MyButton39_Click() { afficherInfoFC(39); }
+    void MyButton42_Click() { afficherInfoFC(42); }
+    // The two hidden buttons only write their text.
+    void MyButton27_MouseMove();
+    void MyButton29_MouseMove();
+    // Moving over the background puts the picture back and clears the text.
+    void Image10_MouseMove();
+    static QString texteInfoFC(int bouton);
+    // The answer to the close button's question.
+    int ReponseMsg = 0;
 
     // How many times the hover tick did its full work (it returns at once
     // while nothing it reads has changed).
@@ -419,6 +485,12 @@ private:
     void refuser();
     void astuce(const QString &texte);
     void cocher(QCheckBox *coche, int mode);
+    void afficherInfoFC(int bouton);
+    // Selects a formula list's entry from code, which runs its handler as a
+    // choice of the rider's does.
+    void choisirFormule(QComboBox *liste, int index);
+    EntreesPanneauFC entreesPanneauFC() const;
+    EntreesGrilleFC entreesGrilleFC() const;
     float hautGrille() const;
     float gaucheGrille() const;
     float largeurGrille() const;

@@ -1,5 +1,4 @@
-// The editor's load, and the reading of the rider's personal parameters into
-// the heart-rate panel.
+// The editor's load.
 #include "creercycle.h"
 
 #include "common/globales.h"
@@ -8,6 +7,7 @@
 #include "common/vbval.h"
 #include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
+#include "heartrate/frequencecardiaque.h"
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -57,24 +57,11 @@ QString deuxChiffres(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// Shows `texte` in a list: its entry when the list holds it, else the blank
-// entry (a hand-edited file may hold values that no list offers).
-void montrer(QComboBox *c, const QString &texte)
-{
-    int i = c->findText(texte, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0)
-        i = c->findText(QStringLiteral(" "), Qt::MatchExactly);
-    c->setCurrentIndex(i);
-}
-
 } // namespace
 
 const QStringList &CreerCycle::Formules()
 {
-    static const QStringList f{QStringLiteral("Astrand et Ryhming (1954)"), QStringLiteral("Inbar (1994)"),
-                               QStringLiteral("Robers et Lanwher (2002)"),  QStringLiteral("Gellish et al. 2007)"),
-                               QStringLiteral("Méthode Karnoven"),          QStringLiteral("FCMaxi et FCRepos Perso")};
-    return f;
+    return FormulesFC();
 }
 
 void CreerCycle::Form_Load()
@@ -205,11 +192,11 @@ void CreerCycle::Form_Load()
     // 19. Formula lists (their handlers run, silent while loading).
     if (lu.aUnEnregistrement()) {
         const int code = int(Val(G.FormulePerso));
-        Combo8->setCurrentIndex(code);
-        Combo13->setCurrentIndex(code);
+        choisirFormule(Combo8, code);
+        choisirFormule(Combo13, code);
     } else {
-        Combo8->setCurrentIndex(0);
-        Combo13->setCurrentIndex(0);
+        choisirFormule(Combo8, 0);
+        choisirFormule(Combo13, 0);
         G.AgePerso = QStringLiteral(" ");
         G.SexePerso = QStringLiteral(" ");
         G.FCMaxiPerso = QStringLiteral(" ");
@@ -239,136 +226,5 @@ void CreerCycle::Form_Load()
     // The hover over the grid follows the pointer from now on.
     Timer9->setEnabled(true);
 }
-
-// ---------------------------------------------------------------------------
-// Heart-rate panel
-
-void CreerCycle::ChargerParamPerso()
-{
-    auto &G = g();
-    // 1. and 2. A file without a record, or one that cannot be used, gives
-    // the blank values of a record never written.
-    const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
-    QString mode;
-    if (lu.aUnEnregistrement()) {
-        G.AgePerso = lu.valeurs.age;
-        G.SexePerso = lu.valeurs.sexe;
-        G.FCMaxiPerso = lu.valeurs.fcMaxi;
-        G.FCReposPerso = lu.valeurs.fcRepos;
-        G.FormulePerso = lu.valeurs.formule;
-        mode = lu.valeurs.modeAffichage;
-    } else {
-        G.AgePerso = QStringLiteral(" ");
-        G.SexePerso = QStringLiteral(" ");
-        G.FCMaxiPerso = QStringLiteral(" ");
-        G.FCReposPerso = QStringLiteral(" ");
-        G.FormulePerso = QStringLiteral("0");
-        mode = QString(QChar(0));
-    }
-    G.ModeAffichageFC = mode;
-
-    // 3. The inputs.
-    auto texte = [](const QString &t) { return t.trimmed().isEmpty() ? QStringLiteral(" ") : t.trimmed(); };
-    montrer(Combo7, texte(G.AgePerso));
-    montrer(Combo10, texte(G.SexePerso));
-    montrer(Combo11, texte(G.FCMaxiPerso));
-    montrer(Combo12, texte(G.FCReposPerso));
-
-    // 4. The formula.
-    if (G.FormulePerso.trimmed().isEmpty()) {
-        Combo8->setCurrentIndex(0);
-        Combo13->setCurrentIndex(0);
-        G.ModeAffichageFC = QStringLiteral("1");
-    } else {
-        const int code = int(Val(G.FormulePerso));
-        Combo8->setCurrentIndex(code);
-        Combo13->setCurrentIndex(code);
-        montrer(Combo9, QStringLiteral("100"));
-        if (!Combo7->currentText().trimmed().isEmpty())
-            CalculerFrequences();
-    }
-
-    // 5. The age note shows only for "Méthode Karnoven".
-    Label62->setVisible(Combo8->currentIndex() == 4);
-
-    // 6. The display mode.
-    if (G.ModeAffichageFC == QLatin1String("1"))
-        Check1->setChecked(true);
-    else if (G.ModeAffichageFC == QLatin1String("2"))
-        Check2->setChecked(true);
-    else if (G.ModeAffichageFC == QLatin1String("3"))
-        Check3->setChecked(true);
-    else if (G.ModeAffichageFC == QString(QChar(0))) {
-        G.ModeAffichageFC = QStringLiteral("1");
-        Check1->setChecked(true);
-    }
-}
-
-void CreerCycle::AfficherCalculFC()
-{
-    Timer1->setEnabled(false);
-    LigneCliquee = RefLigne();
-    Combo1->hide();
-    Combo13->hide();
-    Image11->show();
-    Label47->hide();
-    Shape2->hide();
-    Picture8->show();
-    Picture8->raise();
-    MyFrame4->raise();
-    Timer10->setEnabled(true);
-    if (estMinimisee())
-        return;
-    if (estMaximisee())
-        deplacerTwips(Picture8, (Width() - pixelsVersTwips(Picture8->width())) / 2,
-                      (Height() - pixelsVersTwips(Picture8->height())) / 2);
-    else
-        deplacerTwips(Picture8, 0, 360);
-}
-
-void CreerCycle::Combo8_Click()
-{
-    // The formula choice says and changes nothing while the window loads;
-    // afterwards it is the heart-rate calculator's.
-    if (g().ChargementEnCours == QLatin1String("oui"))
-        return;
-}
-
-void CreerCycle::Combo13_Click()
-{
-    const int i = Combo13->currentIndex();
-    if (i >= 0 && i <= 5)
-        g().CodeFormuleFC = i;
-    RecalculerColonneFC();
-}
-
-void CreerCycle::CalculerFrequences()
-{
-    // Nothing is computed while the window loads.
-    if (g().ChargementEnCours == QLatin1String("oui"))
-        return;
-}
-
-void CreerCycle::RecalculerColonneFC()
-{
-    if (g().ChargementEnCours == QLatin1String("oui"))
-        return;
-}
-
-void CreerCycle::cocher(QCheckBox *coche, int mode)
-{
-    // A box just ticked unticks the others (whose handlers then do nothing)
-    // and sets the display mode; a box just unticked changes nothing.
-    if (!coche->isChecked())
-        return;
-    for (QCheckBox *c : {Check1, Check2, Check3})
-        if (c != coche)
-            c->setChecked(false);
-    g().ModeAffichageFC = QString::number(mode);
-}
-
-void CreerCycle::Check1_Click() { cocher(Check1, 1); }
-void CreerCycle::Check2_Click() { cocher(Check2, 2); }
-void CreerCycle::Check3_Click() { cocher(Check3, 3); }
 
 } // namespace korbalin

@@ -227,6 +227,11 @@ void CreerCycle::construireBoutons()
     connect(MyButton6, &MyButton::Click, this, &CreerCycle::MyButton6_Click);
     connect(MyButton7, &MyButton::Click, this, &CreerCycle::MyButton7_Click);
     connect(MyButton11, &MyButton::Click, this, &CreerCycle::MyButton11_Click);
+    connect(MyButton4, &MyButton::Click, this, &CreerCycle::MyButton4_Click);
+    connect(Command4, &MyButton::Click, this, &CreerCycle::Command4_Click);
+    connect(Command5, &MyButton::Click, this, &CreerCycle::Command5_Click);
+    connect(Command6, &MyButton::Click, this, &CreerCycle::Command6_Click);
+    connect(Command35, &MyButton::Click, this, &CreerCycle::Command35_Click);
     connect(MyButton25, &MyButton::Click, this, &CreerCycle::MyButton25_Click);
     const std::pair<MyButton *, void (CreerCycle::*)()> survols[] = {
         {MyButton1, &CreerCycle::MyButton1_MouseMove}, {MyButton2, &CreerCycle::MyButton2_MouseMove},
@@ -482,8 +487,10 @@ void CreerCycle::construirePanneauFC()
     MyButton30 = info("MyButton30", 11760, 1320);
     MyButton37 = info("MyButton37", 9480, 1680);
 
-    MyButton38 = bouton(p, "MyButton38", QStringLiteral("Calculer les Fréquences"), QString(), QString(), 12480, 3120,
-                        2175, 975);
+    MyButton38 = bouton(p, "MyButton38", QStringLiteral("Calculer les Fréquences"),
+                        QStringLiteral("Les Fréquences Cardiaques:"),
+                        QStringLiteral("Cliquez pour Afficher les Fréquences Cardiaques en Fonction de vos Paramètres..."),
+                        12480, 3120, 2175, 975);
     MyButton38->hide();
     MyButton41 = bouton(p, "MyButton41", QStringLiteral("Voir Mes Paramètres Persos"), QString(), QString(), 2640,
                         6120, 3135, 495);
@@ -500,8 +507,30 @@ void CreerCycle::construirePanneauFC()
     Picture8->hide();
 
     connect(MyButton41, &MyButton::Click, this, &CreerCycle::MyButton41_Click);
-    connect(Combo8, &QComboBox::currentIndexChanged, this, [this] { Combo8_Click(); });
-    connect(Combo13, &QComboBox::currentIndexChanged, this, [this] { Combo13_Click(); });
+    connect(MyButton40, &MyButton::Click, this, &CreerCycle::MyButton40_Click);
+    connect(MyButton38, &MyButton::Click, this, &CreerCycle::MyButton38_Click);
+    connect(Command2, &MyButton::Click, this, &CreerCycle::Command2_Click);
+    connect(Timer10, &VbTimer::Timer, this, [this] { Timer10_Timer(); });
+    // The lists' handlers run on every choice of the rider's, the same entry
+    // chosen again included; choices made from code call them themselves.
+    connect(Combo8, &QComboBox::activated, this, [this] { Combo8_Click(); });
+    connect(Combo13, &QComboBox::activated, this, [this] { Combo13_Click(); });
+    connect(Combo7, &QComboBox::activated, this, [this] { Combo7_Click(); });
+    connect(Combo11, &QComboBox::activated, this, [this] { Combo11_Click(); });
+    connect(Combo12, &QComboBox::activated, this, [this] { Combo12_Click(); });
+    const std::pair<MyButton *, void (CreerCycle::*)()> infos[] = {
+        {MyButton26, &CreerCycle::MyButton26_Click}, {MyButton28, &CreerCycle::MyButton28_Click},
+        {MyButton30, &CreerCycle::MyButton30_Click}, {MyButton31, &CreerCycle::MyButton31_Click},
+        {MyButton32, &CreerCycle::MyButton32_Click}, {MyButton33, &CreerCycle::MyButton33_Click},
+        {MyButton34, &CreerCycle::MyButton34_Click}, {MyButton35, &CreerCycle::MyButton35_Click},
+        {MyButton36, &CreerCycle::MyButton36_Click}, {MyButton37, &CreerCycle::MyButton37_Click},
+        {MyButton39, &CreerCycle::MyButton39_Click}, {MyButton42, &CreerCycle::MyButton42_Click}};
+    for (const auto &[b, h] : infos)
+        connect(b, &MyButton::Click, this, h);
+    connect(MyButton27, &MyButton::MouseMove, this, [this] { MyButton27_MouseMove(); });
+    connect(MyButton29, &MyButton::MouseMove, this, [this] { MyButton29_MouseMove(); });
+    // Before the drag step that the window's drag family adds later.
+    connect(souris(Image10), &MouseNotifier::MouseMove, this, [this] { Image10_MouseMove(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     connect(Check2, &QCheckBox::toggled, this, [this] { Check2_Click(); });
     connect(Check3, &QCheckBox::toggled, this, [this] { Check3_Click(); });

@@ -1,6 +1,7 @@
 #include "paramperso.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korbalin {
@@ -62,6 +63,36 @@ FichierParamPerso::Lecture FichierParamPerso::analyser(const QByteArray &enregis
     if (l.etat != Etat::Enregistrement)
         l.valeurs = ParamPerso();
     return l;
+}
+
+QByteArray FichierParamPerso::enregistrement(const ParamPerso &v)
+{
+    return disposition().pack({v.age, v.sexe, v.fcMaxi, v.fcRepos, v.formule, v.modeAffichage, QString()});
+}
+
+bool FichierParamPerso::ecrire(const QString &repApp, const ParamPerso &valeurs)
+{
+    if (repApp.isEmpty())
+        return false;
+    const QString c = chemin(repApp);
+    QByteArray tout;
+    const QFileInfo fi(c);
+    if (fi.exists()) {
+        if (!fi.isFile())
+            return false;
+        QFile f(c);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        tout = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return false;
+    }
+    const QByteArray r = enregistrement(valeurs);
+    if (tout.size() < kLongueur)
+        tout = r;
+    else
+        tout.replace(0, kLongueur, r);
+    return remplacerFichier(c, tout);
 }
 
 FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)

@@ -9,7 +9,8 @@ namespace korbalin {
 // folder: one record of 40 bytes of fixed-width Windows-1252 text, each field
 // padded with blanks: age 3, sex 8, maximum heart rate 3, resting heart rate 3,
 // formula code 1 ("0" to "5"), display mode 1 ("1", "2" or "3"), 21 spare.
-// The editor reads it when it loads; the heart-rate panel writes it.
+// The editor reads it when it loads; the heart-rate panel writes it and
+// reads it back.
 struct ParamPerso
 {
     // Fields trimmed of blanks.
@@ -48,6 +49,14 @@ public:
     static Lecture lire(const QString &repApp);
     // The checks of lire() on the bytes of one stored record.
     static Lecture analyser(const QByteArray &enregistrement);
+
+    // The 40 bytes of a record holding these values as they are (a blank
+    // entry gives blanks), the spare field blank.
+    static QByteArray enregistrement(const ParamPerso &valeurs);
+    // Writes record 1 with these values. The file is replaced as a whole
+    // (whatever follows record 1 is kept), so that a save that fails half-way
+    // leaves the old file as it was: false then, and nothing has changed.
+    static bool ecrire(const QString &repApp, const ParamPerso &valeurs);
 };
 
 } // namespace korbalin

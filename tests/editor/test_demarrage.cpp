@@ -323,18 +323,20 @@ private Q_SLOTS:
             << enregistrement("35", "Féminin", "185", "60", "5", "2") << false
             << QStringList{"35", "Féminin", "185", "60"} << 5 << QStringList{"35", "Féminin", "185", "60", "5"}
             << "2" << 2;
+        // A stored age: the load ends with the zone table, which shows the
+        // formula's maximum (207 - 0.7 x 52 = 170.6).
         QTest::newRow("formula 3, mode 3")
-            << enregistrement("52", "Masculin", "", "", "3", "3") << false << QStringList{"52", "Masculin", " ", " "}
+            << enregistrement("52", "Masculin", "", "", "3", "3") << false << QStringList{"52", "Masculin", "171", " "}
             << 3 << QStringList{"52", "Masculin", "", "", "3"} << "3" << 3;
         QTest::newRow("blank age") << enregistrement("", "", "190", "50", "5", "1") << false
                                    << QStringList{" ", " ", "190", "50"} << 5 << QStringList{"", "", "190", "50", "5"}
                                    << "1" << 1;
         QTest::newRow("display mode NUL") << enregistrement("40", "", "", "", "1", QByteArray(1, '\0')) << false
-                                          << QStringList{"40", " ", " ", " "} << 1
+                                          << QStringList{"40", " ", "178", " "} << 1
                                           << QStringList{"40", "", "", "", "1"} << "1" << 1;
         // A blank mode leaves the boxes as designed (the third ticked).
         QTest::newRow("display mode blank") << enregistrement("40", "", "", "", "0", " ") << false
-                                            << QStringList{"40", " ", " ", " "} << 0
+                                            << QStringList{"40", " ", "180", " "} << 0
                                             << QStringList{"40", "", "", "", "0"} << " " << 3;
         // Unusable files give the values of a file without a record.
         QTest::newRow("cut short") << QByteArray("35 F\xe9minin 185") << true << blancs << 0 << persoBlanc << "1" << 1;

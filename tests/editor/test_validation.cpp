@@ -89,8 +89,9 @@ private Q_SLOTS:
             << ligneEntete("Tour", "Non", "0") << false << QString();
         QTest::newRow("announcement file") << Lignes{entete, annonce} << 2 << 11 << "bip.wav"
             << avec(annonce, {{11, "bip.wav"}}) << false << QString();
+        // With a stored age of 40 and the first formula: 180 x 70 / 100.
         QTest::newRow("heart rate") << Lignes{entete, avec(ordinaire, {{13, " "}})} << 2 << 13 << "70 %"
-            << avec(ordinaire, {{13, "70 %"}}) << false << QString();
+            << avec(ordinaire, {{13, "126-70 %"}}) << false << QString();
         QTest::newRow("heart rate taken back") << Lignes{entete, ordinaire} << 2 << 13 << " "
             << avec(ordinaire, {{13, " "}}) << false << QString();
     }
@@ -105,6 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, astuce);
         MessageBoxRecorder boites;
         auto &c = editeur(lignes);
+        g().AgePerso = QStringLiteral("40");
 
         cliquer(c, ligne, col);
         QVERIFY(c.Combo1->isVisible());

@@ -19,6 +19,20 @@
 
 namespace korbalin::test {
 
+DialogueFichierRecorder::DialogueFichierRecorder(QStringList r)
+    : reponses(std::move(r))
+{
+    m_previous = setDialogueFichierHandler([this](const DemandeFichier &d) {
+        demandes.append(d);
+        return reponses.isEmpty() ? QString() : reponses.takeFirst();
+    });
+}
+
+DialogueFichierRecorder::~DialogueFichierRecorder()
+{
+    setDialogueFichierHandler(m_previous);
+}
+
 MessageBoxRecorder::MessageBoxRecorder(int reponse)
     : m_reponse(reponse)
 {

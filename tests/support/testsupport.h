@@ -1,4 +1,5 @@
 #pragma once
+#include "common/dialoguefichier.h"
 #include "common/messagebox.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <sys/resource.h>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 
 class QMenu;
@@ -28,6 +30,20 @@ public:
 private:
     MessageBoxHandler m_previous;
     int m_reponse;
+};
+
+// Answers the file dialogs shown while it lives with `reponses`, in order
+// (then as cancelled), and records what each asked for.
+class DialogueFichierRecorder
+{
+public:
+    explicit DialogueFichierRecorder(QStringList reponses = {});
+    ~DialogueFichierRecorder();
+    QStringList reponses;
+    QList<DemandeFichier> demandes;
+
+private:
+    DialogueFichierHandler m_previous;
 };
 
 // The private sound server of the test command: its address, and whether one

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace korbalin {
+
+// One request to the file dialog: open an existing file or choose where to
+// save, starting in `dossier`, offering the files that match `filtre`
+// ("Fichiers (Séances) (*.tq2)"), with `nom` proposed.
+struct DemandeFichier
+{
+    enum Mode { Ouvrir, Enregistrer };
+    Mode mode = Ouvrir;
+    QString dossier;
+    QString filtre;
+    QString nom;
+};
+
+using DialogueFichierHandler = std::function<QString(const DemandeFichier &)>;
+
+// Every file dialog of the program goes through here: the chosen path, or an
+// empty text when the user cancelled. The dialog asks no question of its own
+// about an existing file: the caller does. Blocks until answered.
+QString DialogueFichier(const DemandeFichier &demande);
+
+// Replaces the real dialog (tests answer it); an empty handler puts the real
+// dialog back. Returns the previous handler.
+DialogueFichierHandler setDialogueFichierHandler(DialogueFichierHandler handler);
+
+} // namespace korbalin

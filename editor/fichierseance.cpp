@@ -1,0 +1,190 @@
+#include "fichierseance.h"
+
+#include "common/recordfile.h"
+#include "common/vbval.h"
+
+#include <cmath>
+
+namespace korbalin {
+
+namespace {
+
+const RecordLayout &disposition()
+{
+    static const RecordLayout d({15, 15, 15, 13, 13, 3, 2, 8, 50, 11, 5}, kLongueurEnregistrement);
+    return d;
+}
+
+const RecordLayout &ancienneDisposition()
+{
+    static const RecordLayout d({15, 15, 15, 13, 13, 3, 2, 8}, kLongueurAncienEnregistrement);
+    return d;
+}
+
+enum Champ { cCompte, cType, cCadence, cPlateau, cBraquet, cRepeter, cFois, cDuree, cAnnonce, cFrequence, cFin };
+constexpr int kLargeurs[] = {15, 15, 15, 13, 13, 3, 2, 8, 50, 11, 5};
+constexpr int kDebuts[] = {0, 15, 30, 45, 58, 71, 74, 76, 84, 134, 145};
+
+// A field's text without the blanks around it (blanks only, as stored).
+QString sansBlancs(QStringView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && v[b] == u' ')
+        ++b;
+    while (e > b && v[e - 1] == u' ')
+        --e;
+    return v.mid(b, e - b).toString();
+}
+
+QByteArray enregistrement(const QByteArray &octets, qint64 n, int longueur)
+{
+    return octets.mid((n - 1) * longueur, longueur);
+}
+
+// A count read from a header field: whole, never negative, bounded so that
+// no arithmetic on it can overflow.
+qint64 compteLu(const QString &champ)
+{
+    const double v = Val(champ);
+    if (!(v >= 1))
+        return 0;
+    return qint64(std::min(v, 1e12));
+}
+
+// Records 1 to `compte` that a file of `taille` bytes holds wholly; -1 when it
+// ends inside one of them.
+qint64 enregistrementsEntiers(qint64 taille, int longueur, qint64 compte)
+{
+    const qint64 entiers = taille / longueur;
+    if (entiers >= compte)
+        return compte;
+    return taille % longueur == 0 ? entiers : -1;
+}
+
+} // namespace
+
+bool nomAnnonceSimple(const QString &nom)
+{
+    const QString t = nom.trimmed();
+    if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String(".."))
+        return false;
+    for (QChar c : t)
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+LectureSeance lireSeance(const QByteArray &octets)
+{
+    LectureSeance r;
+    if (octets.isEmpty()) {
+        r.etat = LectureSeance::Vide;
+        return r;
+    }
+    const QByteArray tete = enregistrement(octets, 1, kLongueurEnregistrement);
+    const QStringList champs = disposition().unpack(tete);
+    if (champs[cAnnonce] != QLatin1String("ver2")) {
+        r.etat = octets.size() < kLongueurAncienEnregistrement ? LectureSeance::Tronque : LectureSeance::AncienFormat;
+        return r;
+    }
+    if (octets.size() < kLongueurEnregistrement) {
+        r.etat = LectureSeance::Tronque;
+        return r;
+    }
+    r.repeter = champs[cRepeter];
+    r.fois = int(Val(champs[cFois]));
+    r.compte = compteLu(champs[cCompte]);
+    if (r.compte < 1) {
+        r.etat = LectureSeance::Illisible;
+        return r;
+    }
+    const qint64 n = enregistrementsEntiers(octets.size(), kLongueurEnregistrement, r.compte);
+    if (n < 0) {
+        r.etat = LectureSeance::Tronque;
+        return r;
+    }
+    // Windows-1252 gives one character a byte: the records are decoded in
+    // one pass and cut into fields by their byte offsets.
+    const QByteArray utiles = octets.left(n * kLongueurEnregistrement);
+    const QString texte = depuisCp1252(utiles);
+    const bool parOctet = texte.size() == utiles.size();
+    r.sequences.reserve(n - 1);
+    for (qint64 i = 2; i <= n; ++i) {
+        const qsizetype debut = (i - 1) * kLongueurEnregistrement;
+        const QString e = parOctet ? texte.mid(debut, kLongueurEnregistrement)
+                                   : depuisCp1252(enregistrement(octets, i, kLongueurEnregistrement));
+        auto champ = [&e](Champ c) { return QStringView(e).mid(kDebuts[c], kLargeurs[c]); };
+        SequenceFichier s;
+        s.type = sansBlancs(champ(cType));
+        s.cadence = sansBlancs(champ(cCadence));
+        s.plateau = sansBlancs(champ(cPlateau));
+        s.braquet = sansBlancs(champ(cBraquet));
+        s.duree = sansBlancs(champ(cDuree));
+        s.annonceBrute = champ(cAnnonce).toString();
+        s.frequence = sansBlancs(champ(cFrequence));
+        r.sequences << s;
+    }
+    r.etat = LectureSeance::Ok;
+    return r;
+}
+
+QByteArray convertirAncienneSeance(const QByteArray &octets)
+{
+    if (octets.size() < kLongueurAncienEnregistrement)
+        return {};
+    const QStringList tete = ancienneDisposition().unpack(enregistrement(octets, 1, kLongueurAncienEnregistrement));
+    const qint64 m = enregistrementsEntiers(octets.size(), kLongueurAncienEnregistrement, compteLu(tete[cCompte]));
+    if (m < 1)
+        return {};
+    const QByteArray marque = QByteArray("ver2").leftJustified(kLongueurAnnonce, ' ');
+    const QByteArray blancs = QByteArray(kLongueurEnregistrement - kLongueurAncienEnregistrement - kLongueurAnnonce, ' ');
+    QByteArray sortie;
+    sortie.reserve(m * kLongueurEnregistrement);
+    for (qint64 r = 1; r <= m; ++r) {
+        sortie.append(enregistrement(octets, r, kLongueurAncienEnregistrement));
+        sortie.append(r == 1 ? marque : QByteArray(kLongueurAnnonce, ' '));
+        sortie.append(blancs);
+    }
+    return sortie;
+}
+
+QByteArray ecrireSeance(const QString &repeter, const QString &fois, const QList<SequenceFichier> &sequences)
+{
+    QList<QStringList> enregistrements;
+    enregistrements.reserve(sequences.size() + 1);
+    QStringList tete(cFin + 1);
+    tete[cCompte] = QString::number(sequences.size() + 1);
+    tete[cRepeter] = repeter;
+    tete[cFois] = fois;
+    tete[cAnnonce] = QStringLiteral("ver2");
+    enregistrements << tete;
+    for (const SequenceFichier &s : sequences) {
+        QStringList c(cFin + 1);
+        c[cType] = s.type;
+        c[cCadence] = s.cadence;
+        c[cPlateau] = s.plateau;
+        c[cBraquet] = s.braquet;
+        c[cDuree] = s.duree;
+        c[cAnnonce] = s.annonceBrute;
+        c[cFrequence] = s.frequence;
+        enregistrements << c;
+    }
+
+    // Windows-1252 gives one byte a character: the fields are laid out as
+    // text and encoded in one pass. Text that would not keep that (a
+    // character outside the basic plane) is encoded field by field.
+    QString texte;
+    texte.reserve(enregistrements.size() * kLongueurEnregistrement);
+    for (const QStringList &e : std::as_const(enregistrements))
+        for (int c = 0; c <= cFin; ++c)
+            texte += e[c].left(kLargeurs[c]).leftJustified(kLargeurs[c], u' ');
+    QByteArray sortie = versCp1252(texte);
+    if (sortie.size() == texte.size())
+        return sortie;
+    sortie.clear();
+    for (const QStringList &e : std::as_const(enregistrements))
+        sortie.append(disposition().pack(e));
+    return sortie;
+}
+
+} // namespace korbalin

@@ -1,0 +1,573 @@
+// The list commands of the editor: saving the grid to a workout file (the
+// bytes, the overwrite question, ".tq2" added, failures that keep the file
+// and the list), appending a saved workout (repeats, separators, names,
+// captions, an older file converted in place or left alone, refusals),
+// emptying the list and the print button.
+#include "grille.h"
+#include "seancefixture.h"
+
+#include "editor/listefichiers.h"
+#include "runner/korbal.h"
+#include "widgets/mybutton.h"
+#include "widgets/myframe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace korbalin;
+using namespace korbalin::test;
+
+namespace {
+
+const QString kRepete = QStringLiteral("-----Répète--(%1)");
+const QString kFin = QStringLiteral("----------------");
+
+QString dossierSeances() { return g().RepSeances; }
+QString cheminSeance(const QString &nom) { return QDir(g().RepSeances).filePath(nom); }
+
+void ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+QStringList fichiersDuDossier()
+{
+    return QDir(g().RepSeances).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The new workout as the editor builds it.
+CreerCycle &nouvelleSeance()
+{
+    auto &c = editeur({});
+    c.CreerSeance();
+    return c;
+}
+
+// The grid as the rows' texts, one list a row.
+QList<QStringList> grille(const CreerCycle &c)
+{
+    QList<QStringList> l;
+    for (int i = 1; i <= c.ListView1->nombreLignes(); ++i)
+        l << cellules(c, i);
+    return l;
+}
+
+// Answers the message boxes in turn, recording them.
+struct Boites
+{
+    explicit Boites(QList<int> r = {}) : reponses(std::move(r))
+    {
+        avant = setMessageBoxHandler([this](const MessageBoxRequest &m) {
+            shown << m;
+            return reponses.isEmpty() ? int(vbOK) : reponses.takeFirst();
+        });
+    }
+    ~Boites() { setMessageBoxHandler(avant); }
+    QList<int> reponses;
+    QList<MessageBoxRequest> shown;
+    MessageBoxHandler avant;
+};
+
+// A workout worth saving: a repeated header, ordinary rows, a long kind, a
+// separator, an unfinished row in the middle, an announcement row.
+QList<QStringList> seanceASauver()
+{
+    QStringList separateur = ligneOrdinaire(4, "-----", "-----");
+    separateur[2] = kRepete.arg(2);
+    separateur[4] = separateur[5] = separateur[6] = QStringLiteral("-----");
+    return {ligneEntete("Tour", "Oui", "3", "01:46:30"),
+            ligneOrdinaire(2, "Echauffement", "00:10:00", "140-70 %"),
+            ligneOrdinaire(3, "Augmentation Progressive", "00:20:00", "000"),
+            separateur,
+            ligneNouvelle(5),
+            ligneAnnonce(6, QStringLiteral("bip.wav").leftJustified(50)),
+            ligneOrdinaire(7, "Récupération", "00:05:30", "000")};
+}
+
+QByteArray octetsSauves()
+{
+    return entete("5", "Oui", "3")
+         + sequence("Echauffement", "90 \xE0 100", "Petit Plateau", "Grand Braquet", "00:10:00", "-----", "140-70 %")
+         + sequence("Augmentation Pr", "90 \xE0 100", "Petit Plateau", "Grand Braquet", "00:20:00")
+         + sequence("Annonce Vocale", "-----", "-----", "-----", "-----", "bip.wav", "-----")
+         + sequence(kRecup, "90 \xE0 100", "Petit Plateau", "Grand Braquet", "00:05:30");
+}
+
+// Runs `f` with the file-system rights of an ordinary user when the tests
+// run as root, so that a folder's rights apply.
+template <class F>
+void commeUtilisateur(F f)
+{
+    if (geteuid() != 0) {
+        f();
+        return;
+    }
+    QVERIFY(seteuid(65534) == 0);
+    f();
+    QVERIFY(seteuid(0) == 0);
+}
+
+} // namespace
+
+class TestFichiers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        preparerDossiers();
+        g().RepSeances = g().RepApp + QStringLiteral("chronodat/");
+        QVERIFY(QDir().mkpath(g().RepSeances));
+        definirEchelleTemps(0.01);
+    }
+    void cleanup()
+    {
+        FormRegistry::instance().unloadAll();
+        definirEchelleTemps(1);
+    }
+
+    // ---- Save -----------------------------------------------------------------
+
+    // The file holds the rows with a kind, byte for byte; a name typed without
+    // ".tq2" gets it; the grid then shows a new workout and the file is listed.
+    void saveWritesTheRecords()
+    {
+        auto &c = editeur(seanceASauver());
+        DialogueFichierRecorder dialogue({cheminSeance("Tour")});
+        Boites boites;
+        c.Command6_Click();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(dialogue.demandes.size(), 1);
+        const DemandeFichier &d = dialogue.demandes.first();
+        QCOMPARE(d.mode, DemandeFichier::Enregistrer);
+        QCOMPARE(d.dossier, dossierSeances());
+        QCOMPARE(d.filtre, QStringLiteral("Fichiers (Séances) (*.tq2)"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Séance \\d\\d \\d\\d \\d\\d$")).match(d.nom).hasMatch(),
+                 qPrintable(d.nom));
+
+        QCOMPARE(fichiersDuDossier(), QStringList{"Tour.tq2"});
+        QCOMPARE(lire(cheminSeance("Tour.tq2")), octetsSauves());
+        QCOMPARE(c.ListView1->nombreLignes(), 2);
+        QCOMPARE(cellules(c, 1), ligneEntete());
+        QCOMPARE(cellules(c, 2).at(CreerCycle::ColSeance - 1), QStringLiteral("Ajouter Séquence =>"));
+        QCOMPARE(c.File2->ListCount(), 1);
+        QCOMPARE(c.File2->List(0), QStringLiteral("Tour.tq2"));
+    }
+
+    // Saved then appended: the same rows come back.
+    void saveThenLoad()
+    {
+        auto &c = editeur(seanceASauver());
+        {
+            DialogueFichierRecorder dialogue({cheminSeance("Aller.tq2")});
+            Boites boites;
+            c.Command6_Click();
+        }
+        DialogueFichierRecorder dialogue({cheminSeance("Aller.tq2")});
+        Boites boites;
+        c.AjouterSeanceEnregistree();
+        QVERIFY(boites.shown.isEmpty());
+        // Fois "3": three copies of the four sequences, each followed by a
+        // separator.
+        QCOMPARE(c.ListView1->nombreLignes(), 1 + 3 * 5);
+        const QStringList premiere = cellules(c, 2);
+        QCOMPARE(premiere.mid(3, 4), (QStringList{"Echauffement", "90 à 100", "Petit Plateau", "Grand Braquet"}));
+        QCOMPARE(premiere.at(9), QStringLiteral("00:10:00"));
+        QCOMPARE(premiere.at(12), QStringLiteral("140-70 %"));
+        QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Augmentation Pr"));
+        QCOMPARE(cellules(c, 4).at(10), QStringLiteral("bip.wav").leftJustified(50));
+        QCOMPARE(cellules(c, 5).at(3), QStringLiteral("Récupération"));
+        QCOMPARE(cellules(c, 6).at(2), kRepete.arg(2));
+        // 3 x (10 + 20 + 5.5) minutes.
+        QCOMPARE(cellules(c, 1).at(9), QStringLiteral("01:46:30"));
+    }
+
+    void saveRefusedWhileTheLastRowIsUnfinished_data()
+    {
+        QTest::addColumn<QStringList>("derniere");
+        QTest::newRow("no kind") << ligneNouvelle(3);
+        QTest::newRow("no duration") << ligneOrdinaire(3, "Plat", "00:00:00");
+    }
+    void saveRefusedWhileTheLastRowIsUnfinished()
+    {
+        QFETCH(QStringList, derniere);
+        const QList<QStringList> lignes{ligneEntete(), ligneOrdinaire(2), derniere};
+        auto &c = editeur(lignes);
+        DialogueFichierRecorder dialogue({cheminSeance("X.tq2")});
+        Boites boites;
+        c.Command6_Click();
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Données Manquantes..."));
+        QCOMPARE(boites.shown[0].text, QStringLiteral("Vous voulez (Enregistrer), mais une Ligne n'est pas Terminée...!"));
+        QCOMPARE(boites.shown[0].style, 4144);
+        QVERIFY(dialogue.demandes.isEmpty());
+        QVERIFY(fichiersDuDossier().isEmpty());
+        QCOMPARE(grille(c), lignes);
+    }
+
+    // An existing name: Cancel opens the dialog again, OK replaces the file
+    // whole (no old record stays behind it).
+    void overwriteQuestion()
+    {
+        const QString chemin = cheminSeance("Tour.tq2");
+        QByteArray ancien = entete("10", "Non", "0");
+        for (int i = 0; i < 9; ++i)
+            ancien += sequenceB();
+        ecrire(chemin, ancien);
+
+        auto &c = editeur(seanceASauver());
+        DialogueFichierRecorder dialogue({chemin, chemin});
+        Boites boites({vbCancel, vbOK});
+        c.Command6_Click();
+        QCOMPARE(dialogue.demandes.size(), 2);
+        QCOMPARE(boites.shown.size(), 2);
+        for (const MessageBoxRequest &m : boites.shown) {
+            QCOMPARE(m.title, QStringLiteral("Contrôle Existance Fichier..."));
+            QCOMPARE(m.text, QStringLiteral("Ce Nom de Séance (") + chemin
+                                 + QStringLiteral(") éxiste Déjà...!\r\nConfirmez son Remplacement en Cliquant sur "
+                                                  "(OK)\r\nou, Changer le Répertoire de Destination...\r\nou, "
+                                                  "Rebaptisez-le en Cliquant sur (Annuler)...!"));
+            QCOMPARE(m.style, 4145);
+        }
+        QCOMPARE(lire(chemin), octetsSauves());
+        QCOMPARE(fichiersDuDossier(), QStringList{"Tour.tq2"});
+    }
+
+    void cancelledDialogWritesNothing()
+    {
+        const QList<QStringList> lignes = seanceASauver();
+        auto &c = editeur(lignes);
+        DialogueFichierRecorder dialogue;
+        Boites boites;
+        c.Command6_Click();
+        QCOMPARE(dialogue.demandes.size(), 1);
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(fichiersDuDossier().isEmpty());
+        QCOMPARE(grille(c), lignes);
+    }
+
+    // A save that cannot be written keeps the old file byte for byte and the
+    // list as it was, and says so.
+    void failedSaveKeepsFileAndList_data()
+    {
+        QTest::addColumn<bool>("dossierProtege");
+        QTest::newRow("read-only folder") << true;
+        QTest::newRow("disk full") << false;
+    }
+    void failedSaveKeepsFileAndList()
+    {
+        QFETCH(bool, dossierProtege);
+        const QString chemin = cheminSeance("Tour.tq2");
+        const QByteArray ancien = fichierCourant();
+        ecrire(chemin, ancien);
+        const QList<QStringList> lignes = seanceASauver();
+        auto &c = editeur(lignes);
+        DialogueFichierRecorder dialogue({chemin});
+        Boites boites({vbOK, vbOK});
+        if (dossierProtege) {
+            // The folders above stay open to the ordinary user.
+            QVERIFY(chmod(QFile::encodeName(g().RepApp).constData(), 0755) == 0);
+            QVERIFY(chmod(QFile::encodeName(g().RepSeances).constData(), 0555) == 0);
+            commeUtilisateur([&] { c.Command6_Click(); });
+            QVERIFY(chmod(QFile::encodeName(g().RepSeances).constData(), 0755) == 0);
+        } else {
+            LimiteTailleFichiers limite(100);
+            QVERIFY(limite.ok());
+            c.Command6_Click();
+        }
+        QCOMPARE(boites.shown.size(), 2); // the overwrite question, then the failure
+        QCOMPARE(boites.shown[1].title, QStringLiteral("Enregistrement Impossible..."));
+        QCOMPARE(boites.shown[1].text,
+                 QStringLiteral("La Séance n'a pas pu être Enregistrée dans (") + chemin
+                     + QStringLiteral(")...!\r\nVérifiez que le Disque n'est pas Plein et que vous avez le Droit "
+                                      "d'y Écrire...\r\nAucun Fichier n'a été Modifié, et votre Liste reste "
+                                      "Affichée..."));
+        QCOMPARE(boites.shown[1].style, 4144);
+        QCOMPARE(lire(chemin), ancien);
+        QCOMPARE(fichiersDuDossier(), QStringList{"Tour.tq2"});
+        QCOMPARE(grille(c), lignes);
+    }
+
+    // ---- Load -----------------------------------------------------------------
+
+    // Appended to a new workout: its unfinished row goes, the sequences come
+    // once per pass with a separator after each, named after the file.
+    void loadRepeats_data()
+    {
+        QTest::addColumn<QByteArray>("fois");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("0") << QByteArray("0") << 1 << "00:15:30";
+        QTest::newRow("1") << QByteArray("1") << 2 << "00:31:00";
+        QTest::newRow("2") << QByteArray("2") << 2 << "00:31:00";
+        QTest::newRow("3") << QByteArray("3") << 3 << "00:46:30";
+    }
+    void loadRepeats()
+    {
+        QFETCH(QByteArray, fois);
+        QFETCH(int, copies);
+        QFETCH(QString, total);
+        ecrire(cheminSeance("Séance 1.tq2"), fichierCourant(fois));
+        auto &c = nouvelleSeance();
+        DialogueFichierRecorder dialogue({cheminSeance("Séance 1.tq2")});
+        Boites boites;
+        QTest::mouseClick(c.MyButton4, Qt::LeftButton);
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(dialogue.demandes.size(), 1);
+        QCOMPARE(dialogue.demandes[0].mode, DemandeFichier::Ouvrir);
+        QCOMPARE(dialogue.demandes[0].dossier, dossierSeances());
+
+        // The header row stays as it was, but for its total.
+        QStringList entete = ligneEntete();
+        entete[9] = total;
+        QList<QStringList> attendu{entete};
+        const int separateurs = copies > 1 ? copies : 0;
+        for (int k = 1; k <= copies; ++k) {
+            const QStringList types{"Echauffement", "Récupération", "Annonce Vocale"};
+            for (int i = 1; i <= 3; ++i) {
+                const QList<QStringList> rangs{
+                    {"Echauffement", "90 à 100", "Petit Plateau", "Grand Braquet", "00:10:00", "-----", "140-70 %"},
+                    {"Récupération", "10 à 20", "39", "17", "00:05:30", "-----", "000"},
+                    {"Annonce Vocale", "-----", "-----", "-----", "-----",
+                     QStringLiteral("Annonce du jour.wav").leftJustified(50), "-----"}};
+                const QStringList &r = rangs[i - 1];
+                attendu << QStringList{QString::number(attendu.size() + 1), "-----",
+                                       QStringLiteral("Séance 1 (%1/3)").arg(i), r[0], r[1], r[2], r[3], "-----",
+                                       "-----", r[4], r[5], "x", r[6]};
+            }
+            if (separateurs)
+                attendu << QStringList{QString::number(attendu.size() + 1), "-----",
+                                       k < copies ? kRepete.arg(k + 1) : kFin, "-----", "-----", "-----", "-----",
+                                       "-----", "-----", "-----", "-----", "x", "000"};
+        }
+        QCOMPARE(grille(c), attendu);
+        QCOMPARE(g().CompteurEditeur, 3);
+        QCOMPARE(g().NomSeanceCourante, QStringLiteral("Séance 1"));
+        QCOMPARE(c.Label8->text(), QStringLiteral("Dernière Séance Ajoutée (Séance 1)"));
+        QCOMPARE(form<Korbal>().MyFrame1->Caption(), QStringLiteral("Korbalin avec (Séance 1) (Durée : 00:00:00)"));
+        QVERIFY(!c.Timer4->Enabled());
+        QCOMPARE(fichiersDuDossier(), QStringList{"Séance 1.tq2"});
+    }
+
+    // Where the new rows go: after a complete last row or the header row;
+    // the name up to the first point; a stale tail and a count past the
+    // records.
+    void loadPlacesAndNames_data()
+    {
+        QTest::addColumn<QList<QStringList>>("avant");
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<int>("gardees");    // rows of the grid kept
+        QTest::addColumn<QStringList>("noms"); // "Nom de Séance" of the new rows
+        const QByteArray a = sequenceA(), b = sequenceB();
+        QTest::newRow("after a complete row") << QList<QStringList>{ligneEntete(), ligneOrdinaire(2)} << "Tour.2.tq2"
+                                              << entete("3", "Non", "0") + a + b << 2
+                                              << QStringList{"Tour (1/2)", "Tour (2/2)"};
+        QTest::newRow("after the header row") << QList<QStringList>{ligneEntete()} << "Col.tq2"
+                                              << entete("2", "Non", "0") + a << 1 << QStringList{"Col (1/1)"};
+        QTest::newRow("stale tail") << QList<QStringList>{ligneEntete()} << "Col.tq2"
+                                    << entete("2", "Non", "0") + a + b + b << 1 << QStringList{"Col (1/1)"};
+        QTest::newRow("count past the records")
+            << QList<QStringList>{ligneEntete(), ligneNouvelle(2)} << "Col.tq2" << entete("9", "Non", "0") + a + b << 1
+            << QStringList{"Col (1/2)", "Col (2/2)"};
+    }
+    void loadPlacesAndNames()
+    {
+        QFETCH(QList<QStringList>, avant);
+        QFETCH(QString, fichier);
+        QFETCH(QByteArray, octets);
+        QFETCH(int, gardees);
+        QFETCH(QStringList, noms);
+        ecrire(cheminSeance(fichier), octets);
+        auto &c = editeur(avant);
+        DialogueFichierRecorder dialogue({cheminSeance(fichier)});
+        Boites boites;
+        c.Command5_Click();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(c.ListView1->nombreLignes(), gardees + noms.size());
+        for (int i = 1; i <= gardees; ++i)
+            QCOMPARE(cellules(c, i).mid(0, 9), avant[i - 1].mid(0, 9));
+        QStringList lus;
+        for (int i = gardees + 1; i <= c.ListView1->nombreLignes(); ++i) {
+            lus << cellules(c, i).at(2);
+            QCOMPARE(cellules(c, i).at(0), QString::number(i));
+        }
+        QCOMPARE(lus, noms);
+        QCOMPARE(octets, lire(cheminSeance(fichier)));
+    }
+
+    // An announcement name that is not a plain file name is not kept: the
+    // row waits for the rider to choose one.
+    void loadKeepsPlainAnnouncementsOnly()
+    {
+        ecrire(cheminSeance("A.tq2"),
+               entete("3", "Non", "0") + sequence("Annonce Vocale", "-----", "-----", "-----", "-----", "../../x.wav", "-----")
+                   + sequence("Annonce Vocale", "-----", "-----", "-----", "-----", "ok.wav", "-----"));
+        auto &c = editeur({ligneEntete()});
+        DialogueFichierRecorder dialogue({cheminSeance("A.tq2")});
+        Boites boites;
+        c.AjouterSeanceEnregistree();
+        QCOMPARE(cellules(c, 2).at(10), QStringLiteral(" "));
+        QVERIFY(CreerCycle::ligneIncomplete(c.ListView1->ligne(2)));
+        QCOMPARE(cellules(c, 3).at(10), QStringLiteral("ok.wav").leftJustified(50));
+    }
+
+    // An older file: Cancel leaves it and the grid alone; OK converts it in
+    // place, whole, with no other file left, and its rows are appended.
+    void olderFile_data()
+    {
+        QTest::addColumn<int>("reponse");
+        QTest::newRow("cancel") << int(vbCancel);
+        QTest::newRow("ok") << int(vbOK);
+    }
+    void olderFile()
+    {
+        QFETCH(int, reponse);
+        const QString chemin = cheminSeance("Vieux.tq2");
+        ecrire(chemin, fichierAncien());
+        auto &c = nouvelleSeance();
+        const QList<QStringList> avant = grille(c);
+        DialogueFichierRecorder dialogue({chemin});
+        Boites boites({reponse});
+        c.AjouterSeanceEnregistree();
+        QCOMPARE(boites.shown.size(), 1);
+        const MessageBoxRequest &m = boites.shown[0];
+        QCOMPARE(m.title, QStringLiteral("Fichier non compatible avec cette Version..."));
+        QCOMPARE(m.style, 4145);
+        QCOMPARE(m.text,
+                 QStringLiteral("Ce fichier est d'une Version Antérieure, il n'est plus compatible avec la Version "
+                                "Actuelle du Logiciel...\r\n\r\nJe peux éssayer de le Convertir, mais il ne pourra "
+                                "plus être Utilisé par une Ancienne Version du Programme...\r\n\r\nToutefois il "
+                                "serait préférable de le Convertir puisque le Logiciel Actuel Dispose de "
+                                "Fonctionnalités Supplémentaires...\r\n\r\nAcceptez-vous la Conversion Oui/Non ?"));
+        QCOMPARE(g().NomSeanceCourante, QStringLiteral("Vieux"));
+        QCOMPARE(c.Label8->text(), QStringLiteral("Dernière Séance Ajoutée (Vieux)"));
+        QCOMPARE(fichiersDuDossier(), QStringList{"Vieux.tq2"});
+        if (reponse == vbCancel) {
+            QCOMPARE(lire(chemin), fichierAncien());
+            QCOMPARE(grille(c), avant);
+            return;
+        }
+        const QByteArray ancien = fichierAncien();
+        QByteArray attendu;
+        for (int r = 0; r < 3; ++r)
+            attendu += ancien.mid(r * 84, 84) + champ(r == 0 ? "ver2" : "", 50) + QByteArray(16, ' ');
+        QCOMPARE(lire(chemin), attendu);
+        QCOMPARE(c.ListView1->nombreLignes(), 3);
+        QCOMPARE(cellules(c, 2),
+                 (QStringList{"2", "-----", "Vieux (1/2)", "Récupération", "90", "Petit Plateau", "17", "-----", "-----",
+                              "00:02:00", "-----", "x", ""}));
+        QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Sprint"));
+        QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
+    }
+
+    // Files that cannot be appended are refused with a box; nothing is
+    // created or changed, in the grid, the captions or the folder.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QByteArray>("octets"); // "<absent>": no such file
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("texte"); // %1: the path
+        const QString illisible = QStringLiteral("Ce Fichier de Séance (%1) est Incomplet ou Endommagé...!\r\nIl ne "
+                                                 "peut pas être Chargé, la Liste Actuelle n'a pas été Modifiée...");
+        QTest::newRow("missing") << "Absent.tq2" << QByteArray("<absent>") << "Fichier Introuvable..."
+                                 << "Cette Séance (%1) n'existe pas...!\r\nChoisissez une Séance déjà Enregistrée dans "
+                                    "la Liste des Séances...";
+        QTest::newRow("empty") << "Vide.tq2" << QByteArray() << "Fichier Illisible..."
+                               << "Ce Fichier de Séance (%1) est Vide...!\r\nIl ne contient aucune Séquence et ne peut "
+                                  "pas être Chargé...";
+        QTest::newRow("truncated") << "Coupe.tq2" << (entete("3", "Non", "0") + sequenceA() + sequenceB()).left(380)
+                                   << "Fichier Illisible..." << illisible;
+        QTest::newRow("no count") << "Zero.tq2" << entete("0", "Non", "0") + sequenceA() << "Fichier Illisible..."
+                                  << illisible;
+        QTest::newRow("older, cut") << "Vieux.tq2" << fichierAncien().left(200) << "Fichier Illisible..." << illisible;
+    }
+    void refusals()
+    {
+        QFETCH(QString, fichier);
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, titre);
+        QFETCH(QString, texte);
+        const QString chemin = cheminSeance(fichier);
+        if (octets != "<absent>")
+            ecrire(chemin, octets);
+        auto &c = nouvelleSeance();
+        g().NomSeanceCourante = QStringLiteral("Avant");
+        c.Label8->setText(QStringLiteral("titre"));
+        const QList<QStringList> avant = grille(c);
+        const QStringList dossier = fichiersDuDossier();
+        DialogueFichierRecorder dialogue({chemin});
+        Boites boites;
+        c.AjouterSeanceEnregistree();
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown[0].title, titre);
+        QCOMPARE(boites.shown[0].text, texte.arg(chemin));
+        QCOMPARE(boites.shown[0].style, 4144);
+        QCOMPARE(grille(c), avant);
+        QCOMPARE(fichiersDuDossier(), dossier);
+        QCOMPARE(lire(chemin), octets);
+        QCOMPARE(g().NomSeanceCourante, QStringLiteral("Avant"));
+        QCOMPARE(c.Label8->text(), QStringLiteral("titre"));
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        auto &c = nouvelleSeance();
+        const QList<QStringList> avant = grille(c);
+        DialogueFichierRecorder dialogue;
+        Boites boites;
+        c.AjouterSeanceEnregistree();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(grille(c), avant);
+    }
+
+    // ---- Empty the list, print ---------------------------------------------------
+
+    void emptyTheList()
+    {
+        auto &c = editeur(seanceASauver());
+        g().NomSeanceCourante = QStringLiteral("Tour");
+        auto &k = form<Korbal>();
+        k.Timer6->setEnabled(false);
+        Boites boites;
+        QTest::mouseClick(c.Command4, Qt::LeftButton);
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(k.Timer6->Enabled());
+        QVERIFY(g().NomSeanceCourante.isEmpty());
+        QCOMPARE(c.ListView1->nombreLignes(), 2);
+        QCOMPARE(cellules(c, 1), ligneEntete());
+        QCOMPARE(c.Label8->text(), QStringLiteral("(Aucune Séance Programmée)  =>  (Durée : 00:00:00)"));
+    }
+
+    void printButtonOfThisVersion()
+    {
+        auto &c = editeur(seanceASauver());
+        Boites boites;
+        c.Command35_Click();
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Imprimante Demandé..."));
+        QCOMPARE(boites.shown[0].text,
+                 QStringLiteral("Désolé...La Fonction Imprimante n'est pas Disponible dans cette Version..."));
+        QCOMPARE(boites.shown[0].style, 64);
+        QVERIFY(!c.Command35->isEnabled());
+        c.ControlerLignes();
+        QVERIFY(!c.Command35->isEnabled());
+    }
+};
+
+KORBALIN_TEST_MAIN_ECRAN(TestFichiers)
+#include "test_fichiers.moc"

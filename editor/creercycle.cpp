@@ -257,6 +257,15 @@ CreerCycle::CreerCycle()
     nommer(mnAjouterLigne, "mnAjouterLigne");
     mnAjouterLigne->setIcon(iconeKorbal(QStringLiteral("liste")));
     mnSupprimer->setEnabled(false);
+    mnMenu = new QMenu(QStringLiteral("Menu"), this);
+    nommer(mnMenu, "mnMenu");
+    mnSortir = mnMenu->addAction(QStringLiteral("Retour Page Principale"));
+    nommer(mnSortir, "mnSortir");
+    mnMenu->addSeparator();
+    mnImprim = mnMenu->addAction(QStringLiteral("Imprimer la Liste"));
+    nommer(mnImprim, "mnImprim");
+    connect(mnSortir, &QAction::triggered, this, &CreerCycle::mnSortir_Click);
+    connect(mnImprim, &QAction::triggered, this, &CreerCycle::mnImprim_Click);
     connect(mnAjouterLigne, &QAction::triggered, this, &CreerCycle::mnAjouterLigne_Click);
 
     Timer1 = new VbTimer(this, 10);

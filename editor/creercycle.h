@@ -351,6 +351,30 @@ public:
     void AjouterSeanceEnregistree();
     void MyButton4_Click() { AjouterSeanceEnregistree(); }
 
+    // ---- Hand-off, cycle mode, printing ----------------------------------------
+    // Start: hands the grid's workout to the runner and shows the main window.
+    void DemarrerSeance();
+    void MyButton5_Click() { DemarrerSeance(); }
+    // Whether the hand-off takes a sequence row: neither a separator nor a
+    // row without a duration that reads as a time (announcement rows have
+    // none and are taken).
+    static bool ligneConfiee(const QTreeWidgetItem *ligne);
+    // A duration cell that is neither "-----" nor a time.
+    static bool dureeIllisible(const QString &duree);
+    // Cycle mode on or off (the hidden MyButton3).
+    void BasculerModeCycle();
+    void MyButton3_Click() { BasculerModeCycle(); }
+    // "Ajouter une Séquence" of MyButton4 once cycle mode has been left.
+    void AjouterLigneCycle();
+    // Opens the print window (the hidden menu's "Imprimer la Liste").
+    void LancerImpression();
+    void mnImprim_Click() { LancerImpression(); }
+    void mnSortir_Click() { RetourPagePrincipale(); }
+    // The editor's menu "Menu": never shown, its items reached as routines.
+    QMenu *mnMenu;
+    QAction *mnSortir;
+    QAction *mnImprim;
+
     // ---- Back to the main window ---------------------------------------------
     void RetourSansVider();
     void MyButton6_Click() { RetourSansVider(); }

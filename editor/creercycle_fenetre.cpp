@@ -228,6 +228,8 @@ void CreerCycle::construireBoutons()
     connect(MyButton7, &MyButton::Click, this, &CreerCycle::MyButton7_Click);
     connect(MyButton11, &MyButton::Click, this, &CreerCycle::MyButton11_Click);
     connect(MyButton4, &MyButton::Click, this, &CreerCycle::MyButton4_Click);
+    connect(MyButton3, &MyButton::Click, this, &CreerCycle::MyButton3_Click);
+    connect(MyButton5, &MyButton::Click, this, &CreerCycle::MyButton5_Click);
     connect(Command4, &MyButton::Click, this, &CreerCycle::Command4_Click);
     connect(Command5, &MyButton::Click, this, &CreerCycle::Command5_Click);
     connect(Command6, &MyButton::Click, this, &CreerCycle::Command6_Click);

@@ -185,6 +185,11 @@ void CreerCycle::AjouterSeanceEnregistree()
     PrologueEditeur();
     DisposerColonnes();
     Label7->setText(kZero);
+    // Once cycle mode has been left, the button adds a row instead.
+    if (MyButton4->Caption() != QStringLiteral("Ajouter une Séance")) {
+        AjouterLigneCycle();
+        return;
+    }
 
     DemandeFichier d;
     d.mode = DemandeFichier::Ouvrir;

@@ -25,8 +25,14 @@ const QColor kCouleurComplete(0, 0, 255);   // &HFF0000
 bool CreerCycle::ligneIncomplete(const QTreeWidgetItem *ligne)
 {
     const QString genre = cellule(ligne, ColSequence);
-    return genre == kVide || cellule(ligne, ColDuree) == kZero
-        || (genre == kAnnonceVocale && cellule(ligne, ColAnnonces) == kVide);
+    const QString duree = cellule(ligne, ColDuree);
+    if (genre == kVide || duree == kZero)
+        return true;
+    if (genre == kAnnonceVocale)
+        return cellule(ligne, ColAnnonces) == kVide;
+    // A duration that does not read as a time (from a damaged file) cannot
+    // be run: the row waits for a duration to be chosen.
+    return dureeIllisible(duree);
 }
 
 void CreerCycle::ControlerLignes()

@@ -297,9 +297,10 @@ void Korbal::construireCompteARebours()
                          QStringLiteral("Compte à Rebours avant le Démarrage de la Séance d'Entraînement"), 240, 120,
                          11205, 375, Qt::AlignCenter, police(13, true));
     Label13->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
-    Label19 = creerLabel(p, "Label19", QString(), 240, 495, 11205, 360, Qt::AlignCenter, police(11));
+    // The workout's title and duration, on two lines, above the digits.
+    Label19 = creerLabel(p, "Label19", QString(), 240, 480, 11205, 600, Qt::AlignCenter, police(10));
     Image19 = creerImage(p, "Image19", QString(), 240, 1080, 3480, 3360);
-    Label9 = creerLabel(p, "Label9", QString(), 3840, 960, 4440, 3480, Qt::AlignCenter, police(144, true));
+    Label9 = creerLabel(p, "Label9", QString(), 3840, 1080, 4440, 3360, Qt::AlignCenter, police(144, true));
     Label9->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
     Label14 = creerLabel(p, "Label14", QStringLiteral("Durée Chrono (sec)"), 8400, 1080, 1815, 300, Qt::AlignCenter);
     Combo5 = creerListe(p, "Combo5", 8400, 1395, 1815, 360);

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -26,6 +28,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Korbalin"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korbalin.svg")));
+    // Qt's own dialogs (files, printing) speak French as the rest does; without
+    // the translation they keep their English texts.
+    QTranslator traductionQt;
+    if (traductionQt.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traductionQt);
 
     auto &k = korbalin::form<korbalin::Korbal>();
     k.Form_Load();

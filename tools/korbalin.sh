@@ -17,7 +17,7 @@ packages=(
   libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
-  xvfb xauth poppler-utils fonts-dejavu-core
+  xvfb xauth poppler-utils fonts-dejavu-core qt6-translations-l10n
 )
 
 install_packages() {

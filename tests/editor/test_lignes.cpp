@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("announcement chosen") << ligneAnnonce(2, "bip.wav") << false;
         QTest::newRow("separator") << separateur(2) << false;
         QTest::newRow("complete") << ligneOrdinaire(2) << false;
+        QTest::newRow("unreadable duration") << ligneOrdinaire(2, "Plat", "") << true;
+        QTest::newRow("duration past 23 hours") << ligneOrdinaire(2, "Plat", "24:00:00") << true;
         QStringList sansAnnonce = ligneOrdinaire(2);
         sansAnnonce[CreerCycle::ColAnnonces - 1] = QStringLiteral(" ");
         QTest::newRow("ordinary row, announcement blank") << sansAnnonce << false;

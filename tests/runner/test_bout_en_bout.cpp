@@ -1,8 +1,9 @@
-// End to end: a three-sequence workout handed over as the editor's Start
-// hands it over, counted down and run in fast time by the window's own
+// End to end: a three-sequence workout entered in the editor and handed
+// over by its Start, counted down and run in fast time by the window's own
 // timers, with the real cue player into a null sink of its own on the private
 // sound server. Every cue the chain calls for is heard on the sink's monitor,
 // in order, and nothing else.
+#include "../editor/saisie.h"
 #include "../platform/puitprive.h"
 #include "deroulementessai.h"
 
@@ -60,9 +61,14 @@ private Q_SLOTS:
         QVERIFY2(moniteur.start(&erreur), qPrintable(erreur));
         QTest::qWait(300);
 
-        test::confierSeance(*k, {{"Plat", "90", "50", "17", "00:00:03", ""},
-                                 {"Sprint", "120", "Grand Plateau", "Petit Braquet", "00:00:03", ""},
-                                 {"Montée", "60 à 70", "34", "20", "00:00:03", ""}});
+        auto &editeur = form<CreerCycle>();
+        editeur.MyButton9_Click();
+        QVERIFY(test::saisirSeance(editeur, {{"Plat", "90", "50", "17", "00:00:03"},
+                                            {"Sprint", "120", "Grand Plateau", "Petit Braquet", "00:00:03"},
+                                            {"Montée", "60 à 70", "34", "20", "00:00:03"}}));
+        editeur.CalculerDureeTotale();
+        editeur.DemarrerSeance();
+        QCOMPARE(g().NbSequences, 3);
         QTRY_COMPARE(k->MyButton1->Caption(), QStringLiteral("Stop"));
         k->MyButton3_Click();
         QTRY_COMPARE_WITH_TIMEOUT(k->MyButton1->Caption(), QStringLiteral("Start"), 60000);

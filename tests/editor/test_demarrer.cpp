@@ -1,0 +1,285 @@
+// Start in the editor: the workout handed to the runner from the grid (rows
+// kept and left, announcement rows, repeats, unreadable durations), the
+// runner's values and captions, the paused runner left alone, a grid with
+// nothing to hand over; then the cycle mode and its add-row button.
+#include "../runner/korbalessai.h"
+#include "sonsdouble.h"
+#include "grille.h"
+
+#include "media/enruneannonce.h"
+#include "media/volumegeneral.h"
+#include "runner/korbal.h"
+#include "widgets/mybutton.h"
+#include "widgets/myframe.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+using namespace korbalin;
+using namespace korbalin::test;
+
+namespace {
+
+QStringList separateur(int numero)
+{
+    return {QString::number(numero), "-----", "-----Répète--(2)", "-----", "-----", "-----", "-----", "-----", "-----",
+            "-----", "-----", "x", "000"};
+}
+
+QStringList ligne(int numero, const QString &genre, const QString &duree, const QString &fc = "000")
+{
+    return ligneOrdinaire(numero, genre, duree, fc);
+}
+
+// The run arrays as rows "kind|cadence|chainring|gear|duration|announcement|heart rate",
+// elements 1 on, then their size.
+QStringList tableaux()
+{
+    const auto &S = g().SequencesSeance;
+    QStringList l;
+    for (int i = 1; i < S.TypeSeq.size(); ++i)
+        l << QStringList{S.TypeSeq[i], S.CadenceSeq[i], S.PlateauSeq[i], S.BraquetSeq[i], S.DureeSeq[i],
+                         S.AnnonceSeq[i], S.FCSeq[i]}
+                 .join('|');
+    return l;
+}
+
+const QString kOrdinaire = QStringLiteral("|90 à 100|Petit Plateau|Grand Braquet|");
+
+} // namespace
+
+class TestDemarrer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        // The main window loaded (its countdown list filled, its start-up
+        // cue into the cue double), then a fresh program state; waits at
+        // their real length.
+        {
+            SonsEnregistres muet;
+            demarrerKorbal(dossierTemporaire());
+        }
+        definirEchelleTemps(1);
+        preparerDossiers();
+    }
+    void cleanup() { FormRegistry::instance().unloadAll(); }
+
+    void handOff_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lignes");
+        QTest::addColumn<int>("nbSequences");
+        QTest::addColumn<int>("nbFois");
+        QTest::addColumn<QStringList>("attendus"); // elements 1 to R - 1
+        const QList<QStringList> trois{ligne(2, "Plat", "00:10:00"), ligne(3, "Sprint", "00:20:00", "150-80 %"),
+                                       ligne(4, "Repos", "00:05:30")};
+        const QStringList troisAttendus{"Plat" + kOrdinaire + "00:10:00|-----|000",
+                                        "Sprint" + kOrdinaire + "00:20:00|-----|150-80 %",
+                                        "Repos" + kOrdinaire + "00:05:30|-----|000"};
+        QTest::newRow("three rows, no repeat") << (QList<QStringList>{ligneEntete("T", "Non", "0", "00:35:30")} + trois)
+                                               << 3 << 1 << troisAttendus;
+        QTest::newRow("Fois 1") << (QList<QStringList>{ligneEntete("T", "Oui", "1", "00:35:30")} + trois) << 3 << 1
+                                << troisAttendus;
+        QTest::newRow("Fois 3") << (QList<QStringList>{ligneEntete("T", "Oui", "3", "01:46:30")} + trois) << 3 << 3
+                                << troisAttendus;
+        QTest::newRow("separator, announcement, zero duration")
+            << QList<QStringList>{ligneEntete("T", "Oui", "3", "00:30:00"), ligne(2, "Plat", "00:10:00"), separateur(3),
+                                  ligneAnnonce(4, QStringLiteral("bip.wav").leftJustified(50)),
+                                  ligne(5, "Sprint", "00:00:00")}
+            << 2 << 3
+            << QStringList{"Plat" + kOrdinaire + "00:10:00|-----|000",
+                           "Annonce Vocale|-----|-----|-----|00:00:00|bip.wav|-----", "||||||", "||||||"};
+        QTest::newRow("zero duration moves the rest up")
+            << QList<QStringList>{ligneEntete(), ligne(2, "Plat", "00:00:00"), ligne(3, "Sprint", "00:01:00")} << 1 << 1
+            << QStringList{"Sprint" + kOrdinaire + "00:01:00|-----|000", "||||||"};
+        QTest::newRow("unreadable durations are not handed over")
+            << QList<QStringList>{ligneEntete(), ligne(2, "Plat", ""), ligne(3, "Plat", "99:99:99"),
+                                  ligne(4, "Plat", "n'importe"), ligne(5, "Sprint", "00:01:00")}
+            << 1 << 1 << QStringList{"Sprint" + kOrdinaire + "00:01:00|-----|000", "||||||", "||||||", "||||||"};
+    }
+    void handOff()
+    {
+        QFETCH(QList<QStringList>, lignes);
+        QFETCH(int, nbSequences);
+        QFETCH(int, nbFois);
+        QFETCH(QStringList, attendus);
+        auto &c = editeur(lignes);
+        auto &k = form<Korbal>();
+        auto &G = g();
+        G.NumSequence = 5;
+        G.NumPassage = 2;
+        G.SonPassage = QStringLiteral("passage2.wav");
+        G.NomSeanceCourante = QStringLiteral("Tour");
+        G.DureeChronoDepart = QStringLiteral("20");
+        k.MyButton1->setCaption(QStringLiteral("Stop"));
+        MessageBoxRecorder boites;
+        QTest::mouseClick(c.MyButton5, Qt::LeftButton);
+        QVERIFY(boites.shown.isEmpty());
+
+        QCOMPARE(G.NbSequences, nbSequences);
+        QCOMPARE(G.NbFois, nbFois);
+        QCOMPARE(tableaux(), attendus);
+        QCOMPARE(G.SequencesSeance.LibelleSeq.size(), int(lignes.size()));
+        QCOMPARE(G.NumSequence, 0);
+        QCOMPARE(G.NumPassage, 0);
+        QVERIFY(G.SonPassage.isEmpty());
+        QCOMPARE(G.DureeSequence, Duree(3));
+        const QString total = lignes[0][9];
+        QCOMPARE(G.DureeRestanteSeance.text(), total);
+        QCOMPARE(k.MyButton1->Caption(), QStringLiteral("Start"));
+        QCOMPARE(k.Command7->Caption(), QStringLiteral("Pause"));
+        QCOMPARE(k.Combo5->currentText(), QStringLiteral("20"));
+        QVERIFY(k.Timer4->Enabled());
+        QVERIFY(k.Timer9->Enabled());
+        QVERIFY(c.isHidden());
+        QVERIFY(k.isVisible());
+        const QString titre = QStringLiteral("(Tour)  =>  (Durée : ") + total + QLatin1Char(')');
+        QCOMPARE(k.Label19->text(), QStringLiteral("(Tour)\r\n(Durée = ") + total + QLatin1Char(')'));
+        QCOMPARE(c.Label8->text(), titre);
+        QCOMPARE(k.MyFrame1->Caption(), titre);
+        for (QLabel *l : {k.Label4, k.Label5, k.Label6})
+            QVERIFY(l->isVisible());
+    }
+
+    // Nothing to hand over (only the header row, only separators, no row at
+    // all): the main window shows with no workout, the arrays keep what they
+    // had, no timer starts and no title changes.
+    void nothingToHandOver_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lignes");
+        QTest::newRow("header only") << QList<QStringList>{ligneEntete("T", "Non", "0", "00:00:00")};
+        QTest::newRow("separators only") << QList<QStringList>{ligneEntete(), separateur(2), separateur(3)};
+        QTest::newRow("no row") << QList<QStringList>{};
+    }
+    void nothingToHandOver()
+    {
+        QFETCH(QList<QStringList>, lignes);
+        auto &c = editeur(lignes);
+        auto &k = form<Korbal>();
+        auto &S = g().SequencesSeance;
+        S.dimensionner(1);
+        S.TypeSeq[1] = QStringLiteral("Plat");
+        g().NbSequences = 1;
+        k.Label19->setText(QStringLiteral("avant"));
+        c.DemarrerSeance();
+        QCOMPARE(g().NbSequences, 0);
+        QCOMPARE(S.TypeSeq, (QStringList{"", "Plat"}));
+        QVERIFY(!k.Timer4->Enabled());
+        QVERIFY(!k.Timer9->Enabled());
+        QCOMPARE(k.Label19->text(), QStringLiteral("avant"));
+        QVERIFY(c.isHidden());
+        QVERIFY(k.isVisible());
+    }
+
+    void unnamedWorkout()
+    {
+        auto &c = editeur({ligneEntete("T", "Non", "0", "00:10:00"), ligne(2, "Plat", "00:10:00")});
+        g().NomSeanceCourante.clear();
+        c.DemarrerSeance();
+        QCOMPARE(g().NomSeanceCourante, QStringLiteral("Nouvelle Séance d'Essais"));
+        QCOMPARE(form<Korbal>().Label19->text(), QStringLiteral("(Nouvelle Séance d'Essais)\r\n(Durée = 00:10:00)"));
+        QCOMPARE(c.Label8->text(), QStringLiteral("(Nouvelle Séance d'Essais)  =>  (Durée : 00:10:00)"));
+    }
+
+    // A paused runner keeps its workout: Start only goes back to it; the
+    // countdown length, the music button and the volume window are seen to
+    // all the same.
+    void pausedRunner()
+    {
+        auto &c = editeur({ligneEntete(), ligne(2, "Plat", "00:10:00")});
+        auto &k = form<Korbal>();
+        k.Command7->setCaption(QStringLiteral("REPRENDRE"));
+        k.MyFrame2->show();
+        k.MyButton3->setEnabled(false);
+        auto &S = g().SequencesSeance;
+        S.dimensionner(2);
+        S.TypeSeq[1] = QStringLiteral("Sprint");
+        g().NbSequences = 2;
+        g().DureeChronoDepart.clear();
+        form<EnrUneAnnonce>().File1->addItem(QStringLiteral("ambiance.mp3"));
+        form<VolumeGeneral>().show();
+        c.DemarrerSeance();
+        QCOMPARE(g().NbSequences, 2);
+        QCOMPARE(S.TypeSeq[1], QStringLiteral("Sprint"));
+        QVERIFY(!k.Timer4->Enabled());
+        QVERIFY(k.MyFrame2->isHidden());
+        QVERIFY(k.MyButton3->isEnabled());
+        QCOMPARE(g().DureeChronoDepart, QStringLiteral("16"));
+        QCOMPARE(k.Combo5->currentText(), QStringLiteral("16"));
+        QVERIFY(!k.MyButton19->isHidden());
+        QVERIFY(!formLoaded<VolumeGeneral>() || !form<VolumeGeneral>().isVisible());
+        QVERIFY(c.isHidden());
+    }
+
+    void musicButtonFollowsTheLibrary()
+    {
+        auto &c = editeur({ligneEntete(), ligne(2, "Plat", "00:10:00")});
+        auto &k = form<Korbal>();
+        c.DemarrerSeance();
+        QVERIFY(k.MyButton19->isHidden());
+        form<EnrUneAnnonce>().File1->addItem(QStringLiteral("ambiance.mp3"));
+        c.show();
+        c.DemarrerSeance();
+        QVERIFY(!k.MyButton19->isHidden());
+    }
+
+    // ---- Cycle mode ---------------------------------------------------------------
+
+    void cycleModeInAndOut()
+    {
+        auto &c = editeur({ligneEntete(), ligne(2, "Plat", "00:10:00")});
+        c.MyButton3_Click();
+        QCOMPARE(c.MyButton3->Caption(), QStringLiteral("Annuler ce Cycle"));
+        QCOMPARE(c.MyButton4->Caption(), QStringLiteral("Ajouter une Séance"));
+        QCOMPARE(c.Label9->text(), QStringLiteral("Création d'un Cycle d'Entraînement"));
+        QCOMPARE(c.ListView1->nombreLignes(), 2); // rows untouched
+        QVERIFY(c.ListView1->largeurColonne(CreerCycle::ColCycle) > 0);
+
+        MessageBoxRecorder boites;
+        c.MyButton3_Click();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(c.MyButton3->Caption(), QStringLiteral("Créer un Cycle"));
+        QCOMPARE(c.MyButton4->Caption(), QStringLiteral("Ajouter une Séquence"));
+        QCOMPARE(c.Label9->text(), QStringLiteral("Création d'une Séance d'Entraînement"));
+        QCOMPARE(c.ListView1->nombreLignes(), 2);
+        QCOMPARE(cellules(c, 1), ligneEntete());
+        QCOMPARE(c.ListView1->largeurColonne(CreerCycle::ColCycle), 0.f);
+
+        // "Ajouter une Séquence" now adds a row instead of loading a file:
+        // refused while the last row is unfinished, then done.
+        DialogueFichierRecorder dialogue;
+        c.MyButton4_Click();
+        QVERIFY(dialogue.demandes.isEmpty());
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Données Manquantes..."));
+        QCOMPARE(boites.shown[0].style, 4144);
+        QCOMPARE(c.Label23->text(), QStringLiteral("Pour Ajouter une Nouvelle Séquence à votre Liste, vous devez "
+                                                   "d'abord finir celle en cours."));
+        QCOMPARE(c.ListView1->nombreLignes(), 2);
+
+        CreerCycle::setCellule(c.ListView1->ligne(2), CreerCycle::ColSequence, QStringLiteral("Plat"));
+        CreerCycle::setCellule(c.ListView1->ligne(2), CreerCycle::ColDuree, QStringLiteral("00:01:00"));
+        g().CompteurEditeur = 1;
+        c.MyButton4_Click();
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(c.ListView1->nombreLignes(), 3);
+        QCOMPARE(cellules(c, 3), (QStringList{"3", "----------------", "Ajouter Séquence =>", " ", " ", " ", " ",
+                                              "-----", "-----", "00:00:00", "", "", ""}));
+        QCOMPARE(g().CompteurEditeur, 2);
+        QCOMPARE(c.Label9->text(), QStringLiteral("Ajouter une Séquence d'Entraînement"));
+    }
+
+    void cycleModeMaximised()
+    {
+        auto &c = editeur({ligneEntete(), ligne(2, "Plat", "00:10:00")});
+        c.BasculerPleinEcran();
+        QTRY_VERIFY(c.estMaximisee());
+        QVERIFY(c.EcartLargeurEcran > 0);
+        c.MyButton3_Click();
+        QCOMPARE(c.ListView1->largeurColonne(CreerCycle::ColSeance), 2400 + c.EcartLargeurEcran);
+    }
+};
+
+KORBALIN_TEST_MAIN_ECRAN(TestDemarrer)
+#include "test_demarrer.moc"

@@ -4,16 +4,28 @@
 # `readelf -n <program>` shows it; common/modfileinfo reads it with libelf.
 set(_korbalin_note_template "${CMAKE_CURRENT_LIST_DIR}/versionnote.cpp.in")
 
+#   korbalin_version_note(<target> <description> <internal name> <original file name>
+#                         [VERSION <file version>] [PRODUCT <product name>])
+# VERSION and PRODUCT default to the project's (test programs choose theirs).
 function(korbalin_version_note target description internal_name original_file_name)
+  cmake_parse_arguments(A "" "VERSION;PRODUCT" "" ${ARGN})
+  set(version "${KORBALIN_FILE_VERSION}")
+  if(DEFINED A_VERSION)
+    set(version "${A_VERSION}")
+  endif()
+  set(product "${KORBALIN_PRODUCT}")
+  if(DEFINED A_PRODUCT)
+    set(product "${A_PRODUCT}")
+  endif()
   set(pairs
     "CompanyName" "${KORBALIN_COMPANY}"
     "FileDescription" "${description}"
-    "FileVersion" "${KORBALIN_FILE_VERSION}"
+    "FileVersion" "${version}"
     "InternalName" "${internal_name}"
     "LegalCopyright" "${KORBALIN_COPYRIGHT}"
     "OriginalFileName" "${original_file_name}"
-    "ProductName" "${KORBALIN_PRODUCT}"
-    "ProductVersion" "${KORBALIN_FILE_VERSION}")
+    "ProductName" "${product}"
+    "ProductVersion" "${version}")
   set(NOTE_DESC "")
   foreach(item IN LISTS pairs)
     string(REPLACE "\\" "\\\\" item "${item}")

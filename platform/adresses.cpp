@@ -1,37 +1,50 @@
 #include "adresses.h"
 
-#include <QFile>
-#include <QHash>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
 
 namespace korbalin {
 
 namespace {
 
-// "Cle=valeur" lines; blank lines and lines starting with '#' or ';' are
-// skipped, as is a "[section]" line; blanks around key and value dropped.
-QHash<QString, QString> lireFichier(const QString &chemin)
+// A settings file is a few lines; anything far larger is not one.
+constexpr qint64 kTailleMaxFichier = 64 * 1024;
+
+QString texte(const QVariant &v)
 {
-    QHash<QString, QString> valeurs;
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return valeurs;
-    // A settings file is a few lines; anything far larger is not one.
-    const QByteArray octets = f.read(64 * 1024);
-    const QStringList lignes = QString::fromUtf8(octets).split(QLatin1Char('\n'));
-    for (const QString &brute : lignes) {
-        const QString ligne = brute.trimmed();
-        if (ligne.isEmpty() || ligne.startsWith(QLatin1Char('#')) || ligne.startsWith(QLatin1Char(';')) ||
-            ligne.startsWith(QLatin1Char('[')))
-            continue;
-        const qsizetype egal = ligne.indexOf(QLatin1Char('='));
-        if (egal <= 0)
-            continue;
-        valeurs.insert(ligne.left(egal).trimmed(), ligne.mid(egal + 1).trimmed());
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+QString lireFichier(const QString &chemin, const QString &cle)
+{
+    const QFileInfo fi(chemin);
+    if (!fi.isFile() || fi.size() > kTailleMaxFichier)
+        return {};
+    QSettings ini(chemin, QSettings::IniFormat);
+    QString valeur = texte(ini.value(cle)).trimmed();
+    if (!valeur.isEmpty())
+        return valeur;
+    const QStringList sections = ini.childGroups();
+    for (const QString &section : sections) {
+        valeur = texte(ini.value(section + QLatin1Char('/') + cle)).trimmed();
+        if (!valeur.isEmpty())
+            return valeur;
     }
-    return valeurs;
+    return {};
 }
 
 } // namespace
+
+QString lireReglage(const QString &dossierProgramme, const QString &cle)
+{
+    const QString env = qEnvironmentVariable(("KORBALIN_" + cle.toLatin1()).constData()).trimmed();
+    if (!env.isEmpty())
+        return env;
+    return lireFichier(dossierProgramme + QStringLiteral("/adresses.ini"), cle);
+}
 
 Adresses Adresses::parDefaut()
 {
@@ -44,16 +57,10 @@ Adresses Adresses::parDefaut()
 Adresses lireAdresses(const QString &dossierProgramme)
 {
     Adresses a = Adresses::parDefaut();
-    const QHash<QString, QString> fichier = lireFichier(dossierProgramme + QStringLiteral("/adresses.ini"));
-    auto lire = [&fichier](QString &valeur, const char *cle) {
-        const QString env = qEnvironmentVariable((QByteArray("KORBALIN_") + cle).constData()).trimmed();
-        if (!env.isEmpty()) {
-            valeur = env;
-            return;
-        }
-        const QString f = fichier.value(QLatin1String(cle));
-        if (!f.isEmpty())
-            valeur = f;
+    auto lire = [&dossierProgramme](QString &valeur, const char *cle) {
+        const QString v = lireReglage(dossierProgramme, QLatin1String(cle));
+        if (!v.isEmpty())
+            valeur = v;
     };
     lire(a.siteAuteur, "SITE_AUTEUR");
     lire(a.presentation, "SITE_PRESENTATION");

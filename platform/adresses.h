@@ -3,21 +3,29 @@
 
 namespace korbalin {
 
-// The maker's web addresses and e-mail address shown by the main window's
-// menu and address panel. Each value is, first found:
-//   1. the environment variable named below, when set and not empty;
-//   2. the key of the same name, without the "KORBALIN_" prefix, in the file
-//      "adresses.ini" of the program folder ("CLE=valeur" lines, UTF-8;
-//      "#" starts a comment line),
-//      e.g.  SITE_AUTEUR=https://www.example.org/
-//   3. the default below.
-// Only http and https addresses are ever opened (see estAdresseWeb).
+// The settings of the maker's addresses. Each value is, first found:
+//   1. the environment variable "KORBALIN_" + its key, when set and not empty;
+//   2. the key in the file "adresses.ini" of the program folder, read as an
+//      ini file (QSettings' format, UTF-8; ";" and "#" start a comment line);
+//      the key is looked for outside any section first, then in the sections
+//      in their order, e.g.
+//        SITE_AUTEUR=https://www.example.org/
+//        SERVEUR_MAJ=maj.example.org
+//      An empty value counts as absent. A value the ini format reads as a
+//      list (it holds commas) is taken back whole, its parts joined by ",";
+//   3. the default.
+// The file is read at each use, so an edit shows without a restart.
+QString lireReglage(const QString &dossierProgramme, const QString &cle);
+
+// The web addresses and e-mail address shown by the main window's menu and
+// address panel. Only http and https addresses are ever opened (see
+// estAdresseWeb).
 struct Adresses
 {
-    QString siteAuteur;   // KORBALIN_SITE_AUTEUR: the maker's home page
-    QString presentation; // KORBALIN_SITE_PRESENTATION: the product's presentation page
-    QString partenaire;   // KORBALIN_SITE_PARTENAIRE: the partner's cycling page
-    QString courriel;     // KORBALIN_COURRIEL: the maker's e-mail address
+    QString siteAuteur;   // SITE_AUTEUR: the maker's home page
+    QString presentation; // SITE_PRESENTATION: the product's presentation page
+    QString partenaire;   // SITE_PARTENAIRE: the partner's cycling page
+    QString courriel;     // COURRIEL: the maker's e-mail address
 
     static Adresses parDefaut();
 };

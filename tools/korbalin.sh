@@ -18,6 +18,7 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
   xvfb xauth poppler-utils fonts-dejavu-core qt6-translations-l10n
+  libssl-dev openssl python3 curl
 )
 
 install_packages() {
@@ -63,11 +64,48 @@ start_pulse() {
     --load="module-null-sink sink_name=$KORBALIN_TEST_SINK rate=44100"
   for _ in $(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
   pulse_pid=$(cat "$rt/pulse/pid")
-  trap stop_pulse EXIT
   export PULSE_SERVER="unix:$sock"
   export KORBALIN_REQUIRE_SOUND=1
   pactl set-default-sink "$KORBALIN_TEST_SINK"
   echo "Private sound server: PID $pulse_pid at $PULSE_SERVER"
+}
+
+# The updater's tests fetch from a private HTTPS server on 127.0.0.1: a
+# certificate made here for it (trusted by the tests through their own setting
+# only), a folder the tests fill, stopped by its PID when the tests end.
+https_pid=""
+stop_https() {
+  if [ -n "$https_pid" ] && kill -0 "$https_pid" 2>/dev/null; then
+    kill "$https_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$https_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$https_pid" 2>/dev/null || true
+  fi
+}
+start_https() {
+  local d="$build/test-https"
+  rm -rf "$d"; mkdir -p "$d/racine"; chmod 700 "$d"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+    -keyout "$d/cle.pem" -out "$d/certificat.pem" 2>/dev/null
+  local py=python3
+  [ -x /usr/bin/python3 ] && py=/usr/bin/python3
+  "$py" "$here/tools/serveur_maj_essai.py" --racine "$d/racine" --certificat "$d/certificat.pem" \
+    --cle "$d/cle.pem" --fichier-port "$d/port" >"$d/serveur.log" 2>&1 &
+  https_pid=$!
+  for _ in $(seq 100); do [ -s "$d/port" ] && break; sleep 0.1; done
+  export KORBALIN_REQUIRE_HTTPS=1
+  if [ ! -s "$d/port" ]; then
+    echo "The private HTTPS server did not start (see $d/serveur.log)" >&2
+    return 0
+  fi
+  export KORBALIN_TEST_HTTPS="127.0.0.1:$(cat "$d/port")"
+  export KORBALIN_TEST_HTTPS_RACINE="$d/racine"
+  export KORBALIN_TEST_HTTPS_CERTIFICAT="$d/certificat.pem"
+  echo "Private HTTPS server: PID $https_pid at $KORBALIN_TEST_HTTPS"
+}
+stop_services() {
+  stop_pulse
+  stop_https
 }
 
 case "$mode" in
@@ -83,7 +121,9 @@ case "$mode" in
   test)
     install_packages
     build_all
+    trap stop_services EXIT
     start_pulse
+    start_https
     export QT_QPA_PLATFORM=offscreen
     cd "$build"
     set +e

@@ -9,8 +9,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
     auto &w = korbalin::form<korbalin::TeleMiseJourKR1>();
+    // The program folder: the updater's own, or KORBALIN_HOME (tests,
+    // portable use) as for the main program.
+    w.Form_Load(qEnvironmentVariable("KORBALIN_HOME"));
     w.centrerSurEcran();
-    w.show();
+    if (!w.estTermine())
+        w.show();
     const int rc = app.exec();
     korbalin::FormRegistry::instance().unloadAll();
     return rc;

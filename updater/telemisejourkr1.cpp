@@ -1,35 +1,661 @@
 #include "telemisejourkr1.h"
 
+#include "common/attente.h"
+#include "common/messagebox.h"
 #include "common/modfileinfo.h"
 #include "common/twips.h"
-#include "widgets/deplacement.h"
+#include "common/vbtimer.h"
+#include "common/vbval.h"
+#include "platform/adresses.h"
+#include "platform/instanceunique.h"
+#include "updater/installation.h"
+#include "updater/verification.h"
 #include "widgets/mybutton.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+
+#ifndef KORBALIN_CLE_MAJ
+#define KORBALIN_CLE_MAJ ""
+#endif
 
 namespace korbalin {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QColor kMarine(0, 0, 128); // &H800000
+const QString kTermineTexte = QStringLiteral("Mise à Jour Terminée");
+const QString kProgramme = QStringLiteral("Korbalin");
+const QString kCheminServeur = QStringLiteral("/pourMAJ/Korbalin");
+
+QFont police(double points, bool gras = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPointSizeF(points);
+    f.setBold(gras);
+    return f;
+}
+
+QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
+                   const QFont &f = police(9), Qt::Alignment align = Qt::AlignCenter)
+{
+    auto *lb = nommer(new QLabel(texte, parent), nom);
+    lb->setFont(f);
+    lb->setAlignment(align);
+    lb->setTextFormat(Qt::PlainText);
+    placerTwips(lb, l, t, w, h);
+    QPalette p = lb->palette();
+    p.setColor(QPalette::WindowText, kMarine);
+    lb->setPalette(p);
+    return lb;
+}
+
+QString aJour(const QString &version)
+{
+    return QStringLiteral("Vous Disposez de la Dernière Version de Korbalin") + kCRLF + QStringLiteral("Korbalin Version ")
+           + kCRLF + version;
+}
+
+QPixmap fond(QSize taille)
+{
+    QPixmap pm(taille);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, taille.height());
+    g.setColorAt(0, QColor(236, 242, 252));
+    g.setColorAt(1, QColor(196, 212, 238));
+    p.fillRect(pm.rect(), g);
+    return pm;
+}
+
+// A downward arrow into a tray: the picture of a download.
+QPixmap fleche(QSize taille)
+{
+    QPixmap pm(taille);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = taille.width(), h = taille.height(), c = w / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMarine);
+    p.drawRect(QRectF(c - w * 0.08, h * 0.08, w * 0.16, h * 0.42));
+    p.drawPolygon(QPolygonF({QPointF(c - w * 0.26, h * 0.46), QPointF(c + w * 0.26, h * 0.46), QPointF(c, h * 0.74)}));
+    p.setPen(QPen(kMarine, qMax<qreal>(2, h * 0.07)));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(w * 0.12, h * 0.66), QPointF(w * 0.12, h * 0.9), QPointF(w * 0.88, h * 0.9),
+                              QPointF(w * 0.88, h * 0.66)}));
+    return pm;
+}
+
+} // namespace
+
+QUrl adresseMiseAJour(const QString &serveur)
+{
+    QString s = serveur.trimmed();
+    const qsizetype schema = s.indexOf(QLatin1String("://"));
+    if (schema >= 0) {
+        if (s.left(schema).compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return {};
+        s = s.mid(schema + 3);
+    }
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    if (s.isEmpty())
+        return {};
+    const QUrl url(QStringLiteral("https://") + s + kCheminServeur, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()
+        || !url.path().endsWith(kCheminServeur))
+        return {};
+    return url;
+}
+
+QString cleIntegree()
+{
+    return QStringLiteral(KORBALIN_CLE_MAJ);
+}
+
+ReglagesMaj lireReglagesMaj(const QString &dossierProgramme)
+{
+    ReglagesMaj r;
+    r.serveur = lireReglage(dossierProgramme, QStringLiteral("SERVEUR_MAJ"));
+    if (r.serveur.isEmpty())
+        r.serveur = QStringLiteral("maj.korbalin.example");
+    r.cle = lireReglage(dossierProgramme, QStringLiteral("CLE_MAJ"));
+    if (r.cle.isEmpty())
+        r.cle = cleIntegree();
+    r.certificats = lireReglage(dossierProgramme, QStringLiteral("CERTIFICATS_MAJ"));
+    return r;
+}
 
 TeleMiseJourKR1::TeleMiseJourKR1()
     : Form(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("TeleMiseJourKR1"));
     setWindowTitle(QStringLiteral("Mise à Jour de Korbalin..."));
-    setFixedSize(twipsVersPixels(6600), twipsVersPixels(2400));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    placerTwips(Label1, 240, 240, 6120, 1200);
-    Label1->setWordWrap(true);
-    const FileInfo fi = GetFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/Korbalin"));
-    Label1->setText(fi.ExistFile && !fi.FileVersion.isEmpty()
-                        ? QStringLiteral("Version Installée de Korbalin : ") + fi.FileVersion
-                        : QStringLiteral("Korbalin n'est pas Installé dans ce Dossier..."));
-    rendreDeplacable(Label1, *this);
-    MyButton1 = new MyButton(this, QStringLiteral("Quitter"));
-    MyButton1->setObjectName(QStringLiteral("MyButton1"));
-    placerTwips(MyButton1, 4680, 1680, 1680, 480);
-    connect(MyButton1, &MyButton::Click, qApp, [] { QApplication::exit(0); });
+    setFixedSize(twipsVersPixels(7200), twipsVersPixels(3360));
+    setFont(police(9));
+
+    Image2 = nommer(new QLabel(this), "Image2");
+    placerTwips(Image2, 0, 0, 7200, 3360);
+    Image2->setPixmap(fond(Image2->size()));
+
+    Label3 = creerLabel(this, "Label3", QString(), 120, 60, 6960, 1800, police(12));
+    Label3->setWordWrap(true);
+
+    ProgressBar1 = nommer(new QProgressBar(this), "ProgressBar1");
+    placerTwips(ProgressBar1, 240, 1920, 6720, 240);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    Label1 = creerLabel(this, "Label1", QStringLiteral("0"), 1800, 2220, 5160, 330);
+    Label1->hide();
+
+    Label10 = creerLabel(this, "Label10", QStringLiteral("5"), 120, 2190, 1560, 1170, police(48));
+    Label10->hide();
+
+    Image6 = nommer(new QLabel(this), "Image6");
+    placerTwips(Image6, 2040, 2700, 600, 540);
+    Image6->setAlignment(Qt::AlignCenter);
+    Image6->setPixmap(fleche(Image6->size()));
+
+    Command1 = nommer(new MyButton(this, QStringLiteral("Télécharger la Mise à Jour")), "Command1");
+    Command1->setFont(police(9, true));
+    placerTwips(Command1, 3480, 2700, 3480, 540);
+
+    Command3 = nommer(new MyButton(this, QStringLiteral("Sortir")), "Command3");
+    Command3->setFont(police(9, true));
+    Command3->setToolTipTitle(QStringLiteral("Mise à Jour:"));
+    Command3->setToolTipText(QStringLiteral("Cliquez pour Sortir, n'oubliez pas de Vérifier la Mise à Jour (dans le "
+                                            "Menu) de la Page Principale du programme..."));
+    placerTwips(Command3, 3480, 2700, 3480, 540);
+
+    Timer1 = nommer(new VbTimer(this, 1000, false), "Timer1");
+
+    // Below the visible area: never seen.
+    Command2 = nommer(new MyButton(this, QStringLiteral("Annuler le transfert")), "Command2");
+    placerTwips(Command2, 240, 3600, 2400, 420);
+    Command4 = nommer(new QPushButton(QStringLiteral("Voir si Mise à Jour"), this), "Command4");
+    placerTwips(Command4, 2760, 3600, 2400, 420);
+    Label2 = creerLabel(this, "Label2", QString(), 240, 4140, 6720, 300);
+    Label4 = creerLabel(this, "Label4", QString(), 240, 4500, 1800, 300);
+    Label5 = creerLabel(this, "Label5", QString(), 2160, 4500, 1800, 300);
+    Label6 = creerLabel(this, "Label6", QString(), 4080, 4500, 2880, 300);
+    Label7 = creerLabel(this, "Label7", QStringLiteral("Actuel"), 240, 4860, 1800, 300);
+    Label8 = creerLabel(this, "Label8", QStringLiteral("Dernier"), 2160, 4860, 1800, 300);
+    Text1 = nommer(new QPlainTextEdit(this), "Text1");
+    placerTwips(Text1, 240, 5220, 6720, 2400);
+    Text2 = nommer(new QLineEdit(this), "Text2");
+    placerTwips(Text2, 240, 7740, 6720, 300);
+    Text3 = nommer(new QLineEdit(this), "Text3");
+    placerTwips(Text3, 240, 8100, 6720, 300);
+    Image4 = nommer(new QLabel(this), "Image4");
+    placerTwips(Image4, 240, 8460, 480, 480);
+    Image4->hide();
+
+    connect(Command1, &MyButton::Click, this, &TeleMiseJourKR1::Command1_Click);
+    connect(Command2, &MyButton::Click, this, &TeleMiseJourKR1::Command2_Click);
+    connect(Command3, &MyButton::Click, this, &TeleMiseJourKR1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &TeleMiseJourKR1::Command4_Click);
+    connect(Timer1, &VbTimer::Timer, this, &TeleMiseJourKR1::Timer1_Timer);
+
+    m_attenteVerrou.setInterval(500);
+    connect(&m_attenteVerrou, &QTimer::timeout, this, [this] {
+        if (!korbalinOuvert()) {
+            m_attenteVerrou.stop();
+            verifierEtInstaller();
+        }
+    });
+    m_suiteInstallation.setSingleShot(true);
+    connect(&m_suiteInstallation, &QTimer::timeout, this, &TeleMiseJourKR1::Command3_Click);
+
+    lanceur = [this](const QString &programme) {
+        if (!QFileInfo(programme).isExecutable())
+            return false;
+        return QProcess::startDetached(programme, {}, RepApp);
+    };
+    terminer = [] { QCoreApplication::exit(0); };
+}
+
+TeleMiseJourKR1::~TeleMiseJourKR1() = default;
+
+QString TeleMiseJourKR1::fichierInstalle() const
+{
+    return RepApp + kProgramme;
+}
+
+QString TeleMiseJourKR1::fichierTelecharge() const
+{
+    return RepApp + QStringLiteral("pourMAJ/") + kProgramme;
+}
+
+void TeleMiseJourKR1::Form_Load(const QString &dossier)
+{
+    QString d = dossier.isEmpty() ? QCoreApplication::applicationDirPath() : dossier;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    RepApp = d + QLatin1Char('/');
+    Text2->setText(fichierInstalle());
+    Label3->setText(QStringLiteral("Mise à Jour Prête"));
+
+    moDownloader = new CDownloaderKR1(d, this);
+    connect(moDownloader, &CDownloaderKR1::Begin, this, &TeleMiseJourKR1::moDownloader_Begin);
+    connect(moDownloader, &CDownloaderKR1::DataReceived, this, &TeleMiseJourKR1::moDownloader_DataReceived);
+    connect(moDownloader, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::moDownloader_Error);
+    connect(moDownloader, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::moDownloader_Finished);
+    connect(moDownloader, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::moDownloader_Echec);
+
+    moSignature = new CDownloaderKR1(d, this);
+    connect(moSignature, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::signatureRecue);
+    connect(moSignature, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::signatureManquante);
+    connect(moSignature, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::signatureManquante);
+
+    Command1_Click();
+}
+
+void TeleMiseJourKR1::Command1_Click()
+{
+    if (m_termine)
+        return;
+    m_attenteVerrou.stop();
+    m_suiteInstallation.stop();
+    ProgressBar1->show();
+    Command3->hide();
+    Command1->setEnabled(false);
+    Command2->setEnabled(true);
+    Label3->setText(QStringLiteral("Début de la Mise à Jour en Cours...") + kCRLF + QStringLiteral("Un instant SVP..."));
+
+    m_reglages = lireReglagesMaj(RepApp);
+    const QUrl url = adresseMiseAJour(m_reglages.serveur);
+    if (!url.isValid()) {
+        // Code fetched over a channel nobody authenticates is never run.
+        echecMaj(QStringLiteral("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://"),
+                 QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini..."));
+        return;
+    }
+    if (!m_reglages.certificats.isEmpty()
+        && (!moDownloader->setCertificats(m_reglages.certificats)
+            || !moSignature->setCertificats(m_reglages.certificats))) {
+        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."),
+                 QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini..."));
+        return;
+    }
+    m_recus = 0;
+    moDownloader->GetFile(url.toString(QUrl::FullyEncoded), QString(), true);
+}
+
+void TeleMiseJourKR1::moDownloader_Begin(const QString &, const QString &, qint64 vnContentLength)
+{
+    if (m_termine)
+        return;
+    m_recus = 0;
+    const bool connue = vnContentLength > 0 && vnContentLength <= std::numeric_limits<int>::max();
+    ProgressBar1->setRange(0, connue ? int(vnContentLength) : 0);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(connue);
+    Label1->setText(QString());
+    Label1->show();
+}
+
+void TeleMiseJourKR1::moDownloader_DataReceived(const QString &, const QString &, qint64 vnContentLength,
+                                                qint64 vnStepLength)
+{
+    if (m_termine)
+        return;
+    Label3->setText(QStringLiteral("Mise à Jour en Cours"));
+    m_recus += vnStepLength;
+    if (vnContentLength <= 0 || ProgressBar1->maximum() <= 0) {
+        // No length announced: the size received only.
+        Label1->setText(FormatSize(m_recus));
+        return;
+    }
+    ProgressBar1->setValue(int(qMin(m_recus, vnContentLength)));
+    const int pourcent = int(m_recus * 100 / vnContentLength);
+    Label1->setText(FormatSize(m_recus) + QStringLiteral(" / ") + FormatSize(vnContentLength) + QStringLiteral(" (")
+                    + QLocale().toString(pourcent) + QStringLiteral("%)"));
+}
+
+void TeleMiseJourKR1::moDownloader_Error(const QString &, const QString &vsMessage, int vnCode)
+{
+    if (m_termine)
+        return;
+    ProgressBar1->hide();
+    Label1->hide();
+    Label3->setText(QStringLiteral("Mise à Jour Intérompue") + kCRLF + QStringLiteral("erreur ")
+                    + QString::number(vnCode) + QStringLiteral(": ") + vsMessage + kCRLF
+                    + QStringLiteral("Mise à Jour Annulée") + kCRLF
+                    + QStringLiteral("Le Site n'est pas Accéssible Actuellement.") + kCRLF
+                    + QStringLiteral("Réessayez Ultérieurement..."));
+    demarrerCompteARebours();
+}
+
+void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDownloaderKR1::Raison raison, qint64,
+                                         const QString &)
+{
+    if (m_termine)
+        return;
+    switch (raison) {
+    case CDownloaderKR1::Raison::Connexion:
+        Label3->setText(QStringLiteral("Vous n'êtes pas Connecté à Internet...") + kCRLF
+                        + QStringLiteral("La Mise à Jour ne peut donc pas s'éffectuer...") + kCRLF
+                        + QStringLiteral("Essayez de Résoudre le Problème de Connexion, puis Essayez de nouveau...")
+                        + kCRLF + QStringLiteral("Cliquez sur Sortir..."));
+        ProgressBar1->hide();
+        Label1->hide();
+        Command1->hide();
+        Command3->setEnabled(true);
+        Command3->show();
+        return;
+    case CDownloaderKR1::Raison::Incomplet:
+        echecMaj(QStringLiteral("Le Fichier Téléchargé est Incomplet."));
+        return;
+    case CDownloaderKR1::Raison::TropGrand:
+        echecMaj(QStringLiteral("Le Fichier Téléchargé est Trop Volumineux."));
+        return;
+    case CDownloaderKR1::Raison::Ecriture:
+        echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
+        return;
+    }
+}
+
+void TeleMiseJourKR1::moDownloader_Finished(const QString &, const QString &vsTarget)
+{
+    if (m_termine)
+        return;
+    Label2->setText(vsTarget);
+    ProgressBar1->show();
+    Label1->hide();
+    Label3->setText(kTermineTexte);
+    Command3->show();
+    Command2->setEnabled(false);
+    ComparerVersions();
+}
+
+void TeleMiseJourKR1::ComparerVersions()
+{
+    const QString telecharge = fichierTelecharge();
+    bool sansVersion = false;
+    if (QFileInfo::exists(telecharge)) {
+        const QString installe = fichierInstalle();
+        VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
+        VersionDerniere = GetFileInfo(telecharge).FileVersion;
+        // A download without a version (an error page, a cut file) is never
+        // "the same version": the installation refuses it and says why.
+        sansVersion = VersionDerniere.isEmpty();
+    }
+    if (VersionActuelle == VersionDerniere && !sansVersion) {
+        Label3->setText(aJour(VersionDerniere));
+        Timer1->setEnabled(true);
+        return;
+    }
+    InstallMAJ();
+}
+
+void TeleMiseJourKR1::InstallMAJ()
+{
+    if (!QFileInfo::exists(fichierTelecharge()))
+        return;
+    // The signature lies beside the program file on the server.
+    const QUrl url = adresseMiseAJour(m_reglages.serveur);
+    if (!moSignature->GetFile(url.toString(QUrl::FullyEncoded) + QStringLiteral(".sig"),
+                              fichierTelecharge() + QStringLiteral(".sig"), true))
+        signatureManquante();
+}
+
+void TeleMiseJourKR1::signatureManquante()
+{
+    if (m_termine)
+        return;
+    echecMaj(QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
+}
+
+void TeleMiseJourKR1::signatureRecue()
+{
+    if (m_termine)
+        return;
+    verifierEtInstaller();
+}
+
+void TeleMiseJourKR1::verifierEtInstaller()
+{
+    if (m_termine)
+        return;
+    const QByteArray cle = cleDepuisTexte(m_reglages.cle);
+    if (cle.isEmpty()) {
+        echecMaj(QStringLiteral("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."));
+        return;
+    }
+    const QString invalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
+    QFile f(fichierTelecharge());
+    if (!f.open(QIODevice::ReadOnly) || f.size() > CDownloaderKR1::kTailleMax) {
+        echecMaj(invalide);
+        return;
+    }
+    const QByteArray octets = f.readAll();
+    f.close();
+    QFile s(fichierTelecharge() + QStringLiteral(".sig"));
+    const QByteArray signature = s.open(QIODevice::ReadOnly) ? s.read(65) : QByteArray();
+    if (!signatureValide(octets, signature, cle)) {
+        echecMaj(QStringLiteral("La Signature de la Mise à Jour est Incorrecte."));
+        return;
+    }
+    if (!estProgrammeDeCetteMachine(octets.left(64))) {
+        echecMaj(invalide);
+        return;
+    }
+    // From here on the checked bytes are used, never the download again.
+    NouveauProgramme nouveau;
+    const QString remplacementImpossible = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin).");
+    const QString ancienneConservee = QStringLiteral("L'Ancienne Version est Conservée.");
+    if (!nouveau.ecrire(RepApp.chopped(1), octets)) {
+        echecMaj(remplacementImpossible, ancienneConservee);
+        return;
+    }
+    const FileInfo info = GetFileInfo(nouveau.chemin());
+    if (info.ProductName != kProgramme || info.FileVersion.isEmpty()) {
+        echecMaj(invalide);
+        return;
+    }
+
+    // Korbalin running: nothing is replaced until the rider quits it; the
+    // lock is held meanwhile, so that it cannot start half-way.
+    InstanceUnique verrou(nomVerrou);
+    if (!verrou.acquerir()) {
+        ProgressBar1->hide();
+        Label1->hide();
+        Label3->setText(QStringLiteral("Korbalin est Ouvert...") + kCRLF
+                        + QStringLiteral("Quittez Korbalin pour Terminer la Mise à Jour,") + kCRLF
+                        + QStringLiteral("elle se Poursuivra d'elle-même.") + kCRLF
+                        + QStringLiteral("Ou Cliquez sur Sortir pour l'Abandonner..."));
+        Command3->setEnabled(true);
+        Command3->show();
+        m_attenteVerrou.start();
+        return;
+    }
+    if (!nouveau.installer(kProgramme)) {
+        echecMaj(remplacementImpossible, ancienneConservee);
+        return;
+    }
+    verrou.liberer();
+
+    Text2->setText(fichierInstalle());
+    const FileInfo installe = GetFileInfo(fichierInstalle());
+    Text1->setPlainText(installe.ExistFile ? installe.FileVersion : QString());
+    Label4->setText(installe.FileVersion);
+    Label3->setText(aJour(installe.FileVersion));
+    // The old window waited 5 seconds here with events running; a timer does
+    // the same without a wait nested in this handler.
+    m_suiteInstallation.start(msEchelle(5000));
+}
+
+void TeleMiseJourKR1::echecMaj(const QString &raison)
+{
+    echecMaj(raison, QStringLiteral("Réessayez Ultérieurement..."));
+}
+
+void TeleMiseJourKR1::echecMaj(const QString &raison, const QString &conseil)
+{
+    ProgressBar1->hide();
+    Label1->hide();
+    Label3->setText(QStringLiteral("Mise à Jour Intérompue") + kCRLF + raison + kCRLF
+                    + QStringLiteral("Mise à Jour Annulée") + kCRLF + conseil);
+    demarrerCompteARebours();
+}
+
+void TeleMiseJourKR1::demarrerCompteARebours()
+{
+    Label10->show();
+    Timer1->setEnabled(true);
+}
+
+void TeleMiseJourKR1::Timer1_Timer()
+{
+    ProgressBar1->hide();
+    const int reste = int(Val(Label10->text())) - 1;
+    Label10->setText(QString::number(reste));
+    Label10->show();
+    if (reste > 0)
+        return;
+    // Off first: a tick falling inside the box of "Sortir" must not run it
+    // a second time.
+    Timer1->setEnabled(false);
+    Label10->hide();
+    Command3_Click();
+}
+
+bool TeleMiseJourKR1::korbalinOuvert() const
+{
+    InstanceUnique verrou(nomVerrou);
+    return !verrou.acquerir();
+}
+
+void TeleMiseJourKR1::Command3_Click()
+{
+    if (m_termine)
+        return;
+    if (korbalinOuvert()) {
+        // It already runs: nothing new is started.
+        finir();
+        return;
+    }
+    if (QFileInfo(fichierInstalle()).isFile()) {
+        lanceur(fichierInstalle());
+        finir();
+        return;
+    }
+    Timer1->setEnabled(false);
+    MsgBox(QStringLiteral("Le programme Principal (Korbalin) a Disparu...") + kCRLF
+               + QStringLiteral("Un autre programme ou une personne malveillante l'a Supprimé...") + kCRLF
+               + QStringLiteral("Ne Réinstallez surtout le Logiciel, une MAJ est Indispensable.") + kCRLF
+               + QStringLiteral("Faites cette Mise à Jour pour Régler ce problème, et tout rentrera dans l'ordre."),
+           vbSystemModal + vbCritical + vbOKOnly, QStringLiteral("Korbalin a Disparu..."));
+    Command1_Click();
+}
+
+void TeleMiseJourKR1::finir()
+{
+    m_termine = true;
+    m_attenteVerrou.stop();
+    m_suiteInstallation.stop();
+    Timer1->setEnabled(false);
+    if (moDownloader)
+        moDownloader->Abort();
+    if (moSignature)
+        moSignature->Abort();
+    hide();
+    if (terminer)
+        terminer();
+}
+
+void TeleMiseJourKR1::Command2_Click()
+{
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+    moDownloader->Abort();
+    if (Label3->text() != kTermineTexte)
+        Label3->setText(Label3->text() + QStringLiteral(" - Réessayez Ultérieurement..."));
+    if (QFileInfo::exists(fichierTelecharge()))
+        QFile::remove(fichierTelecharge());
+}
+
+QString TeleMiseJourKR1::listing(const QString &chemin) const
+{
+    const FileInfo fi = GetFileInfo(chemin);
+    auto ligne = [](const char *libelle, const QString &valeur) {
+        return QLatin1String(libelle) + QLatin1Char('\t') + valeur;
+    };
+    QStringList l;
+    l << ligne("FullPathName: ", fi.FullPathName) << ligne("FileName: ", fi.FileName)
+      << ligne("Extension: ", fi.Extension)
+      << QStringLiteral("ExistFile: \t\t") + (fi.ExistFile ? QStringLiteral("Vrai") : QStringLiteral("Faux"));
+    if (fi.ExistFile) {
+        l << ligne("FileSize (0ctets): ", fi.FileSize) << ligne("CompanyName: ", fi.CompanyName)
+          << ligne("FileDescription: ", fi.FileDescription) << ligne("FileVersion: ", fi.FileVersion)
+          << ligne("InternalName: ", fi.InternalName) << ligne("LegalCopyright: ", fi.LegalCopyright)
+          << ligne("OriginalFileName: ", fi.OriginalFileName) << ligne("ProductName: ", fi.ProductName)
+          << ligne("ProductVersion: ", fi.ProductVersion) << ligne("CreationTime: ", fi.CreationTime)
+          << ligne("LastAccessTime: ", fi.LastAccessTime) << ligne("LastWriteTime: ", fi.LastWriteTime)
+          << ligne("FileAttribute: ", fi.FileAttribute);
+    }
+    return l.join(kCRLF);
+}
+
+void TeleMiseJourKR1::Command4_Click()
+{
+    Text2->setText(fichierInstalle());
+    Text1->setPlainText(listing(Text2->text()));
+    Label4->setText(GetFileInfo(Text2->text()).FileVersion);
+    Text2->setText(fichierTelecharge());
+    Text1->setPlainText(listing(Text2->text()));
+    Label5->setText(GetFileInfo(Text2->text()).FileVersion);
+    Label6->setText(QString::compare(Label5->text(), Label4->text()) > 0 ? QStringLiteral("Mise à Jour Disponible")
+                                                                          : QStringLiteral("Mise à Jour Non Disponible"));
+}
+
+QString TeleMiseJourKR1::FormatSize(qint64 vnSize) const
+{
+    return QLocale().formattedDataSize(vnSize, 2, QLocale::DataSizeTraditionalFormat);
+}
+
+void TeleMiseJourKR1::pause(int duree)
+{
+    korbalin::pause(duree);
+}
+
+void TeleMiseJourKR1::closeEvent(QCloseEvent *e)
+{
+    if (m_termine) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    // As "Sortir" when the main program can be started; otherwise the
+    // updater simply ends.
+    if (!korbalinOuvert() && QFileInfo(fichierInstalle()).isFile())
+        Command3_Click();
+    else
+        finir();
+}
+
+void TeleMiseJourKR1::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    Form::keyPressEvent(e);
 }
 
 } // namespace korbalin

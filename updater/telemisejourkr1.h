@@ -1,21 +1,149 @@
 #pragma once
 #include "common/forms.h"
+#include "updater/cdownloaderkr1.h"
+
+#include <QTimer>
+#include <functional>
 
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 
 namespace korbalin {
 
 class MyButton;
+class VbTimer;
 
-// The update window of Telvane.
+// The address of the program file on the update server named by the setting
+// SERVEUR_MAJ: a host name, with a port and a folder when needed
+// ("maj.example.org", "127.0.0.1:8443/essai"), or the same written after
+// "https://". Always https: an invalid setting, or one that names another
+// scheme ("http://..."), gives an invalid address.
+QUrl adresseMiseAJour(const QString &serveur);
+
+// The settings of the updater, read from the program folder's adresses.ini
+// and the environment (see lireReglage): SERVEUR_MAJ, the update server;
+// CLE_MAJ, the public key that signs the updates (base64 of its 32 bytes),
+// by default the one this program was built with; CERTIFICATS_MAJ, a PEM file
+// of certificates trusted for the server besides the system's.
+struct ReglagesMaj
+{
+    QString serveur;
+    QString cle;
+    QString certificats;
+};
+ReglagesMaj lireReglagesMaj(const QString &dossierProgramme);
+// The key built into this program (empty: none).
+QString cleIntegree();
+
+// The only window of Telvane. On load it downloads the current main program
+// into pourMAJ, shows the progress, compares its version with the installed
+// one, replaces the installed program when they differ and the download is
+// whole, signed by the maker's key and a Korbalin program, then starts the
+// main program and ends.
 class TeleMiseJourKR1 : public Form
 {
     Q_OBJECT
 public:
     TeleMiseJourKR1();
+    ~TeleMiseJourKR1() override;
 
-    QLabel *Label1;
-    MyButton *MyButton1; // "Quitter"
+    // ---- Visible area ----------------------------------------------------
+    QLabel *Image2;             // background
+    QLabel *Label3;             // status text
+    QLabel *Label1;             // progress text (hidden)
+    QLabel *Label10;            // countdown in seconds (hidden)
+    QProgressBar *ProgressBar1; // download progress in bytes
+    MyButton *Command1;         // "Télécharger la Mise à Jour"
+    MyButton *Command3;         // "Sortir", over Command1
+    QLabel *Image6;             // decoration
+    VbTimer *Timer1;            // countdown, 1000 ms
+
+    // ---- Below the visible area --------------------------------------------
+    MyButton *Command2;         // "Annuler le transfert"
+    QPushButton *Command4;      // "Voir si Mise à Jour"
+    QLabel *Label2;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;             // "Actuel"
+    QLabel *Label8;             // "Dernier"
+    QPlainTextEdit *Text1;
+    QLineEdit *Text2;
+    QLineEdit *Text3;
+    QLabel *Image4;             // hidden
+
+    // The updater's folder, with a trailing "/".
+    QString RepApp;
+    QString VersionActuelle;
+    QString VersionDerniere;
+    CDownloaderKR1 *moDownloader = nullptr;
+    // Fetches the signature beside the program file.
+    CDownloaderKR1 *moSignature = nullptr;
+
+    // What the window stands on; tests replace them before Form_Load.
+    // Starts the main program (no shell); false when it could not.
+    std::function<bool(const QString &programme)> lanceur;
+    // Ends the updater.
+    std::function<void()> terminer;
+    // Name of the main program's single-instance lock.
+    QString nomVerrou = QStringLiteral("Korbalin");
+
+    // Load: `dossier` is the updater's folder (the program's own when empty).
+    void Form_Load(const QString &dossier = QString());
+
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Timer1_Timer();
+
+    void moDownloader_Begin(const QString &vsURL, const QString &vsTarget, qint64 vnContentLength);
+    void moDownloader_DataReceived(const QString &vsURL, const QString &vsTarget, qint64 vnContentLength,
+                                   qint64 vnStepLength);
+    void moDownloader_Error(const QString &vsURL, const QString &vsMessage, int vnCode);
+    void moDownloader_Finished(const QString &vsURL, const QString &vsTarget);
+    void moDownloader_Echec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison,
+                            qint64 recus, const QString &detail);
+
+    void ComparerVersions();
+    void InstallMAJ();
+
+    // Sizes as the rider's language writes them ("532 octets", "1,52 ko").
+    QString FormatSize(qint64 vnSize) const;
+    void pause(int duree);
+
+    // The main program's file and its downloaded copy.
+    QString fichierInstalle() const;
+    QString fichierTelecharge() const;
+
+    // True once the updater has ended (started the main program or not).
+    bool estTermine() const { return m_termine; }
+    // True while the installation waits for the rider to quit Korbalin.
+    bool attendFermetureKorbalin() const { return m_attenteVerrou.isActive(); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void signatureRecue();
+    void signatureManquante();
+    void verifierEtInstaller();
+    void echecMaj(const QString &raison);
+    void echecMaj(const QString &raison, const QString &conseil);
+    void demarrerCompteARebours();
+    bool korbalinOuvert() const;
+    void finir();
+    QString listing(const QString &chemin) const;
+
+    ReglagesMaj m_reglages;
+    qint64 m_recus = 0;
+    bool m_termine = false;
+    QTimer m_attenteVerrou;
+    QTimer m_suiteInstallation;
 };
 
 } // namespace korbalin

@@ -1,0 +1,61 @@
+#pragma once
+// The private HTTPS server of the test command (tools/serveur_maj_essai.py):
+// where it listens, the folder it serves, the certificate it presents.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QUuid>
+#include <QtTest>
+
+namespace korbalin::test {
+
+// "127.0.0.1:<port>", empty outside the test command.
+inline QString serveurHttps()
+{
+    return qEnvironmentVariable("KORBALIN_TEST_HTTPS");
+}
+
+inline QString certificatServeur()
+{
+    return qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT");
+}
+
+// A new folder of the served tree, for one test case: its name.
+inline QString nouveauSite()
+{
+    const QString nom = QUuid::createUuid().toString(QUuid::Id128);
+    QDir(qEnvironmentVariable("KORBALIN_TEST_HTTPS_RACINE")).mkpath(nom + QStringLiteral("/pourMAJ"));
+    return nom;
+}
+
+// Writes a file of site `site` (`chemin` relative to it, e.g. "pourMAJ/Korbalin").
+inline bool publier(const QString &site, const QString &chemin, const QByteArray &octets)
+{
+    QFile f(qEnvironmentVariable("KORBALIN_TEST_HTTPS_RACINE") + QLatin1Char('/') + site + QLatin1Char('/') + chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+inline bool ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+inline QString adresseSite(const QString &site, const QString &chemin)
+{
+    return QStringLiteral("https://") + serveurHttps() + QLatin1Char('/') + site + QLatin1Char('/') + chemin;
+}
+
+} // namespace korbalin::test
+
+// Skips a test outside the test command, fails it when the command should
+// have started the server.
+#define KORBALIN_EXIGER_SERVEUR()                                                                                  \
+    do {                                                                                                           \
+        if (korbalin::test::serveurHttps().isEmpty()) {                                                           \
+            if (qEnvironmentVariable("KORBALIN_REQUIRE_HTTPS") == QLatin1String("1"))                            \
+                QFAIL("the test command's HTTPS server is not running");                                           \
+            QSKIP("needs the HTTPS server of tools/korbalin.sh test");                                             \
+        }                                                                                                          \
+    } while (0)

@@ -1,0 +1,450 @@
+// The downloader against the test command's HTTPS server on 127.0.0.1.
+#include "serveuressai.h"
+#include "testsupport.h"
+#include "updater/cdownloaderkr1.h"
+
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace korbalin;
+
+namespace {
+
+// Every signal of one downloader, in the order they came.
+struct Journal
+{
+    QStringList evenements;
+    QList<qint64> morceaux;
+    qint64 longueurDebut = -1;
+    QString erreur;
+    int code = 0;
+    CDownloaderKR1::Raison raison{};
+
+    explicit Journal(CDownloaderKR1 &d)
+    {
+        QObject::connect(&d, &CDownloaderKR1::Begin, [this](const QString &, const QString &, qint64 l) {
+            evenements << QStringLiteral("Begin");
+            longueurDebut = l;
+        });
+        QObject::connect(&d, &CDownloaderKR1::DataReceived,
+                         [this](const QString &, const QString &, qint64, qint64 n) {
+                             if (evenements.isEmpty() || evenements.last() != QLatin1String("DataReceived"))
+                                 evenements << QStringLiteral("DataReceived");
+                             morceaux << n;
+                         });
+        QObject::connect(&d, &CDownloaderKR1::Finished,
+                         [this](const QString &, const QString &) { evenements << QStringLiteral("Finished"); });
+        QObject::connect(&d, &CDownloaderKR1::Error, [this](const QString &, const QString &m, int c) {
+            evenements << QStringLiteral("Error");
+            erreur = m;
+            code = c;
+        });
+        QObject::connect(&d, &CDownloaderKR1::Echec,
+                         [this](const QString &, const QString &, CDownloaderKR1::Raison r, qint64, const QString &) {
+                             evenements << QStringLiteral("Echec");
+                             raison = r;
+                         });
+    }
+    bool fini() const
+    {
+        return !evenements.isEmpty()
+               && (evenements.last() == QLatin1String("Finished") || evenements.last() == QLatin1String("Error")
+                   || evenements.last() == QLatin1String("Echec"));
+    }
+    qint64 total() const
+    {
+        qint64 t = 0;
+        for (qint64 n : morceaux)
+            t += n;
+        return t;
+    }
+};
+
+QByteArray aleatoire(int n)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        b[i] = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Files of a folder, temporary ones included.
+QStringList contenu(const QString &dossier)
+{
+    return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestTelechargeur : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The proxy rules are tested below; the loopback server is reached directly.
+        for (const char *v : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
+                              "no_proxy", "NO_PROXY"})
+            qunsetenv(v);
+    }
+
+    void decoupage_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::addColumn<QString>("dossier");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("vide") << "" << "" << "" << "";
+        QTest::newRow("complet") << "/opt/k/pourMAJ/Korbalin.sig" << "/opt/k/pourMAJ/" << "Korbalin" << ".sig";
+        QTest::newRow("sans point") << "/opt/k/Korbalin" << "/opt/k/" << "Korbalin" << "";
+        QTest::newRow("plusieurs points") << "/opt/a.b.c" << "/opt/" << "a.b" << ".c";
+        QTest::newRow("dossier seul") << "/opt/k/" << "/opt/k/" << "" << "";
+        QTest::newRow("nom seul") << "Korbalin.old" << "" << "Korbalin" << ".old";
+        QTest::newRow("point dans le dossier") << "/opt/v1.2/Korbalin" << "/opt/v1.2/" << "Korbalin" << "";
+    }
+    void decoupage()
+    {
+        QFETCH(QString, chemin);
+        const CheminDecoupe d = SplitPath(chemin);
+        QTEST(d.dossier, "dossier");
+        QTEST(d.nom, "nom");
+        QTEST(d.extension, "extension");
+    }
+
+    // Where the file goes, from the target given and the address's path.
+    void cible_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("attendu"); // "<dir>" stands for the program folder
+        QTest::newRow("cible vide") << "https://maj.example/pourMAJ/Korbalin" << "" << "<dir>/pourMAJ/Korbalin";
+        QTest::newRow("dossier seul") << "https://maj.example/pourMAJ/Korbalin.sig" << "/tmp/x/"
+                                      << "/tmp/x/Korbalin.sig";
+        QTest::newRow("nom donné") << "https://maj.example/pourMAJ/Korbalin" << "/tmp/x/autre.bin"
+                                   << "/tmp/x/autre.bin";
+        QTest::newRow("nom sans dossier") << "https://maj.example/pourMAJ/Korbalin" << "copie"
+                                          << "<dir>/pourMAJ/copie";
+        QTest::newRow("échappé") << "https://maj.example/pourMAJ/Korbalin%20neuf" << ""
+                                 << "<dir>/pourMAJ/Korbalin neuf";
+    }
+    void cible()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, cible);
+        QFETCH(QString, attendu);
+        const QString dir = QStringLiteral("/opt/korbalin");
+        CDownloaderKR1 d(dir);
+        QVERIFY(d.GetFile(adresse, cible, true));
+        QCOMPARE(d.Target(), attendu.replace(QLatin1String("<dir>"), dir));
+        QCOMPARE(d.URL(), adresse);
+        QCOMPARE(d.ContentLength(), 0);
+    }
+
+    // Addresses that are refused at once: nothing is fetched, no signal.
+    void adresseRefusee_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::newRow("http") << "http://maj.example/pourMAJ/Korbalin";
+        QTest::newRow("sans schéma") << "maj.example/pourMAJ/Korbalin";
+        QTest::newRow("fichier") << "file:///etc/passwd";
+        QTest::newRow("pas de nom") << "https://maj.example/pourMAJ/";
+        QTest::newRow("remonte") << "https://maj.example/pourMAJ/..";
+        QTest::newRow("illisible") << "https://maj example/x";
+    }
+    void adresseRefusee()
+    {
+        QFETCH(QString, adresse);
+        CDownloaderKR1 d(test::dossierTemporaire());
+        Journal j(d);
+        QVERIFY(!d.GetFile(adresse, QString(), true));
+        QVERIFY(!d.enCours());
+        QTest::qWait(50);
+        QVERIFY(j.evenements.isEmpty());
+    }
+
+    void abortSansTelechargement()
+    {
+        CDownloaderKR1 d(test::dossierTemporaire());
+        Journal j(d);
+        d.Abort();
+        QVERIFY(j.evenements.isEmpty());
+    }
+
+    // 200 with a length: Begin once, the chunks, Finished last; the bytes.
+    void telechargementComplet()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(3 * 1024 * 1024 + 17);
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        QVERIFY(d.setCertificats(test::certificatServeur()));
+        Journal j(d);
+        QStringList cibles;
+        connect(&d, &CDownloaderKR1::Finished, this,
+                [&](const QString &url, const QString &cible) { cibles << url << cible; });
+        const QString adresse = test::adresseSite(site, "pourMAJ/Korbalin");
+        QVERIFY(d.GetFile(adresse, QString(), true));
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
+        QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+        QCOMPARE(j.longueurDebut, corps.size());
+        QCOMPARE(d.ContentLength(), corps.size());
+        QCOMPARE(j.total(), corps.size());
+        QCOMPARE(cibles, (QStringList{adresse, dir + "/pourMAJ/Korbalin"}));
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // The synchronous form returns once the download has ended, whatever
+    // the end.
+    void synchrone()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur());
+        Journal j(d);
+        QVERIFY(d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), false));
+        QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("abc"));
+
+        QTcpServer ferme;
+        QVERIFY(ferme.listen(QHostAddress::LocalHost));
+        const quint16 port = ferme.serverPort();
+        ferme.close(); // nobody listens there now
+        QVERIFY(d.GetFile(QStringLiteral("https://127.0.0.1:%1/pourMAJ/Korbalin").arg(port), QString(), false));
+        QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Connexion);
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("abc"));
+    }
+
+    // Another status: Error with the server's text, no Begin, and the file
+    // that was there stays as it was.
+    void statut404()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "ancien"));
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur());
+        Journal j(d);
+        QString url;
+        connect(&d, &CDownloaderKR1::Error, this, [&](const QString &u, const QString &, int) { url = u; });
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements, QStringList{"Error"});
+        QCOMPARE(j.erreur, QStringLiteral("Not Found"));
+        QCOMPARE(j.code, 404);
+        QCOMPARE(url, d.URL());
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("ancien"));
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // A server whose certificate nobody vouches for is not talked to; a
+    // refused port neither. Neither raises an HTTP error.
+    void connexionImpossible_data()
+    {
+        QTest::addColumn<bool>("certificatInconnu");
+        QTest::newRow("certificat inconnu") << true;
+        QTest::newRow("port fermé") << false;
+    }
+    void connexionImpossible()
+    {
+        QFETCH(bool, certificatInconnu);
+        QString adresse;
+        if (certificatInconnu) {
+            KORBALIN_EXIGER_SERVEUR();
+            const QString site = test::nouveauSite();
+            QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
+            adresse = test::adresseSite(site, "pourMAJ/Korbalin");
+        } else {
+            QTcpServer ferme;
+            QVERIFY(ferme.listen(QHostAddress::LocalHost));
+            adresse = QStringLiteral("https://127.0.0.1:%1/pourMAJ/Korbalin").arg(ferme.serverPort());
+        }
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        Journal j(d);
+        d.GetFile(adresse, QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Connexion);
+        QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
+    }
+
+    // The body ends before its announced length: not Finished, and the copy
+    // downloaded before is kept whole.
+    void tronque()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", aleatoire(200000)));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"tronquer": 70000})"));
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements.first(), QStringLiteral("Begin"));
+        QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+        QVERIFY(!j.evenements.contains("Finished"));
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Incomplet);
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // No length announced: 0 in Begin and in every chunk; the file is whole.
+    void sansLongueur()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(300000);
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"sans_longueur": 1})"));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur());
+        Journal j(d);
+        QList<qint64> longueurs;
+        connect(&d, &CDownloaderKR1::DataReceived, this,
+                [&](const QString &, const QString &, qint64 l, qint64) { longueurs << l; });
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+        QCOMPARE(j.longueurDebut, 0);
+        QVERIFY(std::all_of(longueurs.begin(), longueurs.end(), [](qint64 l) { return l == 0; }));
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+    }
+
+    // Cancelled in the middle: one Error "Aborted by user" 400, nothing after
+    // it, nothing left behind.
+    void annule()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", aleatoire(400000)));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.05, "morceau": 4096})"));
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!j.morceaux.isEmpty(), 30000);
+        d.Abort();
+        QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Error"}));
+        QCOMPARE(j.erreur, QStringLiteral("Aborted by user"));
+        QCOMPARE(j.code, 400);
+        QVERIFY(!d.enCours());
+        QTest::qWait(300);
+        QCOMPARE(j.evenements.size(), 3);
+        d.Abort(); // nothing under way any more
+        QCOMPARE(j.evenements.size(), 3);
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // The proxy a request goes through, from the environment.
+    void proxy_data()
+    {
+        QTest::addColumn<QString>("https_proxy");
+        QTest::addColumn<QString>("http_proxy");
+        QTest::addColumn<QString>("no_proxy");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("proxy");
+        const QString maj = QStringLiteral("https://maj.example/pourMAJ/Korbalin");
+        QTest::newRow("aucun") << "" << "" << "" << maj << "";
+        QTest::newRow("complet") << "http://proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
+        QTest::newRow("majuscules") << "HTTP://proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
+        QTest::newRow("sans schéma") << "proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
+        QTest::newRow("avec compte") << "http://moi:secret@proxy.example:8080" << "" << "" << maj
+                                     << "http://moi:secret@proxy.example:8080";
+        QTest::newRow("http_proxy à défaut") << "" << "http://autre.example:3128" << "" << maj
+                                             << "http://autre.example:3128";
+        QTest::newRow("http_proxy sans schéma") << "" << "autre.example:3128" << "" << maj
+                                                << "http://autre.example:3128";
+        QTest::newRow("https_proxy d'abord") << "http://proxy.example:3128" << "http://autre.example:3128" << ""
+                                             << maj << "http://proxy.example:3128";
+        QTest::newRow("exclu, l'hôte") << "http://proxy.example:3128" << "" << "maj.example" << maj << "";
+        QTest::newRow("exclu, le domaine") << "http://proxy.example:3128" << "" << "autre.example,.example" << maj
+                                           << "";
+        QTest::newRow("exclu, tout") << "http://proxy.example:3128" << "" << "*" << maj << "";
+        QTest::newRow("pas un domaine") << "http://proxy.example:3128" << "" << "example" << maj
+                                        << "http://proxy.example:3128";
+        QTest::newRow("exclu sans schéma") << "proxy.example:3128" << "" << "*.example" << maj << "";
+        QTest::newRow("hôte exclu sans schéma") << "proxy.example:3128" << "" << "maj.example" << maj << "";
+        QTest::newRow("exclu, autre domaine") << "proxy.example:3128" << "" << "autre.example" << maj
+                                              << "http://proxy.example:3128";
+        QTest::newRow("machine locale") << "http://proxy.example:3128" << "" << ""
+                                        << "https://127.0.0.1:8443/pourMAJ/Korbalin" << "";
+        QTest::newRow("sans port") << "proxy.example" << "" << "" << maj << "";
+    }
+    void proxy()
+    {
+        QFETCH(QString, https_proxy);
+        QFETCH(QString, http_proxy);
+        QFETCH(QString, no_proxy);
+        QFETCH(QString, adresse);
+        auto poser = [](const char *nom, const QString &v) {
+            if (v.isEmpty())
+                qunsetenv(nom);
+            else
+                qputenv(nom, v.toUtf8());
+        };
+        poser("https_proxy", https_proxy);
+        poser("http_proxy", http_proxy);
+        poser("no_proxy", no_proxy);
+        const QString obtenu = GetProxy(QUrl(adresse));
+        for (const char *v : {"https_proxy", "http_proxy", "no_proxy"})
+            qunsetenv(v);
+        QTEST(obtenu, "proxy");
+    }
+
+    // The proxy of the environment is the one the request goes through.
+    void parLeProxy()
+    {
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        QByteArray demande;
+        connect(&proxy, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = proxy.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [&demande, s] {
+                demande += s->readAll();
+                if (demande.contains("\r\n\r\n")) {
+                    s->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                    s->disconnectFromHost();
+                }
+            });
+        });
+        qputenv("https_proxy", QByteArray("127.0.0.1:") + QByteArray::number(proxy.serverPort()));
+        CDownloaderKR1 d(test::dossierTemporaire());
+        Journal j(d);
+        d.GetFile(QStringLiteral("https://maj.example/pourMAJ/Korbalin"), QString(), true);
+        qunsetenv("https_proxy");
+        QCOMPARE(d.Proxy(), QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QVERIFY2(demande.startsWith("CONNECT maj.example:443 HTTP/1.1\r\n"), demande.constData());
+        QVERIFY(!j.evenements.contains("Finished"));
+    }
+};
+
+QTEST_MAIN(TestTelechargeur)
+#include "test_telechargeur.moc"

@@ -1,0 +1,325 @@
+#include "cdownloaderkr1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSslConfiguration>
+
+namespace korbalin {
+
+CheminDecoupe SplitPath(const QString &path)
+{
+    CheminDecoupe d;
+    if (path.isEmpty())
+        return d;
+    const qsizetype barre = path.lastIndexOf(QLatin1Char('/'));
+    d.dossier = path.left(barre + 1);
+    const QString reste = path.mid(barre + 1);
+    const qsizetype point = reste.lastIndexOf(QLatin1Char('.'));
+    if (point < 0) {
+        d.nom = reste;
+    } else {
+        d.nom = reste.left(point);
+        d.extension = reste.mid(point);
+    }
+    return d;
+}
+
+namespace {
+
+bool estLocale(const QString &hote)
+{
+    if (hote.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress a(hote);
+    return !a.isNull() && a.isLoopback();
+}
+
+QString texteProxy(const QNetworkProxy &p)
+{
+    QString t = QStringLiteral("http://");
+    if (!p.user().isEmpty()) {
+        t += QString::fromUtf8(QUrl::toPercentEncoding(p.user()));
+        if (!p.password().isEmpty())
+            t += QLatin1Char(':') + QString::fromUtf8(QUrl::toPercentEncoding(p.password()));
+        t += QLatin1Char('@');
+    }
+    return t + p.hostName() + QLatin1Char(':') + QString::number(p.port());
+}
+
+// The host of the address is one of the no_proxy list, read as the system's
+// proxy library reads it (the host itself, or a domain written ".domain" or
+// "*.domain"), and "*" for every host as most programs read it.
+bool horsProxy(const QString &hote)
+{
+    QString liste = qEnvironmentVariable("no_proxy");
+    if (liste.isEmpty())
+        liste = qEnvironmentVariable("NO_PROXY");
+    for (QString e : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        e = e.trimmed();
+        if (e == QLatin1String("*") || hote.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+        if (e.startsWith(QLatin1Char('*')))
+            e.remove(0, 1);
+        if (e.size() > 1 && e.startsWith(QLatin1Char('.')) && hote.endsWith(e, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString GetProxy(const QUrl &url)
+{
+    if (estLocale(url.host()) || horsProxy(url.host()))
+        return {};
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &p : proxies) {
+        if (p.type() == QNetworkProxy::HttpProxy && !p.hostName().isEmpty())
+            return texteProxy(p);
+        if (p.type() == QNetworkProxy::NoProxy || p.type() == QNetworkProxy::DefaultProxy)
+            break;
+    }
+    // A proxy written without its scheme: an HTTP proxy. The variables are
+    // taken in the order the system's library takes them.
+    QString s;
+    for (const char *v : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) {
+        s = qEnvironmentVariable(v).trimmed();
+        if (!s.isEmpty())
+            break;
+    }
+    if (s.isEmpty() || s.contains(QLatin1String("://")))
+        return {};
+    const QUrl p(QStringLiteral("http://") + s, QUrl::StrictMode);
+    if (!p.isValid() || p.host().isEmpty() || p.port() <= 0)
+        return {};
+    return QStringLiteral("http://") + s;
+}
+
+CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
+    : QObject(parent)
+    , m_dossierProgramme(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme)
+    , m_reseau(new QNetworkAccessManager(this))
+{
+}
+
+CDownloaderKR1::~CDownloaderKR1()
+{
+    if (m_reponse) {
+        m_reponse->disconnect(this);
+        m_reponse->abort();
+    }
+}
+
+bool CDownloaderKR1::enCours() const
+{
+    return !m_reponse.isNull();
+}
+
+bool CDownloaderKR1::setCertificats(const QString &fichierPem)
+{
+    const QList<QSslCertificate> c = QSslCertificate::fromPath(fichierPem, QSsl::Pem);
+    if (c.isEmpty())
+        return false;
+    m_certificats = c;
+    return true;
+}
+
+bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool vbbAsynchronous)
+{
+    const QUrl url = QUrl(vsURL.trimmed(), QUrl::StrictMode).adjusted(QUrl::NormalizePathSegments);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return false;
+
+    CheminDecoupe cible = SplitPath(vsTarget);
+    if (cible.dossier.isEmpty())
+        cible.dossier = m_dossierProgramme + QStringLiteral("/pourMAJ");
+    if (!cible.dossier.endsWith(QLatin1Char('/')))
+        cible.dossier += QLatin1Char('/');
+    if (cible.nom.isEmpty()) {
+        // The name the server gives the file; never one that leaves the folder.
+        const QString nom = url.fileName(QUrl::FullyDecoded);
+        if (nom.isEmpty() || nom == QLatin1String(".") || nom == QLatin1String("..") || nom.contains(QLatin1Char('/'))
+            || nom.contains(QChar(0)))
+            return false;
+        cible.nom = nom;
+        cible.extension.clear();
+    }
+
+    // A new download replaces the one under way, silently.
+    if (m_reponse) {
+        QNetworkReply *r = m_reponse;
+        m_reponse = nullptr;
+        r->disconnect(this);
+        r->abort();
+        r->deleteLater();
+    }
+    m_fichier.reset();
+
+    m_url = url.toString(QUrl::FullyEncoded);
+    m_target = cible.dossier + cible.nom + cible.extension;
+    m_contentLength = 0;
+    m_recus = 0;
+    m_debutSignale = false;
+
+    m_proxy = GetProxy(url);
+    if (m_proxy.isEmpty()) {
+        m_reseau->setProxy(QNetworkProxy::NoProxy);
+    } else {
+        const QUrl p(m_proxy);
+        m_reseau->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p.host(), quint16(p.port()),
+                                         p.userName(QUrl::FullyDecoded), p.password(QUrl::FullyDecoded)));
+    }
+
+    QNetworkRequest requete(url);
+    requete.setTransferTimeout(m_delai);
+    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The copy on disk is what counts: no cache, no compression to undo.
+    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    requete.setRawHeader("Accept-Encoding", "identity");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!m_certificats.isEmpty())
+        tls.addCaCertificates(m_certificats);
+    requete.setSslConfiguration(tls);
+
+    QNetworkReply *r = m_reseau->get(requete);
+    m_reponse = r;
+    connect(r, &QNetworkReply::metaDataChanged, this, &CDownloaderKR1::debutReponse);
+    connect(r, &QIODevice::readyRead, this, &CDownloaderKR1::donnees);
+    connect(r, &QNetworkReply::finished, this, &CDownloaderKR1::finReponse);
+
+    if (!vbbAsynchronous) {
+        QEventLoop attente;
+        connect(this, &CDownloaderKR1::termine, &attente, &QEventLoop::quit);
+        if (m_reponse == r)
+            attente.exec();
+    }
+    return true;
+}
+
+int CDownloaderKR1::statut() const
+{
+    if (!m_reponse)
+        return 0;
+    return m_reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void CDownloaderKR1::debutReponse()
+{
+    if (m_debutSignale || statut() != 200)
+        return;
+    m_debutSignale = true;
+    bool ok = false;
+    const QVariant longueur = m_reponse->header(QNetworkRequest::ContentLengthHeader);
+    m_contentLength = longueur.isValid() ? longueur.toLongLong(&ok) : 0;
+    if (!ok || m_contentLength < 0)
+        m_contentLength = 0;
+    if (m_contentLength > kTailleMax) {
+        echouer(Raison::TropGrand, QString());
+        return;
+    }
+    QDir().mkpath(SplitPath(m_target).dossier);
+    m_fichier = std::make_unique<QSaveFile>(m_target);
+    if (!m_fichier->open(QIODevice::WriteOnly)) {
+        echouer(Raison::Ecriture, m_fichier->errorString());
+        return;
+    }
+    Q_EMIT Begin(m_url, m_target, m_contentLength);
+}
+
+void CDownloaderKR1::donnees()
+{
+    if (!m_reponse)
+        return;
+    if (statut() != 200) {
+        m_reponse->readAll(); // an error page: not kept
+        return;
+    }
+    debutReponse();
+    while (m_reponse && m_fichier && m_reponse->bytesAvailable() > 0) {
+        const QByteArray morceau = m_reponse->read(qMin<qint64>(m_reponse->bytesAvailable(), 1 << 20));
+        if (morceau.isEmpty())
+            break;
+        m_recus += morceau.size();
+        if (m_recus > kTailleMax || (m_contentLength > 0 && m_recus > m_contentLength)) {
+            echouer(m_recus > kTailleMax ? Raison::TropGrand : Raison::Incomplet, QString());
+            return;
+        }
+        if (m_fichier->write(morceau) != morceau.size()) {
+            echouer(Raison::Ecriture, m_fichier->errorString());
+            return;
+        }
+        Q_EMIT DataReceived(m_url, m_target, m_contentLength, morceau.size());
+    }
+}
+
+void CDownloaderKR1::finReponse()
+{
+    if (!m_reponse)
+        return;
+    const int code = statut();
+    if (code == 200) {
+        debutReponse();
+        donnees();
+        if (!m_reponse)
+            return; // failed while reading the last bytes
+        if (m_reponse->error() != QNetworkReply::NoError
+            || (m_contentLength > 0 && m_recus != m_contentLength)) {
+            echouer(Raison::Incomplet, m_reponse->errorString());
+            return;
+        }
+        if (!m_fichier || !m_fichier->commit()) {
+            echouer(Raison::Ecriture, m_fichier ? m_fichier->errorString() : QString());
+            return;
+        }
+        m_fichier.reset();
+        nettoyer();
+        Q_EMIT termine();
+        Q_EMIT Finished(m_url, m_target);
+    } else if (code > 0) {
+        const QString texte = m_reponse->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        nettoyer();
+        Q_EMIT termine();
+        Q_EMIT Error(m_url, texte, code);
+    } else {
+        echouer(Raison::Connexion, m_reponse->errorString());
+    }
+}
+
+void CDownloaderKR1::echouer(Raison raison, const QString &detail)
+{
+    nettoyer();
+    Q_EMIT termine();
+    Q_EMIT Echec(m_url, m_target, raison, m_recus, detail);
+}
+
+void CDownloaderKR1::nettoyer()
+{
+    m_fichier.reset(); // an uncommitted save file removes its temporary file
+    if (m_reponse) {
+        QNetworkReply *r = m_reponse;
+        m_reponse = nullptr;
+        r->disconnect(this);
+        if (r->isRunning())
+            r->abort();
+        r->deleteLater();
+    }
+}
+
+void CDownloaderKR1::Abort()
+{
+    if (!m_reponse)
+        return;
+    nettoyer();
+    Q_EMIT termine();
+    Q_EMIT Error(m_url, QStringLiteral("Aborted by user"), 400);
+}
+
+} // namespace korbalin

@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace korbalin {
+
+// The public key that signs the updates: the raw 32 bytes of an Ed25519 key,
+// written in base64 (the setting CLE_MAJ). Empty when the text is no such key.
+QByteArray cleDepuisTexte(const QString &base64);
+
+// True when `signature` (64 bytes) is the Ed25519 signature of exactly
+// `donnees` by the key `cle` (32 bytes). Any malformed input gives false.
+bool signatureValide(const QByteArray &donnees, const QByteArray &signature, const QByteArray &cle);
+
+// True when `entete` (the first bytes of a file) is the header of an ELF
+// program this machine runs: same class, byte order and machine as the
+// running program, an executable or position-independent executable.
+bool estProgrammeDeCetteMachine(const QByteArray &entete);
+
+} // namespace korbalin

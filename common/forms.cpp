@@ -36,6 +36,7 @@ void Form::Move(float left, float top)
 
 void Form::Unload()
 {
+    Form_Unload();
     hide();
     FormRegistry::instance().forget(this);
     deleteLater();

@@ -52,6 +52,11 @@ public:
 
     // Centres the window on its screen.
     void centrerSurEcran();
+
+protected:
+    // Runs first when the window is unloaded: what the window holds (timers,
+    // devices) is released here, before anything else can run.
+    virtual void Form_Unload() {}
 };
 
 // Gives a control (or a timer) the name the windows know it by, and returns it.

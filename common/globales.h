@@ -81,6 +81,11 @@ struct Globales
     QString FCReposPerso;
     QString FormulePerso;
 
+    // The master volume as its window last read it: the mute box's value (1
+    // muted, 0 not) and the volume in percent as decimal digits.
+    int EtatMuet = 0;
+    QString VolumeActuel;
+
     // Connection test.
     QString MessageConnexion;
 };

@@ -1,18 +1,292 @@
 #include "volumegeneral.h"
 
+#include "clsovmastervolume.h"
+#include "common/globales.h"
+#include "common/twips.h"
+#include "editor/creercycle.h"
+#include "media/enruneannonce.h"
+#include "platform/reglagesson.h"
+#include "runner/images.h"
+#include "runner/korbal.h"
 #include "widgets/deplacement.h"
+#include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+
 namespace korbalin {
+
+QColor couleurVb(int bbggrr)
+{
+    return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
+}
+
+namespace {
+
+constexpr int kRouge = 255;
+constexpr int kMarine = 8388608; // &H800000
+constexpr int kVert = 65280;     // &HFF00
+constexpr int kNoir = 0;
+
+const QString kInfoHautParleur =
+    QStringLiteral("Le Volume Joue Uniquement sur ce que vous Entendez, et non sur le Micro...");
+
+// The monitor writes the same values five times a second: only a change
+// is passed on to the control (and repainted).
+void couleurTexte(QLabel *l, int bbggrr)
+{
+    const QColor c = couleurVb(bbggrr);
+    if (l->palette().color(QPalette::WindowText) == c)
+        return;
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+void montrerImage(QLabel *l, const QPixmap &source)
+{
+    if (l->pixmap().cacheKey() != source.cacheKey())
+        l->setPixmap(source);
+}
+
+QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
+{
+    auto *lb = nommer(new QLabel(texte, parent), nom);
+    lb->setTextFormat(Qt::PlainText);
+    placerTwips(lb, l, t, w, h);
+    return lb;
+}
+
+QLabel *image(QWidget *parent, const char *nom, const QString &source, double l, double t, double w, double h)
+{
+    auto *im = nommer(new QLabel(parent), nom);
+    im->setAlignment(Qt::AlignCenter);
+    placerTwips(im, l, t, w, h);
+    if (!source.isEmpty())
+        im->setPixmap(imageKorbal(source, im->size()));
+    return im;
+}
+
+} // namespace
 
 VolumeGeneral::VolumeGeneral()
     : Form(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("VolumeGeneral"));
-    MyFrame2 = new MyFrame(this);
+    setWindowTitle(QStringLiteral("      Volume Général"));
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    // Client area 1965 x 6240 twips, all of it the panel.
+    MyFrame2 = new MyFrame(this, QStringLiteral("        Volume"));
     MyFrame2->setObjectName(QStringLiteral("MyFrame2"));
+    MyFrame2->setCornerRadius(10);
+    placerTwips(MyFrame2, 0, 0, 1965, 6240);
     rendreDeplacable(MyFrame2, *this);
-    Tmr_Spy = new VbTimer(this, 200);
+
+    Lbl_Volume = etiquette(MyFrame2, "Lbl_Volume", QStringLiteral("0"), 1005, 0, 900, MyFrame2->headerHeight() * 15);
+    Lbl_Volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    couleurTexte(Lbl_Volume, 0xFFFFFF);
+    QFont gras = Lbl_Volume->font();
+    gras.setBold(true);
+    Lbl_Volume->setFont(gras);
+
+    Image3 = image(MyFrame2, "Image3", QString(), 180, 600, 615, 615);
+    Image2 = image(MyFrame2, "Image2", QStringLiteral("hautparleur"), 1170, 600, 615, 615);
+    Image2->setToolTip(kInfoHautParleur);
+
+    VScroll1 = nommer(new QScrollBar(Qt::Vertical, MyFrame2), "VScroll1");
+    // 100 at the top, 0 at the bottom.
+    VScroll1->setRange(0, 100);
+    VScroll1->setInvertedAppearance(true);
+    VScroll1->setInvertedControls(true);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(10);
+    VScroll1->setValue(100);
+    placerTwips(VScroll1, 825, 1380, 315, 3060);
+
+    Chk_Mute = nommer(new QCheckBox(MyFrame2), "Chk_Mute");
+    placerTwips(Chk_Mute, 480, 4560, 285, 285);
+    Label1 = etiquette(MyFrame2, "Label1", QStringLiteral("Mute"), 810, 4560, 900, 285);
+
+    MyButton10 = nommer(new MyButton(MyFrame2, QStringLiteral("Propriétés Audio")), "MyButton10");
+    MyButton10->setToolTipTitle(QStringLiteral("Propriétes Audio:"));
+    MyButton10->setToolTipText(QStringLiteral("Cliquez ici pour Afficher les Propriétes Audio de votre Ordinateur..."));
+    placerTwips(MyButton10, 90, 5010, 1785, 495);
+    MyButton7 = nommer(new MyButton(MyFrame2, QStringLiteral("Quitter")), "MyButton7");
+    MyButton7->setToolTipTitle(QStringLiteral("Fermer Réglage Son:"));
+    MyButton7->setToolTipText(QStringLiteral("Cliquez pour Sortir si le Réglage du Volume Général vous convient..."));
+    placerTwips(MyButton7, 90, 5595, 1785, 495);
+
+    // Beyond the right edge of the window.
+    Image1 = image(this, "Image1", QStringLiteral("hautparleur"), 2280, 600, 615, 615);
+    Image4 = image(this, "Image4", QStringLiteral("muet"), 2280, 1320, 615, 615);
+    Lbl_OS = etiquette(this, "Lbl_OS", QStringLiteral("OS"), 2280, 2040, 3000, 255);
+    Lbl_Class = etiquette(this, "Lbl_Class", QStringLiteral("Classe fonctionnelle ?"), 2280, 2400, 3000, 495);
+    Lbl_SoundCard[0] = etiquette(this, "Lbl_SoundCard(0)", QStringLiteral("Nombre de cartes : "), 2280, 3000, 3000, 255);
+    Lbl_SoundCard[1] = etiquette(this, "Lbl_SoundCard(1)", QStringLiteral("Nom du périph actif :"), 2280, 3360, 3000, 255);
+    Txt_CardName = nommer(new QLineEdit(this), "Txt_CardName");
+    placerTwips(Txt_CardName, 2280, 3720, 3000, 315);
+
+    setFixedSize(MyFrame2->size());
+
+    Tmr_Spy = nommer(new VbTimer(this, 200), "Tmr_Spy");
+
+    connect(VScroll1, &QScrollBar::valueChanged, this, &VolumeGeneral::VScroll1_Change);
+    connect(Chk_Mute, &QCheckBox::toggled, this, &VolumeGeneral::Chk_Mute_Click);
+    connect(MyButton10, &MyButton::Click, this, &VolumeGeneral::MyButton10_Click);
+    connect(MyButton7, &MyButton::Click, this, &VolumeGeneral::MyButton7_Click);
+    connect(Tmr_Spy, &VbTimer::Timer, this, &VolumeGeneral::Tmr_Spy_Timer);
+
+    Form_Load();
+    Tmr_Spy->setEnabled(true);
+}
+
+VolumeGeneral::~VolumeGeneral() = default;
+
+void VolumeGeneral::Form_Load()
+{
+    m_volume = std::make_unique<clsOvMasterVolume>();
+    const bool volumeOk = m_volume->VolumeEnabled();
+    const bool muetOk = m_volume->MuteEnabled();
+    const bool serveur = m_volume->UseAudioInterface();
+    // The sound server stands where the newer system's audio interface
+    // stood, the mixer where the older one's did.
+    Lbl_OS->setText(serveur ? QStringLiteral("(Pour Vista et supérieur)") : QStringLiteral("(Pour XP et inférieur)"));
+    auto mot = [](bool b) { return b ? QStringLiteral("Vrai") : QStringLiteral("Faux"); };
+    Lbl_Class->setText(QStringLiteral("Volume supporté => ") + mot(volumeOk) + QStringLiteral("\r\n")
+                       + QStringLiteral("Mute supporté => ") + mot(muetOk));
+    VScroll1->setEnabled(volumeOk);
+    Chk_Mute->setEnabled(muetOk);
+    Lbl_SoundCard[0]->setText(Lbl_SoundCard[0]->text() + QLatin1Char('\'')
+                              + QString::number(m_volume->GetNumberOfDevices()) + QLatin1Char('\''));
+    Txt_CardName->setText(m_volume->GetActiveDeviceName());
+}
+
+void VolumeGeneral::Form_Unload()
+{
+    Tmr_Spy->setEnabled(false);
+    m_volume.reset();
+}
+
+void VolumeGeneral::closeEvent(QCloseEvent *e)
+{
+    // Closed from the desktop: as "Quitter".
+    e->ignore();
+    MyButton7_Click();
+}
+
+void VolumeGeneral::VScroll1_Change()
+{
+    if (m_volume)
+        m_volume->setPercent(qint16(VScroll1->value()));
+}
+
+void VolumeGeneral::Chk_Mute_Click()
+{
+    if (m_volume)
+        m_volume->setMute(Chk_Mute->isChecked());
+}
+
+void VolumeGeneral::MyButton10_Click()
+{
+    // No sound settings program present: nothing is reported.
+    ouvrirReglagesSon();
+}
+
+void VolumeGeneral::MyButton7_Click()
+{
+    Unload();
+}
+
+VolumeGeneral::Conseil VolumeGeneral::conseilVolume(int p)
+{
+    if (p < 50)
+        return {"Le Volume de votre (Son) semble insuffisant...", kRouge};
+    if (p > 85)
+        return {"Le Volume de votre (Son) semble un peu fort...", kNoir};
+    if (p >= 75)
+        return {"Le Volume de votre (Son) semble satisfaisant...", kMarine};
+    return {"Le Volume de votre (Son) semble un peu faible...", kVert};
+}
+
+void VolumeGeneral::Tmr_Spy_Timer()
+{
+    if (!m_volume)
+        return;
+    auto &G = g();
+    // The windows written here are all loaded at start-up; a tick never
+    // loads one (at the program's end they go before this one).
+    Korbal *k = formLoaded<Korbal>() ? &form<Korbal>() : nullptr;
+
+    // 1-3. Mute: the box (a change runs its click, which writes the same
+    // state back), the global, the main window and the pictures.
+    Chk_Mute->setChecked(m_volume->Mute());
+    G.EtatMuet = Chk_Mute->isChecked() ? 1 : 0;
+    if (G.EtatMuet != 0) {
+        if (k) {
+            k->Label34->setText(QStringLiteral("Mais le (Son) est Désactivé."));
+            couleurTexte(k->Label34, kRouge);
+            k->Image17->hide();
+            k->Image18->show();
+        }
+        montrerImage(Image3, Image4->pixmap());
+    } else {
+        if (k) {
+            k->Label34->setText(QStringLiteral("Le (Son) est Activé."));
+            couleurTexte(k->Label34, kMarine);
+            k->Image17->show();
+            k->Image18->hide();
+        }
+        montrerImage(Image3, Image1->pixmap());
+    }
+    if (formLoaded<CreerCycle>())
+        montrerImage(form<CreerCycle>().Image4, Image3->pixmap());
+
+    // 4-5. Volume: this window's bar (its change writes the same volume
+    // back), then the music-volume bar of the announcements window.
+    const int p = m_volume->Percent();
+    VScroll1->setValue(p);
+    if (formLoaded<EnrUneAnnonce>())
+        form<EnrUneAnnonce>().VScroll2->setValue(p);
+    // An earlier handler may have unloaded this window.
+    if (!m_volume)
+        return;
+
+    // 6-9. The texts.
+    Lbl_Volume->setText(QString::number(p) + QStringLiteral(" %"));
+    G.VolumeActuel = QString::number(p);
+    if (!k)
+        return;
+    k->Label38->setText(QStringLiteral("Volume Actuel (") + G.VolumeActuel + QStringLiteral("%)"));
+    const Conseil c = conseilVolume(G.VolumeActuel.toInt());
+    k->Label36->setText(QString::fromUtf8(c.texte));
+    couleurTexte(k->Label36, c.couleur);
+}
+
+void VolumeGeneral::afficherACote(Form &appelant)
+{
+    // Twips. This window is shown first: a window takes its size when first
+    // shown, and its outer size (title bar included) counts.
+    show();
+    if (appelant.estMaximisee())
+        return;
+    const QScreen *s = appelant.screen() ? appelant.screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect ecran = s->geometry();
+    const float largeur = pixelsVersTwips(frameGeometry().width());
+    const float hauteur = pixelsVersTwips(frameGeometry().height());
+    appelant.setLeft(pixelsVersTwips(ecran.x()) + (pixelsVersTwips(ecran.width()) - appelant.Width() - largeur) / 2);
+    setLeft(appelant.Left() + appelant.Width());
+    setTop(appelant.Top() + (appelant.Height() - hauteur) / 2);
 }
 
 } // namespace korbalin

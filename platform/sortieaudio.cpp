@@ -1,5 +1,7 @@
 #include "sortieaudio.h"
 
+#include "volumeonde.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
+#include <pulse/introspect.h>
+#include <pulse/volume.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -165,6 +169,9 @@ struct SortiePulse::Impl
     std::vector<Flux> flux;
     quint64 compteur = 0;
     QElapsedTimer depuisEchec; // valid while the last connection attempt failed
+    quint32 dernierVolume = 0;  // the wave volume sent last, and when
+    QElapsedTimer dernierEnvoi;
+    static constexpr int kRenvoiMs = 90;
 
     ~Impl() { fermer(); }
 
@@ -297,8 +304,9 @@ struct SortiePulse::Impl
         attr.minreq = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
         const auto drapeaux = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+        const pa_cvolume volume = volumeFlux(volumeOnde(), canaux);
         if (pa_stream_connect_playback(s, peripherique.isEmpty() ? nullptr : peripherique.constData(), &attr,
-                                       drapeaux, nullptr, nullptr) < 0) {
+                                       drapeaux, &volume, nullptr) < 0) {
             pa_stream_unref(s);
             return nullptr;
         }
@@ -327,6 +335,44 @@ struct SortiePulse::Impl
                 iterer(0); // sends it
         }
         return s;
+    }
+
+    static pa_cvolume volumeFlux(const VolumeOnde &onde, int canaux)
+    {
+        pa_cvolume v;
+        pa_cvolume_init(&v);
+        v.channels = uint8_t(canaux);
+        for (int i = 0; i < canaux; ++i)
+            v.values[i] = pa_volume_t(onde.volumeCanal(i, canaux));
+        return v;
+    }
+
+    // The wave volume onto every open stream, without waiting for answers.
+    // The same value again within a short while is not sent again: what
+    // another program changed is put back all the same, by the next request
+    // after that while.
+    void appliquerVolume(const VolumeOnde &onde)
+    {
+        if (!contexte || pa_context_get_state(contexte) != PA_CONTEXT_READY)
+            return;
+        if (onde.valeur() == dernierVolume && dernierEnvoi.isValid() && !dernierEnvoi.hasExpired(kRenvoiMs))
+            return;
+        dernierVolume = onde.valeur();
+        dernierEnvoi.start();
+        bool envoye = false;
+        for (const Flux &f : flux) {
+            if (!fluxPret(f))
+                continue;
+            const pa_cvolume v = volumeFlux(onde, f.canaux);
+            if (pa_operation *op = pa_context_set_sink_input_volume(contexte, pa_stream_get_index(f.flux), &v,
+                                                                    nullptr, nullptr)) {
+                pa_operation_unref(op);
+                envoye = true;
+            }
+        }
+        if (envoye)
+            for (int i = 0; i < 3; ++i)
+                iterer(0); // sends it
     }
 
     // Waits for an operation's answer (or the deadline).
@@ -450,6 +496,11 @@ bool SortiePulse::prechauffer(int taux, int canaux)
     if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter())
         return false;
     return d->fluxPour(taux, canaux, true) != nullptr;
+}
+
+void SortiePulse::appliquerVolumeOnde(const VolumeOnde &volume)
+{
+    d->appliquerVolume(volume);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 namespace korbalin {
 
+class VolumeOnde;
+
 // Decoded sound: interleaved signed 16-bit samples (native byte order).
 struct SonPcm
 {
@@ -37,6 +39,9 @@ public:
     // Gets the output ready for sounds of this rate and channel count, so that
     // the first one is heard without delay. False when there is no output.
     virtual bool prechauffer(int taux, int canaux) { return true; }
+    // Applies the program's wave volume to the streams open now; streams
+    // opened later take it from the start. Never waits.
+    virtual void appliquerVolumeOnde(const VolumeOnde &) {}
 
     // A wav image from memory, or a wav file on disk, played to its end.
     bool jouerWav(const QByteArray &wav);
@@ -59,6 +64,7 @@ public:
 
     bool jouer(const SonPcm &son) override;
     bool prechauffer(int taux, int canaux) override;
+    void appliquerVolumeOnde(const VolumeOnde &volume) override;
 
     // Milliseconds a connection attempt may take before it counts as failed.
     static constexpr int kDelaiConnexionMs = 1500;

@@ -23,10 +23,13 @@ public:
         else
             m_erreur = QString::fromUtf8(p.readAllStandardError()).trimmed() + p.errorString();
     }
-    ~PuitPrive()
+    ~PuitPrive() { decharger(); }
+    // Removes the sink now (the test's own module only).
+    void decharger()
     {
         if (!m_module.isEmpty())
             QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
+        m_module.clear();
     }
     bool ok() const { return !m_module.isEmpty(); }
     QString erreur() const { return m_erreur; }

@@ -1,0 +1,86 @@
+#include "clsovmastervolume.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korbalin {
+
+qint16 pourcentVolume(double fraction)
+{
+    if (!(fraction > 0.0))
+        return 0;
+    // nearbyint rounds halves to the even neighbour (0.125 gives 12).
+    return qint16(std::clamp(std::nearbyint(fraction * 100.0), 0.0, 100.0));
+}
+
+QString nomPeripheriqueNettoye(const QString &nom)
+{
+    // The name field of the old device records held 31 characters and a NUL.
+    QString n = nom.left(nom.indexOf(QChar(0)) < 0 ? nom.size() : nom.indexOf(QChar(0)));
+    return n.left(31).trimmed();
+}
+
+clsOvMasterVolume::clsOvMasterVolume()
+    : m_acces(ouvrirVolumeMaitre())
+{
+}
+
+clsOvMasterVolume::clsOvMasterVolume(std::unique_ptr<VolumeMaitre> acces)
+    : m_acces(std::move(acces))
+{
+}
+
+clsOvMasterVolume::~clsOvMasterVolume() = default;
+
+bool clsOvMasterVolume::UseAudioInterface() const
+{
+    return m_acces && m_acces->serveurSon();
+}
+
+bool clsOvMasterVolume::MuteEnabled() const
+{
+    return m_acces && m_acces->aMuet();
+}
+
+bool clsOvMasterVolume::VolumeEnabled() const
+{
+    return m_acces && m_acces->aVolume();
+}
+
+bool clsOvMasterVolume::Mute() const
+{
+    return MuteEnabled() && m_acces->muet();
+}
+
+void clsOvMasterVolume::setMute(bool muet)
+{
+    if (MuteEnabled())
+        m_acces->definirMuet(muet);
+}
+
+qint16 clsOvMasterVolume::Percent() const
+{
+    return VolumeEnabled() ? pourcentVolume(m_acces->volume()) : qint16(0);
+}
+
+void clsOvMasterVolume::setPercent(qint16 p)
+{
+    if (p < 0 || p > 100 || !VolumeEnabled())
+        return;
+    m_acces->definirVolume(double(p) / 100.0);
+}
+
+int clsOvMasterVolume::GetNumberOfDevices() const
+{
+    return m_acces ? m_acces->nombrePeripheriques() : 0;
+}
+
+QString clsOvMasterVolume::GetActiveDeviceName() const
+{
+    const QString nom = m_acces ? nomPeripheriqueNettoye(m_acces->nomPeripherique()) : QString();
+    if (nom.isEmpty() && UseAudioInterface())
+        return QStringLiteral("Not Identified");
+    return nom;
+}
+
+} // namespace korbalin

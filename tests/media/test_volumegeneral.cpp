@@ -1,0 +1,278 @@
+// The master-volume window over a double of the system's volume control: what
+// its load writes, what its 200 ms monitor mirrors into the main window, the
+// editor and the announcements window (texts and colours at the advice
+// boundaries, mute pictures), the bar and box writing back, and the monitor
+// stopping when the window is unloaded.
+#include "../runner/korbalessai.h"
+#include "sonsdouble.h"
+#include "volumedouble.h"
+
+#include "editor/creercycle.h"
+#include "media/clsovmastervolume.h"
+#include "media/enruneannonce.h"
+#include "media/lectmci.h"
+#include "media/volumegeneral.h"
+#include "widgets/mybutton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace korbalin;
+
+namespace {
+
+QColor couleur(const QLabel *l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+const QColor kRouge(255, 0, 0);
+const QColor kMarine(0, 0, 128);
+const QColor kVert(0, 255, 0);
+const QColor kNoir(0, 0, 0);
+
+} // namespace
+
+class TestVolumeGeneral : public QObject
+{
+    Q_OBJECT
+
+    test::SonsEnregistres *m_sons = nullptr;
+    test::VolumeInstalle *m_volume = nullptr;
+    Korbal *m_k = nullptr;
+
+    std::shared_ptr<test::EtatVolume> etat() { return m_volume->etat; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_sons = new test::SonsEnregistres;
+        m_volume = new test::VolumeInstalle;
+        m_k = &test::demarrerKorbal(test::dossierTemporaire());
+        // The editor, the announcements window and the engine are loaded by
+        // the start-up; the monitor's ticks are driven by hand below.
+        QVERIFY(formLoaded<VolumeGeneral>());
+        QVERIFY(formLoaded<CreerCycle>());
+        QVERIFY(formLoaded<EnrUneAnnonce>());
+        form<VolumeGeneral>().Tmr_Spy->setEnabled(false);
+    }
+    void cleanup()
+    {
+        FormRegistry::instance().unloadAll();
+        delete m_volume;
+        delete m_sons;
+    }
+
+    // The load's diagnostic texts and the controls' states, by way.
+    void load_data()
+    {
+        QTest::addColumn<bool>("serveur");
+        QTest::addColumn<bool>("aVolume");
+        QTest::addColumn<bool>("aMuet");
+        QTest::addColumn<QString>("os");
+        QTest::addColumn<QString>("classe");
+        QTest::newRow("server") << true << true << true << "(Pour Vista et supérieur)"
+                                << "Volume supporté => Vrai\r\nMute supporté => Vrai";
+        QTest::newRow("server, no volume") << true << false << true << "(Pour Vista et supérieur)"
+                                           << "Volume supporté => Faux\r\nMute supporté => Vrai";
+        QTest::newRow("mixer, nothing") << false << false << false << "(Pour XP et inférieur)"
+                                        << "Volume supporté => Faux\r\nMute supporté => Faux";
+    }
+    void load()
+    {
+        QFETCH(bool, serveur);
+        QFETCH(bool, aVolume);
+        QFETCH(bool, aMuet);
+        QFETCH(QString, os);
+        QFETCH(QString, classe);
+        form<VolumeGeneral>().Unload();
+        etat()->serveur = serveur;
+        etat()->aVolume = aVolume;
+        etat()->aMuet = aMuet;
+        etat()->canaux = 2;
+        etat()->ecrituresVolume = etat()->ecrituresMuet = 0;
+        auto &v = form<VolumeGeneral>();
+        QCOMPARE(v.windowTitle(), QStringLiteral("      Volume Général"));
+        QCOMPARE(v.Lbl_OS->text(), os);
+        QCOMPARE(v.Lbl_Class->text(), classe);
+        QCOMPARE(v.Lbl_SoundCard[0]->text(), QStringLiteral("Nombre de cartes : '2'"));
+        QCOMPARE(v.Txt_CardName->text(), QStringLiteral("Sortie d'essai"));
+        QCOMPARE(v.VScroll1->isEnabled(), aVolume);
+        QCOMPARE(v.Chk_Mute->isEnabled(), aMuet);
+        QVERIFY(v.Tmr_Spy->Enabled());
+        QCOMPARE(v.Tmr_Spy->Interval(), 200);
+        // Loading reads and writes nothing yet: the first tick does.
+        QCOMPARE(etat()->ecrituresVolume, 0);
+        QCOMPARE(etat()->ecrituresMuet, 0);
+    }
+
+    // The monitor's texts and colours around the advice boundaries, and
+    // where it writes the volume.
+    void monitor_data()
+    {
+        QTest::addColumn<int>("p");
+        QTest::addColumn<QString>("conseil");
+        QTest::addColumn<QColor>("couleur");
+        const QString faible = QStringLiteral("Le Volume de votre (Son) semble un peu faible...");
+        const QString bon = QStringLiteral("Le Volume de votre (Son) semble satisfaisant...");
+        const QString fort = QStringLiteral("Le Volume de votre (Son) semble un peu fort...");
+        QTest::newRow("0") << 0 << "Le Volume de votre (Son) semble insuffisant..." << kRouge;
+        QTest::newRow("49") << 49 << "Le Volume de votre (Son) semble insuffisant..." << kRouge;
+        QTest::newRow("50") << 50 << faible << kVert;
+        QTest::newRow("74") << 74 << faible << kVert;
+        QTest::newRow("75") << 75 << bon << kMarine;
+        QTest::newRow("85") << 85 << bon << kMarine;
+        QTest::newRow("86") << 86 << fort << kNoir;
+        QTest::newRow("100") << 100 << fort << kNoir;
+    }
+    void monitor()
+    {
+        QFETCH(int, p);
+        QFETCH(QString, conseil);
+        QFETCH(QColor, couleur);
+        auto &v = form<VolumeGeneral>();
+        etat()->volume = p / 100.0;
+        v.Tmr_Spy_Timer();
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (%1%)").arg(p));
+        QCOMPARE(m_k->Label36->text(), conseil);
+        QCOMPARE(::couleur(m_k->Label36), couleur);
+        QCOMPARE(v.Lbl_Volume->text(), QStringLiteral("%1 %").arg(p));
+        QCOMPARE(g().VolumeActuel, QString::number(p));
+        QCOMPARE(v.VScroll1->value(), p);
+        QCOMPARE(form<EnrUneAnnonce>().VScroll2->value(), p);
+        QCOMPARE(form<LectMCI>().VScroll1->value(), p);
+        // Only what the system said is written back: the volume is unchanged.
+        QCOMPARE(etat()->volume, p / 100.0);
+    }
+
+    // Muting from the system's own control, then unmuting.
+    void muteMirrored()
+    {
+        auto &v = form<VolumeGeneral>();
+        v.Tmr_Spy_Timer();
+        QVERIFY(!v.Chk_Mute->isChecked());
+        QCOMPARE(m_k->Label34->text(), QStringLiteral("Le (Son) est Activé."));
+        QCOMPARE(couleur(m_k->Label34), kMarine);
+        QVERIFY(!m_k->Image17->isHidden());
+        QVERIFY(m_k->Image18->isHidden());
+        QCOMPARE(v.Image3->pixmap().cacheKey(), v.Image1->pixmap().cacheKey());
+        QCOMPARE(g().EtatMuet, 0);
+
+        etat()->muet = true;
+        v.Tmr_Spy_Timer();
+        QVERIFY(v.Chk_Mute->isChecked());
+        QCOMPARE(g().EtatMuet, 1);
+        QCOMPARE(m_k->Label34->text(), QStringLiteral("Mais le (Son) est Désactivé."));
+        QCOMPARE(couleur(m_k->Label34), kRouge);
+        QVERIFY(m_k->Image17->isHidden());
+        QVERIFY(!m_k->Image18->isHidden());
+        QCOMPARE(v.Image3->pixmap().cacheKey(), v.Image4->pixmap().cacheKey());
+        QCOMPARE(form<CreerCycle>().Image4->pixmap().cacheKey(), v.Image4->pixmap().cacheKey());
+        QVERIFY(etat()->muet); // the box's click wrote the same state back
+
+        etat()->muet = false;
+        v.Tmr_Spy_Timer();
+        QVERIFY(!v.Chk_Mute->isChecked());
+        QCOMPARE(m_k->Label34->text(), QStringLiteral("Le (Son) est Activé."));
+        QCOMPARE(form<CreerCycle>().Image4->pixmap().cacheKey(), v.Image1->pixmap().cacheKey());
+        QVERIFY(!etat()->muet);
+    }
+
+    // The user's bar and box set the master volume and mute.
+    void barAndBox()
+    {
+        auto &v = form<VolumeGeneral>();
+        etat()->volume = 0.8;
+        v.Tmr_Spy_Timer();
+        v.VScroll1->setValue(30);
+        QCOMPARE(etat()->volume, 0.30);
+        v.Tmr_Spy_Timer();
+        QCOMPARE(v.Lbl_Volume->text(), QStringLiteral("30 %"));
+        QCOMPARE(form<EnrUneAnnonce>().VScroll2->value(), 30);
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (30%)"));
+        v.Chk_Mute->click();
+        QVERIFY(etat()->muet);
+        v.Chk_Mute->click();
+        QVERIFY(!etat()->muet);
+    }
+
+    // No volume control: the bar is disabled and the main window shows 0.
+    void noVolumeControl()
+    {
+        form<VolumeGeneral>().Unload();
+        etat()->aVolume = false;
+        etat()->volume = 0.9;
+        etat()->ecrituresVolume = 0;
+        auto &v = form<VolumeGeneral>();
+        v.Tmr_Spy_Timer();
+        QVERIFY(!v.VScroll1->isEnabled());
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (0%)"));
+        QCOMPARE(m_k->Label36->text(), QStringLiteral("Le Volume de votre (Son) semble insuffisant..."));
+        QCOMPARE(couleur(m_k->Label36), kRouge);
+        QCOMPARE(etat()->ecrituresVolume, 0);
+    }
+
+    // The monitor runs by itself while the window is loaded, hidden or not;
+    // "Quitter" stops it and releases the volume object; the texts keep
+    // their last state until the window is loaded again.
+    void monitorStopsWhenUnloaded()
+    {
+        definirEchelleTemps(1);
+        auto &v = form<VolumeGeneral>();
+        v.Tmr_Spy->setEnabled(true);
+        QVERIFY(!v.isVisible());
+        etat()->volume = 0.64;
+        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (64%)"), 2000);
+        const long avant = etat().use_count();
+        QPointer<VolumeGeneral> fenetre = &v;
+        v.show();
+        v.MyButton7->click();
+        QVERIFY(!formLoaded<VolumeGeneral>());
+        QCOMPARE(etat().use_count(), avant - 1); // the volume object is gone
+        etat()->volume = 0.12;
+        QTest::qWait(600);
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (64%)"));
+        QVERIFY(fenetre.isNull());
+        // Shown again: mirrored again.
+        m_k->MyButton14->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (12%)"), 2000);
+    }
+
+    // Closed from the desktop: as "Quitter".
+    void desktopClose()
+    {
+        auto &v = form<VolumeGeneral>();
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.close();
+        QVERIFY(!formLoaded<VolumeGeneral>());
+    }
+
+    // The window's controls fit its client area, and none covers another.
+    void layout()
+    {
+        auto &v = form<VolumeGeneral>();
+        QCOMPARE(v.size(), QSize(131, 416));
+        const QList<QWidget *> visibles = {v.VScroll1, v.Chk_Mute, v.Label1, v.Image3, v.Image2, v.MyButton10,
+                                           v.MyButton7};
+        for (QWidget *w : visibles)
+            QVERIFY2(QRect(QPoint(0, 0), v.size()).contains(w->geometry()), qPrintable(w->objectName()));
+        for (int i = 0; i < visibles.size(); ++i)
+            for (int j = i + 1; j < visibles.size(); ++j)
+                QVERIFY2(!visibles[i]->geometry().intersects(visibles[j]->geometry()),
+                         qPrintable(visibles[i]->objectName() + QLatin1Char('/') + visibles[j]->objectName()));
+        for (MyButton *b : {v.MyButton10, v.MyButton7})
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->Caption()));
+        // The diagnostic controls lie beyond the right edge.
+        for (QWidget *w : std::initializer_list<QWidget *>{v.Image1, v.Image4, v.Lbl_OS, v.Lbl_Class,
+                                                             v.Lbl_SoundCard[0], v.Lbl_SoundCard[1], v.Txt_CardName})
+            QVERIFY(w->x() >= v.width());
+    }
+};
+
+QTEST_MAIN(TestVolumeGeneral)
+#include "test_volumegeneral.moc"

@@ -14,9 +14,11 @@
 #include "runner/demandemusique.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
+#include "widgets/myframe.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -672,6 +674,55 @@ private Q_SLOTS:
         l.close();
         QCOMPARE(m_mci->prendre(), (QStringList{"stop " + a, "close " + a}));
         QVERIFY(!l.MediaOuvert);
+    }
+
+    // The player as a rider would see it, were it shown: no control covers
+    // another, every caption fits. With KORBALIN_CAPTURES set to a folder
+    // (and a real display), the window is also captured there.
+    void disposition()
+    {
+        auto &l = moteur();
+        QList<QWidget *> controles;
+        for (QObject *o : l.MyFrame1->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isHidden() && w->objectName() != "File1_viewport")
+                controles << w;
+        QVERIFY(controles.size() > 25);
+        for (int i = 0; i < controles.size(); ++i)
+            for (int j = i + 1; j < controles.size(); ++j)
+                QVERIFY2(!controles[i]->geometry().intersects(controles[j]->geometry()),
+                         qPrintable(controles[i]->objectName() + " / " + controles[j]->objectName()));
+        for (QWidget *w : controles) {
+            QVERIFY2(l.MyFrame1->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            const QFontMetrics fm(w->font());
+            if (auto *c = qobject_cast<QCheckBox *>(w)) {
+                QVERIFY2(c->sizeHint().width() <= c->width(), qPrintable(c->objectName()));
+            } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+                const QRect r = fm.boundingRect(b->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                                                b->text());
+                QVERIFY2(b->rect().adjusted(2, 0, -2, 0).contains(r) || b->text().isEmpty(),
+                         qPrintable(b->objectName()));
+                for (const QString &mot : b->text().split(' ', Qt::SkipEmptyParts))
+                    QVERIFY2(fm.horizontalAdvance(mot) <= b->width() - 4, qPrintable(b->objectName()));
+            }
+        }
+        QVERIFY(l.height() <= 768 - 40 && l.width() <= 1366);
+        const QString dossier = qEnvironmentVariable("KORBALIN_CAPTURES");
+        if (dossier.isEmpty())
+            return;
+        l.Label1->setText(QStringLiteral("0:03:05.250"));
+        l.Label2->setText(QStringLiteral("0:01:02.500"));
+        l.File1->setPath(m_musiques);
+        l.DureeMedia = 185250;
+        l.PreparerProgression();
+        l.DessinerProgression(62500);
+        l.VScroll1->setValue(70);
+        l.move(100, 100);
+        l.show();
+        QTest::qWait(500);
+        l.screen()->grabWindow(0, l.frameGeometry().x(), l.frameGeometry().y(), l.frameGeometry().width(),
+                               l.frameGeometry().height())
+            .save(dossier + QStringLiteral("/lecteur.png"));
+        l.hide();
     }
 
     // The engine with the real commands on the private sound server: it

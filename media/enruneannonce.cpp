@@ -156,6 +156,10 @@ EnrUneAnnonce::EnrUneAnnonce()
     connect(MyButton15, &MyButton::Click, this, &EnrUneAnnonce::MyButton15_Click);
     connect(MyButton14, &MyButton::Click, this, &EnrUneAnnonce::MyButton14_Click);
 
+    // The client area ends with the panels: the balance and fade strip lies
+    // below it, out of the user's reach.
+    resize(width(), twipsVersPixels(6255));
+
     // The load puts the wave volume step at 7: full volume.
     VScroll1->setValue(7);
     Timer2->setEnabled(true);

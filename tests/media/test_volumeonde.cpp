@@ -115,6 +115,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0x7C7C7C7Cu, 2000);
         // The balance and fade controls lie below the window's bottom edge;
         // the fade speed cannot change.
+        for (QWidget *w : std::initializer_list<QWidget *>{e.MyButton1, e.MyButton2, e.HScroll1, e.HScroll3})
+            QVERIFY2(w->y() >= e.height(), qPrintable(w->objectName()));
         QVERIFY(e.Label4->isHidden());
         QVERIFY(e.Label10->isHidden());
         QCOMPARE(e.HScroll3->minimum(), e.HScroll3->maximum());

@@ -53,6 +53,13 @@ struct Globales
     // The music pause request the music engine polls: "non" pause, "oui"
     // resume, "" nothing pending.
     QString CommandeLectureMusique;
+    // Music: "oui" while the ambiance playlist runs, else ""; the length text
+    // of the media the engine opened last; the path last handed to the
+    // engine's open; how many pieces the playlist has ticked.
+    QString ModeListeMusique;
+    QString DureeMusique;
+    QString CheminMediaCourant;
+    int NbMusiquesCochees = 0;
 
     // Editor.
     int CompteurEditeur = 0;

@@ -5,7 +5,7 @@
 #include "common/polices.h"
 #include "common/twips.h"
 #include "common/vbval.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "runner/images.h"

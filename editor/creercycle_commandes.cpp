@@ -6,7 +6,7 @@
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/twips.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "platform/bureau.h"

@@ -5,7 +5,7 @@
 #include "common/messagebox.h"
 #include "common/twips.h"
 #include "common/vbval.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
 #include "heartrate/frequencecardiaque.h"
 #include "runner/korbal.h"

@@ -4,7 +4,7 @@
 
 #include "common/polices.h"
 #include "common/twips.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"
 #include "widgets/listederoulante.h"

@@ -9,7 +9,7 @@
 #include "common/messagebox.h"
 #include "common/recordfile.h"
 #include "editor/fichierseance.h"
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"

@@ -77,6 +77,14 @@ EnrUneAnnonce::EnrUneAnnonce()
     Timer13 = new VbTimer(this, 10);
     Timer14 = new VbTimer(this, 10);
 
+    Label1 = nommer(new QLabel(this), "Label1");
+    Label5 = nommer(new QLabel(MyFrame1), "Label5");
+    Label7 = nommer(new QLabel(MyFrame1), "Label7");
+    Command12 = nommer(new QPushButton(QStringLiteral("<-Début"), MyFrame1), "Command12");
+    for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label5),
+                       static_cast<QWidget *>(Label7), static_cast<QWidget *>(Command12)})
+        w->hide();
+
     Command3 = nommer(new QPushButton(QStringLiteral("Stopper l'Enregistrement en Cours"), this), "Command3");
     Command3->setEnabled(false);
     Command3->hide();

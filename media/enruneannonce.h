@@ -25,6 +25,15 @@ public:
     VbTimer *Timer13;   // one-shot: start the whole library as a playlist
     VbTimer *Timer14;   // one-shot: build and show the music selection
 
+    // Written by the music engine: the recorder's status line (the name of
+    // the piece being opened), the position and the length of the music.
+    QLabel *Label1;
+    QLabel *Label5;
+    QLabel *Label7;
+    // "<-Début": the engine enables it when it plays from its own list with
+    // an entry selected, and disables it with none.
+    QPushButton *Command12;
+
     // The recorder's stop button; its caption doubles as the recorder's state.
     QPushButton *Command3;
 

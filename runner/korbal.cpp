@@ -643,6 +643,11 @@ void Korbal::construireMenus()
                                 QStringLiteral("reglages"));
 
     connect(mnsons, &QAction::triggered, this, &Korbal::mnsons_Click);
+
+    // The announcement recorder and the music library are not in this build
+    // yet: the items that lead to them wait, disabled, for their window.
+    for (QAction *a : {mnEnrAnnVocale, mnambiance, mnSelctMusiqPrefere})
+        a->setEnabled(false);
 }
 
 // ---- Start-up ------------------------------------------------------------

@@ -6,7 +6,7 @@
 // error output as "apercu: <state>".
 #include "grille.h"
 
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 

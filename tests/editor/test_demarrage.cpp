@@ -4,7 +4,7 @@
 // valid, damaged.
 #include "grille.h"
 
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"

@@ -6,7 +6,7 @@
 #include "grille.h"
 #include "seancefixture.h"
 
-#include "editor/listefichiers.h"
+#include "widgets/listefichiers.h"
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"

@@ -363,7 +363,11 @@ private Q_SLOTS:
         auto &l = form<LectMCI>();
         e.MyFrame1->setGeometry(0, 0, 500, 300);
 
-        k.mnEnrAnnVocale->trigger();
+        // Until their window is built, the items that lead to the recorder
+        // and the music library are disabled; their handlers already work.
+        for (QAction *a : {k.mnEnrAnnVocale, k.mnambiance, k.mnSelctMusiqPrefere})
+            QVERIFY(!a->isEnabled());
+        k.mnEnrAnnVocale_Click();
         QVERIFY(l.Timer3->Enabled());
         QVERIFY(!k.isVisible());
         QVERIFY(e.isVisible());
@@ -372,7 +376,7 @@ private Q_SLOTS:
 
         e.hide();
         k.show();
-        k.mnSelctMusiqPrefere->trigger();
+        k.mnSelctMusiqPrefere_Click();
         QVERIFY(!k.isVisible());
         QVERIFY(e.isVisible());
         QCOMPARE(e.width(), 500);

@@ -1,0 +1,63 @@
+#pragma once
+#include "commandesmci.h"
+
+#include <QRect>
+#include <QSize>
+
+namespace korbalin {
+
+// A device that plays one media file: the commands of the player and the
+// rules they keep (see CommandesMci), over a playback engine given by the
+// subclass.
+class AppareilLecture : public AppareilMci
+{
+public:
+    int executer(const QString &verbe, const QStringList &mots, QString *reponse) override;
+
+    // Length and position as the commands report them (ms).
+    qint64 longueur();
+    qint64 positionMs();
+    bool finAtteinte();
+
+protected:
+    // The playback engine. Position and length in ms.
+    virtual void lire() = 0;                // from the current position
+    virtual void suspendre() = 0;           // keeps the position
+    virtual void placer(qint64 ms) = 0;
+    virtual qint64 position() = 0;
+    virtual qint64 duree() = 0;             // 0 while unknown
+    virtual bool finLecture() = 0;          // the media has played to its end
+    virtual bool enLecture() = 0;
+    virtual void appliquerVolume(double gain) = 0; // 0..1, mute included
+    virtual bool definirVitesse(double facteur) { return false; }
+    virtual bool aVideo() { return false; }
+    virtual QSize tailleVideo() { return {}; }
+    virtual void placerVideo(const QRect &) {}
+
+private:
+    int jouer(const QStringList &mots);
+    int regler(const QStringList &mots);
+    int etat(const QStringList &mots, QString *reponse);
+    int poser(const QStringList &mots);
+    void majVolume();
+
+    bool m_fin = false;
+    qint64 m_longueur = 0;
+    int m_volume = 1000;
+    bool m_muet = false;
+};
+
+} // namespace korbalin
+
+namespace korbalin {
+
+// The playback devices behind ouvrirMpegVideo: wav files play through the
+// sound server directly (libsndfile, libpulse), everything else through Qt
+// Multimedia. Null when the file cannot be played.
+std::unique_ptr<AppareilLecture> ouvrirFichierWav(const QString &chemin);
+std::unique_ptr<AppareilLecture> ouvrirFichierMedia(const QString &chemin, QWidget *parent, int attenteMs);
+
+// A RIFF/WAVE file, by its first 12 bytes (whatever its name says).
+bool estFichierWav(const QString &chemin);
+
+} // namespace korbalin

@@ -1,0 +1,154 @@
+// The "MPEGVideo" device over Qt Multimedia: mp3, wma, avi and the like.
+
+#include "appareillecture.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoWidget>
+
+namespace korbalin {
+
+namespace {
+
+class AppareilMpeg : public AppareilLecture
+{
+public:
+    AppareilMpeg(QWidget *parent)
+        : m_parent(parent)
+    {
+        m_sortie.setVolume(1.0);
+        m_lecteur.setAudioOutput(&m_sortie);
+        QObject::connect(&m_lecteur, &QMediaPlayer::mediaStatusChanged, &m_lecteur,
+                         [this](QMediaPlayer::MediaStatus s) {
+                             if (s == QMediaPlayer::EndOfMedia)
+                                 m_fin = true;
+                         });
+    }
+
+    ~AppareilMpeg() override
+    {
+        m_lecteur.stop();
+        m_lecteur.setVideoOutput(nullptr);
+        delete m_video.data();
+    }
+
+    // Loads the file and waits, at most `attenteMs`, until it is ready (its
+    // length known) or refused.
+    bool charger(const QString &chemin, int attenteMs)
+    {
+        QEventLoop boucle;
+        bool refuse = false;
+        auto pret = [&] {
+            const auto s = m_lecteur.mediaStatus();
+            if (s == QMediaPlayer::InvalidMedia || m_lecteur.error() != QMediaPlayer::NoError)
+                refuse = true;
+            return refuse || ((s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
+                              && m_lecteur.duration() > 0);
+        };
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &boucle, &QEventLoop::quit);
+        auto verifier = [&] {
+            if (pret())
+                boucle.quit();
+        };
+        const auto c1 = QObject::connect(&m_lecteur, &QMediaPlayer::mediaStatusChanged, &boucle, verifier);
+        const auto c2 = QObject::connect(&m_lecteur, &QMediaPlayer::durationChanged, &boucle, verifier);
+        const auto c3 = QObject::connect(&m_lecteur, &QMediaPlayer::errorOccurred, &boucle, verifier);
+        m_lecteur.setSource(QUrl::fromLocalFile(chemin));
+        if (!pret()) {
+            limite.start(attenteMs);
+            boucle.exec();
+        }
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        QObject::disconnect(c3);
+        const auto s = m_lecteur.mediaStatus();
+        if (refuse || s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::NoMedia
+            || m_lecteur.error() != QMediaPlayer::NoError)
+            return false;
+        // Still loading when the wait ran out: only a media that is known to
+        // be playable counts as opened.
+        if (s != QMediaPlayer::LoadedMedia && s != QMediaPlayer::BufferedMedia)
+            return false;
+        if (m_lecteur.hasVideo() && m_parent) {
+            m_video = new QVideoWidget(m_parent);
+            m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_video->setGeometry(0, 0, 0, 0);
+            m_lecteur.setVideoOutput(m_video.data());
+            m_video->show();
+        }
+        return true;
+    }
+
+protected:
+    void lire() override
+    {
+        m_fin = false;
+        // A paused pipeline now and then never starts again by itself: a
+        // seek to where it stands (or to where it was sent) wakes it.
+        if (m_lecteur.playbackState() == QMediaPlayer::PausedState)
+            m_lecteur.setPosition(m_cible >= 0 ? m_cible : m_lecteur.position());
+        m_cible = -1;
+        m_lecteur.play();
+    }
+    void suspendre() override
+    {
+        m_lecteur.pause();
+        m_cible = -1;
+    }
+    void placer(qint64 ms) override
+    {
+        m_fin = false;
+        m_cible = ms;
+        m_lecteur.setPosition(ms);
+    }
+    qint64 position() override { return m_lecteur.position(); }
+    qint64 duree() override { return m_lecteur.duration(); }
+    bool finLecture() override { return m_fin; }
+    bool enLecture() override { return m_lecteur.playbackState() == QMediaPlayer::PlayingState; }
+    void appliquerVolume(double gain) override { m_sortie.setVolume(float(gain)); }
+    bool definirVitesse(double facteur) override
+    {
+        m_lecteur.setPlaybackRate(facteur);
+        return true;
+    }
+    bool aVideo() override { return m_video && m_lecteur.hasVideo(); }
+    QSize tailleVideo() override
+    {
+        const QSize s = m_lecteur.metaData().value(QMediaMetaData::Resolution).toSize();
+        if (s.isValid() && !s.isEmpty())
+            return s;
+        return m_video ? m_video->sizeHint() : QSize();
+    }
+    void placerVideo(const QRect &r) override
+    {
+        if (m_video)
+            m_video->setGeometry(r);
+    }
+
+private:
+    QPointer<QWidget> m_parent;
+    QMediaPlayer m_lecteur;
+    QAudioOutput m_sortie;
+    QPointer<QVideoWidget> m_video;
+    bool m_fin = false;
+    qint64 m_cible = -1; // a position sent while paused or stopped
+};
+
+} // namespace
+
+std::unique_ptr<AppareilLecture> ouvrirFichierMedia(const QString &chemin, QWidget *parent, int attenteMs)
+{
+    auto a = std::make_unique<AppareilMpeg>(parent);
+    if (!a->charger(chemin, attenteMs))
+        return nullptr;
+    return a;
+}
+
+} // namespace korbalin

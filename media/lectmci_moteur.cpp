@@ -1,0 +1,325 @@
+// The music engine: the requests of the other windows, opening and playing,
+// pausing and resuming, the file list, the position poll and the end rule.
+#include "lectmci.h"
+
+#include "commandesmci.h"
+#include "common/globales.h"
+#include "common/messagebox.h"
+#include "common/vbval.h"
+#include "enruneannonce.h"
+#include "widgets/listefichiers.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+
+namespace korbalin {
+
+QString LectMCI::FormatTemps(qint64 ms)
+{
+    if (ms < 0)
+        ms = 0;
+    qint64 s = ms / 1000;
+    qint64 m = s / 60;
+    s -= 60 * m;
+    const qint64 h = m / 60;
+    m -= 60 * h;
+    const qint64 f = ms - 1000 * (ms / 1000);
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(h)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(f, 3, 10, QLatin1Char('0'));
+}
+
+QString LectMCI::CheminCourt(const QString &chemin)
+{
+    // Paths have no short form here: an existing path is its own, and one
+    // that does not exist gives nothing, so that its open fails.
+    return QFileInfo::exists(chemin) ? chemin : QString();
+}
+
+void LectMCI::envoyer(const QString &commande, QString *reponse)
+{
+    // No result is examined: a failing command only leaves an empty reply.
+    mci().envoyer(commande, reponse);
+}
+
+void LectMCI::Form_Load()
+{
+    // Below the screen, and never shown.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(0, s->geometry().height());
+    File1->Refresh();
+    MediaOuvert = false;
+    AjusterAffichage = false;
+    GarderProportion = true;
+    AliasMci = QStringLiteral("Aform") + QString::number(QRandomGenerator::global()->bounded(100));
+    CouleurDebut = 0xFFFFFF;
+    CouleurFin = 0xFFFF;
+    Label2->setText(FormatTemps(0));
+    form<EnrUneAnnonce>().Label5->setText(Label2->text());
+    DessinerVolumePlein();
+    // What the first showing of the window did: the size of the video area
+    // and of the progress bar.
+    Form_Resize();
+}
+
+// ---- Requests -------------------------------------------------------------
+
+void LectMCI::Timer2_Timer()
+{
+    Timer2->setEnabled(false);
+    Command8_Click();
+}
+
+void LectMCI::Timer3_Timer()
+{
+    Timer3->setEnabled(false);
+    Command2_Click();
+}
+
+void LectMCI::Timer4_Timer()
+{
+    Timer4->setEnabled(false);
+    Command5_Click();
+}
+
+void LectMCI::Timer5_Timer()
+{
+    Timer5->setEnabled(false);
+    Command3_Click();
+}
+
+void LectMCI::Timer6_Timer()
+{
+    Timer6->setEnabled(false);
+    Command4_Click();
+}
+
+void LectMCI::repriseMedia()
+{
+    envoyer(QStringLiteral("play ") + AliasMci);
+    Command5->setText(QStringLiteral("||"));
+    EnPause = false;
+}
+
+void LectMCI::pauseMedia()
+{
+    envoyer(QStringLiteral("stop ") + AliasMci);
+    Command5->setText(QStringLiteral("|>"));
+    EnPause = true;
+}
+
+void LectMCI::Timer7_Timer()
+{
+    Timer7->setEnabled(false);
+    repriseMedia();
+}
+
+void LectMCI::Timer8_Timer()
+{
+    Timer8->setEnabled(false);
+    pauseMedia();
+}
+
+void LectMCI::Timer9_Timer()
+{
+    QString &demande = g().CommandeLectureMusique;
+    // Nearly every tick finds nothing: it returns at once.
+    if (demande.isEmpty())
+        return;
+    if (demande == QLatin1String("oui"))
+        repriseMedia();
+    else if (demande == QLatin1String("non"))
+        pauseMedia();
+    demande.clear();
+}
+
+// ---- Operations -------------------------------------------------------------
+
+void LectMCI::Command8_Click()
+{
+    Command2_Click();
+    const QString texte = Text1->text();
+    if (!texte.trimmed().isEmpty() && QFileInfo::exists(texte)) {
+        g().CheminMediaCourant = texte;
+        OuvrirEtJouer(g().CheminMediaCourant);
+    } else {
+        MsgBox(QStringLiteral("Aucune Musique d'Ambiance Sélectionnée..."), vbInformation);
+    }
+}
+
+void LectMCI::Command2_Click()
+{
+    if (MediaOuvert) {
+        MediaOuvert = false;
+        OuvertureEchouee = false;
+        envoyer(QStringLiteral("stop ") + AliasMci);
+        envoyer(QStringLiteral("close ") + AliasMci);
+        EffacerProgression();
+        Label2->setText(FormatTemps(0));
+        form<EnrUneAnnonce>().Label5->setText(Label2->text());
+    }
+    AffBMP->hide();
+    AffBMP->clear();
+}
+
+void LectMCI::Command5_Click()
+{
+    if (!MediaOuvert)
+        return;
+    if (EnPause) {
+        Timer7->setEnabled(false);
+        repriseMedia();
+    } else {
+        Timer8->setEnabled(false);
+        pauseMedia();
+    }
+}
+
+void LectMCI::Command3_Click()
+{
+    const int i = File1->currentRow();
+    if (i >= 1) {
+        File1->setCurrentRow(i - 1);
+        lectureListe();
+    }
+}
+
+void LectMCI::Command4_Click()
+{
+    const int n = File1->count();
+    const int i = File1->currentRow();
+    if (n > 0 && i < n - 1) {
+        File1->setCurrentRow(i + 1);
+        lectureListe();
+    } else if (n > 0 && i == n - 1) {
+        File1->setCurrentRow(0);
+        lectureListe();
+    }
+}
+
+void LectMCI::File1_DblClick()
+{
+    lectureListe();
+}
+
+void LectMCI::lectureListe()
+{
+    auto &e = form<EnrUneAnnonce>();
+    if (File1->currentRow() < 0) {
+        if (e.isVisible())
+            e.Command12->setEnabled(false);
+        return;
+    }
+    if (e.isVisible())
+        e.Command12->setEnabled(true);
+    if (MediaOuvert) {
+        MediaOuvert = false;
+        OuvertureEchouee = false;
+        envoyer(QStringLiteral("stop ") + AliasMci);
+        envoyer(QStringLiteral("close ") + AliasMci);
+    }
+    QString dossier = File1->Path();
+    if (!dossier.endsWith(QLatin1Char('/')))
+        dossier += QLatin1Char('/');
+    g().CheminMediaCourant = dossier + File1->currentItem()->text();
+    OuvrirEtJouer(g().CheminMediaCourant);
+}
+
+void LectMCI::OuvrirEtJouer(const QString &chemin)
+{
+    // The name shown while opening: the list's selected entry, else the
+    // file's own name (a file played through Text1).
+    const QString nom = File1->currentItem() && File1->currentRow() >= 0 ? File1->currentItem()->text()
+                                                                          : QFileInfo(chemin).fileName();
+    form<EnrUneAnnonce>().Label1->setText(nom);
+    Label1->setText(QStringLiteral("Chargement de ") + nom);
+    QCoreApplication::processEvents();
+    if (ItIsAPic(chemin)) {
+        AffBMP->hide();
+        AffBMP->setScaledContents(false);
+        AffBMP->setPixmap(QPixmap(chemin));
+        AffBMP->adjustSize();
+        BMPresize();
+        AffBMP->show();
+        return;
+    }
+    AffBMP->hide();
+    const int ouverture = mci().ouvrirMpegVideo(CheminCourt(chemin), AliasMci, Picture1);
+    QCoreApplication::processEvents();
+    LireInfosMedia(chemin);
+    PlacerVideo();
+    envoyer(QStringLiteral("play ") + AliasMci + QStringLiteral(" from 0"));
+    MediaOuvert = true;
+    EnPause = false;
+    // A file the layer could not open: the engine keeps its state as it
+    // stands (open, one second long, never ending by itself), but while the
+    // playlist runs it shows the piece as played to its end, so that the
+    // playlist moves on to its next piece, until every ticked piece has
+    // failed in a row.
+    auto &G = g();
+    OuvertureEchouee = ouverture != MciOk;
+    if (OuvertureEchouee && G.ModeListeMusique == QLatin1String("oui"))
+        ++EchecsListe;
+    else if (!OuvertureEchouee)
+        EchecsListe = 0;
+    AppliquerSon();
+    QString reponse;
+    envoyer(QStringLiteral("set ") + AliasMci + QStringLiteral(" time format milliseconds"), &reponse);
+    envoyer(QStringLiteral("status ") + AliasMci + QStringLiteral(" length"), &reponse);
+    DureeMedia = qint32(std::clamp(Val(reponse), 0.0, 2147483647.0));
+    PreparerProgression();
+    Label1->setText(FormatTemps(DureeMedia));
+    form<EnrUneAnnonce>().Label7->setText(Label1->text());
+    G.DureeMusique = Label1->text();
+}
+
+void LectMCI::AllerA(qint64 position)
+{
+    if (!MediaOuvert)
+        return;
+    envoyer(QStringLiteral("stop ") + AliasMci);
+    QCoreApplication::processEvents();
+    envoyer(QStringLiteral("play ") + AliasMci + QStringLiteral(" from ") + QString::number(position));
+}
+
+void LectMCI::AppliquerSon()
+{
+    const Qt::CheckState s = Check1->checkState();
+    if (s == Qt::Unchecked)
+        envoyer(QStringLiteral("set ") + AliasMci + QStringLiteral(" audio all on"));
+    else if (s == Qt::Checked)
+        envoyer(QStringLiteral("set ") + AliasMci + QStringLiteral(" audio all off"));
+}
+
+void LectMCI::publierPosition(const QString &texte)
+{
+    Label2->setText(texte);
+    form<EnrUneAnnonce>().Label5->setText(texte);
+}
+
+void LectMCI::Timer1_Timer()
+{
+    if (!MediaOuvert)
+        return;
+    QString reponse;
+    envoyer(QStringLiteral("status ") + AliasMci + QStringLiteral(" position notify"), &reponse);
+    qint64 position = qint64(std::clamp(Val(reponse), 0.0, 2147483647.0));
+    const auto &G = g();
+    if (OuvertureEchouee && G.ModeListeMusique == QLatin1String("oui") && EchecsListe < std::max(1, G.NbMusiquesCochees))
+        position = DureeMedia;
+    publierPosition(FormatTemps(position));
+    DessinerProgression(double(position));
+    if (DureeMedia == position && G.ModeListeMusique.isEmpty())
+        Command4_Click();
+}
+
+} // namespace korbalin

@@ -1,0 +1,294 @@
+// The media command layer: its words and numbers, the rules the windows rely
+// on (a closed alias fails quietly, a file path is never read out of a
+// command, an open that cannot succeed returns in bounded time), the seam of
+// the recorder's device, and real playback of an mp3 and a wav file on the
+// private sound server: sound on the monitor, the position advancing, "stop"
+// keeping it, the end reported as exactly the length, "play" at the end
+// doing nothing.
+#include "media/commandesmci.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace korbalin;
+
+namespace {
+
+#define EXIGER_SERVEUR_SON()                                                                        \
+    do {                                                                                           \
+        if (test::adresseServeurSon().isEmpty()) {                                                 \
+            if (test::sonExige())                                                                  \
+                QFAIL("the test command gave no sound server address");                            \
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
+        }                                                                                          \
+    } while (false)
+
+// A 660 Hz tone of `ms` as an mp3 file (libsndfile's MPEG writer).
+bool ecrireMp3(const QString &chemin, int ms)
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE *f = sf_open(QFile::encodeName(chemin).constData(), SFM_WRITE, &info);
+    if (!f)
+        return false;
+    const int n = info.samplerate * ms / 1000;
+    std::vector<short> s(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        s[size_t(i)] = short(std::lround(16000 * std::sin(2 * M_PI * 660 * i / info.samplerate)));
+    const bool ok = sf_writef_short(f, s.data(), n) == n;
+    sf_close(f);
+    return ok;
+}
+
+// A tone as an announcement is recorded: 11025 Hz, 8 bits, mono (sox).
+bool ecrireWav(const QString &chemin, double secondes)
+{
+    const int r = QProcess::execute(QStringLiteral("sox"),
+                                    {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("11025"),
+                                     QStringLiteral("-b"), QStringLiteral("8"), QStringLiteral("-c"),
+                                     QStringLiteral("1"), chemin, QStringLiteral("synth"),
+                                     QString::number(secondes), QStringLiteral("sine"), QStringLiteral("660"),
+                                     QStringLiteral("vol"), QStringLiteral("0.7")});
+    return r == 0 && QFile::exists(chemin);
+}
+
+qint64 nombre(SessionMci &s, const QString &commande)
+{
+    QString r;
+    const int e = s.envoyer(commande, &r);
+    return e == MciOk ? r.toLongLong() : -1;
+}
+
+// A recorder device that only records what reaches it.
+struct AppareilNote : AppareilMci
+{
+    QStringList *recus;
+    explicit AppareilNote(QStringList *r) : recus(r) {}
+    int executer(const QString &verbe, const QStringList &mots, QString *reponse) override
+    {
+        *recus << verbe + QLatin1Char('|') + mots.join(QLatin1Char(' '));
+        if (verbe == QLatin1String("status"))
+            *reponse = QStringLiteral("stopped");
+        return MciOk;
+    }
+};
+
+} // namespace
+
+class TestCommandesMci : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void entiers_data()
+    {
+        QTest::addColumn<QString>("mot");
+        QTest::addColumn<bool>("accepte");
+        QTest::addColumn<qint64>("valeur");
+        QTest::newRow("entier") << "250" << true << qint64(250);
+        QTest::newRow("zéro") << "0" << true << qint64(0);
+        QTest::newRow("négatif") << "-12" << true << qint64(-12);
+        QTest::newRow("décimales, point") << "333.33" << false << qint64(0);
+        QTest::newRow("décimales, virgule") << "333,33" << false << qint64(0);
+        QTest::newRow("vide") << "" << false << qint64(0);
+        QTest::newRow("lettres") << "12a" << false << qint64(0);
+        QTest::newRow("trop long") << "12345678901234567890" << false << qint64(0);
+    }
+    void entiers()
+    {
+        QFETCH(QString, mot);
+        QFETCH(bool, accepte);
+        QFETCH(qint64, valeur);
+        qint64 v = 0;
+        QCOMPARE(lireEntierMci(mot, &v), accepte);
+        if (accepte)
+            QCOMPARE(v, valeur);
+    }
+
+    void mots()
+    {
+        QCOMPARE(motsCommande(QStringLiteral("  set  capture\tchannels 1 ")),
+                 (QStringList{"set", "capture", "channels", "1"}));
+    }
+
+    // Every command to an alias that is not open fails with an empty reply.
+    void aliasFerme()
+    {
+        SessionMci s;
+        for (const char *c : {"status Aform3 length", "status Aform3 position notify", "play Aform3", "stop Aform3",
+                              "play Aform3 from 0", "setaudio Aform3 volume to 500", "set Aform3 speed 2000",
+                              "close Aform3", "where Aform3 destination"}) {
+            QString r = QStringLiteral("ancienne");
+            QCOMPARE(s.envoyer(QLatin1String(c), &r), int(MciAliasInconnu));
+            QVERIFY2(r.isEmpty(), c);
+        }
+        QCOMPARE(s.envoyer(QStringLiteral("close all")), int(MciOk));
+        QCOMPARE(s.envoyer(QStringLiteral("bonjour")), int(MciCommandeInconnue));
+    }
+
+    // A media file opens only through the typed open: the text form of the
+    // open, which would read a path back out of the words, is refused.
+    void ouvertureParTexte()
+    {
+        QTemporaryDir d;
+        const QString f = d.filePath(QStringLiteral("a.mp3"));
+        QVERIFY(ecrireMp3(f, 300));
+        SessionMci s;
+        QCOMPARE(s.envoyer(QStringLiteral("open MPEGVideo!") + f + QStringLiteral(" alias Aform1")),
+                 int(MciCommandeInconnue));
+        QVERIFY(!s.estOuvert(QStringLiteral("Aform1")));
+    }
+
+    void ouvertureImpossible_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("contenu");
+        QByteArray bruit(64 * 1024, '\0');
+        for (int i = 0; i < bruit.size(); ++i)
+            bruit[i] = char((i * 7919 + 13) % 251);
+        QTest::newRow("absent") << "absent.mp3" << QByteArray();
+        QTest::newRow("dossier") << "dossier" << QByteArray();
+        QTest::newRow("mp3 corrompu") << "corrompu.mp3" << bruit;
+        QTest::newRow("mp3 vide") << "vide.mp3" << QByteArray("");
+        QTest::newRow("wav tronqué") << "tronque.wav" << QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+        QTest::newRow("texte nommé wav") << "texte.wav" << QByteArray("ceci n'est pas un son\n");
+    }
+    // Bad files: the open fails within its bound, nothing stays open, the
+    // alias can be opened again afterwards.
+    void ouvertureImpossible()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, contenu);
+        QTemporaryDir d;
+        const QString chemin = d.filePath(nom);
+        if (nom == QLatin1String("dossier"))
+            QVERIFY(QDir(d.path()).mkdir(nom));
+        else if (nom != QLatin1String("absent.mp3")) {
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenu);
+        }
+        SessionMci s;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform5"), nullptr) != MciOk);
+        // A hang would be far longer than the open's own bound.
+        QVERIFY2(t.elapsed() < SessionMci::kAttenteOuvertureMs + 7000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!s.estOuvert(QStringLiteral("Aform5")));
+        QString r;
+        QCOMPARE(s.envoyer(QStringLiteral("status Aform5 length"), &r), int(MciAliasInconnu));
+        QVERIFY(r.isEmpty());
+    }
+
+    // The recorder's device comes from the factory installed in the session;
+    // without one its open fails. "close all" closes it with the rest.
+    void appareilWaveAudio()
+    {
+        SessionMci s;
+        QCOMPARE(s.envoyer(QStringLiteral("open new type waveaudio alias capture")), int(MciOuvertureImpossible));
+        QStringList recus;
+        s.definirFabriqueWaveAudio([&] { return std::make_unique<AppareilNote>(&recus); });
+        QCOMPARE(s.envoyer(QStringLiteral("open new type waveaudio alias capture")), int(MciOk));
+        QCOMPARE(s.envoyer(QStringLiteral("open new type waveaudio alias capture")), int(MciOuvertureImpossible));
+        QCOMPARE(s.envoyer(QStringLiteral("set capture samplespersec 11025")), int(MciOk));
+        QString r;
+        QCOMPARE(s.envoyer(QStringLiteral("status capture mode"), &r), int(MciOk));
+        QCOMPARE(r, QStringLiteral("stopped"));
+        QCOMPARE(recus, (QStringList{"set|samplespersec 11025", "status|mode"}));
+        QCOMPARE(s.envoyer(QStringLiteral("close all")), int(MciOk));
+        QCOMPARE(s.envoyer(QStringLiteral("record capture")), int(MciAliasInconnu));
+        QCOMPARE(recus.size(), 2);
+    }
+
+    void lecture_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("mp3");
+        // Names with blanks and the words of a command in them.
+        QTest::newRow("mp3") << "ma musique alias Aform9 parent 1.mp3" << true;
+        QTest::newRow("wav 8 bits") << "mon annonce alias capture.wav" << false;
+    }
+    void lecture()
+    {
+        EXIGER_SERVEUR_SON();
+        QFETCH(QString, nom);
+        QFETCH(bool, mp3);
+        QTemporaryDir d;
+        const QString chemin = d.filePath(nom);
+        QVERIFY(mp3 ? ecrireMp3(chemin, 1500) : ecrireWav(chemin, 1.5));
+
+        SessionMci s;
+        QStringList log;
+        s.definirObservateur([&](const QString &c, int) { log << c; });
+        const QString a = QStringLiteral("Aform7");
+        QCOMPARE(s.ouvrirMpegVideo(chemin, a, nullptr), int(MciOk));
+        QCOMPARE(log.value(0), QStringLiteral("open MPEGVideo!") + chemin + QStringLiteral(" alias Aform7 parent 0 Style 1073741824"));
+        QCOMPARE(s.envoyer(QStringLiteral("set Aform7 time format milliseconds")), int(MciOk));
+        const qint64 longueur = nombre(s, QStringLiteral("status Aform7 length"));
+        QVERIFY2(longueur > 1300 && longueur < 1700, qPrintable(QString::number(longueur)));
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(0));
+
+        // Refused values change nothing.
+        QCOMPARE(s.envoyer(QStringLiteral("setaudio Aform7 volume to 1001")), int(MciValeurRefusee));
+        QCOMPARE(s.envoyer(QStringLiteral("setaudio Aform7 volume to -1")), int(MciValeurRefusee));
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 12.5")), int(MciValeurRefusee));
+        QCOMPARE(s.envoyer(QStringLiteral("put Aform7 window at 0 0 333.33 250")), int(MciValeurRefusee));
+        QCOMPARE(s.envoyer(QStringLiteral("setaudio Aform7 volume to 1000")), int(MciOk));
+
+        test::EnregistreurMoniteur moniteur;
+        QString err;
+        QVERIFY2(moniteur.start(&err), qPrintable(err));
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position notify")) > 150, 5000);
+        QString mode;
+        s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
+        QCOMPARE(mode, QStringLiteral("playing"));
+
+        // "stop" is a pause: the position stays, and is not 0.
+        QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
+        const qint64 arret = nombre(s, QStringLiteral("status Aform7 position"));
+        QVERIFY(arret > 0 && arret < longueur);
+        QTest::qWait(400);
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), arret);
+        s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
+        QCOMPARE(mode, QStringLiteral("stopped"));
+
+        // Resumed, it goes on from there to the end, where the position is
+        // exactly the length.
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) > arret, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position notify")), longueur, 10000);
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 length")), longueur);
+        const QByteArray son = moniteur.stop();
+        QVERIFY2(test::crete(son) > 20, qPrintable(QString::number(test::crete(son))));
+        s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
+        QCOMPARE(mode, QStringLiteral("stopped"));
+
+        // A plain play at the end stays there; a stop there too.
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
+        QTest::qWait(300);
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), longueur);
+        QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), longueur);
+
+        // "play from 0" starts it again.
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) < longueur, 3000);
+        QCOMPARE(s.envoyer(QStringLiteral("close Aform7")), int(MciOk));
+        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(-1));
+    }
+};
+
+QTEST_MAIN(TestCommandesMci)
+#include "test_commandesmci.moc"

@@ -113,7 +113,7 @@ void LectMCI::construire()
     Command2 = bouton(c, "Command2", QStringLiteral("STOP"), 4815, 0, 840, 360);
     Check1 = caseACocher(c, "Check1", QStringLiteral("Son off"), 5760, 0, 855);
     Check3 = caseACocher(c, "Check3", QStringLiteral("Resize"), 7920, 0, 855);
-    Check4 = caseACocher(c, "Check4", QStringLiteral("Proportion"), 7920, 240, 1095);
+    Check4 = caseACocher(c, "Check4", QStringLiteral("Proportion"), 7920, 240, 1080);
     Check4->setChecked(true);
     Check2 = caseACocher(c, "Check2", QStringLiteral("On top"), 7920, 480, 855);
     Command6 = bouton(c, "Command6", QStringLiteral("Capture fichier"), 9000, 0, 1335, 240);

@@ -4,7 +4,6 @@
 #include "../runner/deroulementessai.h"
 
 #include "editor/creercycle.h"
-#include "runner/horloge.h"
 
 #include <QTest>
 
@@ -19,7 +18,6 @@ struct Programme
     ~Programme() { FormRegistry::instance().unloadAll(); }
     test::DeroulementEnregistre d;
     test::EcranVeilleFactice ecran;
-    test::TempsFactice temps;
     Korbal &k;
 
     // A first sequence with heart rate `fc` running, its clock on, as the
@@ -37,12 +35,10 @@ struct Programme
         G.AlternanceFC = 1; // a heart rate is set
         G.NumSequence = 1;
         G.TempsEcoule = Duree();
-        k.horloge().remettreAZero();
         G.DureeSequence = Duree::fromText(ligne.duree);
         k.Timer1->setEnabled(true);
         QStringList vues;
         for (int t = 0; t < 3; ++t) {
-            temps.avancer(1);
             k.Timer1_Timer();
             vues << k.Label44->text();
         }

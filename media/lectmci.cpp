@@ -137,7 +137,7 @@ void LectMCI::construire()
     placerTwips(Label3, 10560, 240, 855, 255);
 
     PicProgress = nommer(new BarreProgression(c), "PicProgress");
-    placerTwips(PicProgress, 3000, 720, 5000, 120);
+    placerTwips(PicProgress, 3000, 735, 5000, 105);
     HScroll1 = nommer(new QScrollBar(Qt::Horizontal, c), "HScroll1");
     placerTwips(HScroll1, 2760, 840, 5535, 255);
     PicVolume = nommer(new BarreVolume(c), "PicVolume");

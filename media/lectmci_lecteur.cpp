@@ -334,7 +334,7 @@ void LectMCI::Form_Resize()
     const int largeur = int(Width());
     if (largeur != m_largeurNotee) {
         placerPicture1(5000, m_hauteurPicture1);
-        placerTwips(PicProgress, 3000, 720, 5000, 120);
+        placerTwips(PicProgress, 3000, 735, 5000, 105);
         PreparerProgression();
     }
     PlacerVideo();

@@ -1,5 +1,6 @@
 // The media player window: its controls and their wiring. The engine's
 // operations are in lectmci_moteur.cpp, the player's in lectmci_lecteur.cpp.
+#include "common/polices.h"
 #include "lectmci.h"
 
 #include "barresmedia.h"
@@ -81,9 +82,7 @@ LectMCI::~LectMCI()
 
 void LectMCI::construire()
 {
-    QFont f = font();
-    f.setPointSizeF(7);
-    setFont(f);
+    setFont(policeSans(7));
     // Positions in twips from the design; a few heights are a pixel short so
     // that no control covers its neighbour.
     setFixedSize(twipsVersPixels(11535), twipsVersPixels(7200));
@@ -122,7 +121,7 @@ void LectMCI::construire()
     Command5 = bouton(c, "Command5", QStringLiteral("||"), 3855, 360, 255, 375);
     Command4 = bouton(c, "Command4", QStringLiteral(">"), 4110, 360, 690, 375);
     for (int i = 0; i < 3; ++i) {
-        CMspeed[i] = bouton(c, "CMspeed", QString(), 4800, 360 + 120 * i, 135, 135);
+        CMspeed[i] = bouton(c, "CMspeed", QString(), 4800, 360 + 120 * i, 135, 120);
         CMspeed[i]->setProperty("Index", i);
     }
 

@@ -6,6 +6,7 @@
 // keeping it, the end reported as exactly the length, "play" at the end
 // doing nothing.
 #include "media/commandesmci.h"
+#include "mp3essai.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -33,24 +34,6 @@ namespace {
         }                                                                                          \
     } while (false)
 
-// A 660 Hz tone of `ms` as an mp3 file (libsndfile's MPEG writer).
-bool ecrireMp3(const QString &chemin, int ms)
-{
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE *f = sf_open(QFile::encodeName(chemin).constData(), SFM_WRITE, &info);
-    if (!f)
-        return false;
-    const int n = info.samplerate * ms / 1000;
-    std::vector<short> s(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = short(std::lround(16000 * std::sin(2 * M_PI * 660 * i / info.samplerate)));
-    const bool ok = sf_writef_short(f, s.data(), n) == n;
-    sf_close(f);
-    return ok;
-}
 
 // A tone as an announcement is recorded: 11025 Hz, 8 bits, mono (sox).
 bool ecrireWav(const QString &chemin, double secondes)
@@ -143,7 +126,7 @@ private Q_SLOTS:
     {
         QTemporaryDir d;
         const QString f = d.filePath(QStringLiteral("a.mp3"));
-        QVERIFY(ecrireMp3(f, 300));
+        QVERIFY(test::ecrireMp3(f, 300));
         SessionMci s;
         QCOMPARE(s.envoyer(QStringLiteral("open MPEGVideo!") + f + QStringLiteral(" alias Aform1")),
                  int(MciCommandeInconnue));
@@ -226,7 +209,7 @@ private Q_SLOTS:
         QFETCH(bool, mp3);
         QTemporaryDir d;
         const QString chemin = d.filePath(nom);
-        QVERIFY(mp3 ? ecrireMp3(chemin, 1500) : ecrireWav(chemin, 1.5));
+        QVERIFY(mp3 ? test::ecrireMp3(chemin, 1500) : ecrireWav(chemin, 1.5));
 
         SessionMci s;
         QStringList log;

@@ -12,6 +12,7 @@
 #include "media/lectmci.h"
 #include "mcidouble.h"
 #include "runner/demandemusique.h"
+#include "mp3essai.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
 #include "widgets/myframe.h"
@@ -46,24 +47,6 @@ void ecrire(const QString &chemin, const QByteArray &octets = QByteArray("ID3"))
     f.write(octets);
 }
 
-// A 660 Hz tone of `ms` as an mp3 file.
-bool ecrireMp3(const QString &chemin, int ms)
-{
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
-    SNDFILE *f = sf_open(QFile::encodeName(chemin).constData(), SFM_WRITE, &info);
-    if (!f)
-        return false;
-    const int n = info.samplerate * ms / 1000;
-    std::vector<short> s(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = short(std::lround(16000 * std::sin(2 * M_PI * 660 * i / info.samplerate)));
-    const bool ok = sf_writef_short(f, s.data(), n) == n;
-    sf_close(f);
-    return ok;
-}
 
 } // namespace
 
@@ -738,7 +721,7 @@ private Q_SLOTS:
         }
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
-        QVERIFY(ecrireMp3(f, 1200));
+        QVERIFY(test::ecrireMp3(f, 1200));
         auto &l = form<LectMCI>();
         l.Timer9->setEnabled(false);
         g().ModeListeMusique = QStringLiteral("oui"); // no next file at the end

@@ -1,5 +1,6 @@
 #pragma once
 #include "commandesmci.h"
+#include "platform/sortieaudio.h"
 
 #include <QRect>
 #include <QSize>
@@ -56,6 +57,10 @@ namespace korbalin {
 // Multimedia. Null when the file cannot be played.
 std::unique_ptr<AppareilLecture> ouvrirFichierWav(const QString &chemin);
 std::unique_ptr<AppareilLecture> ouvrirFichierMedia(const QString &chemin, QWidget *parent, int attenteMs);
+
+// A sound held in memory, played as a wav file is (the recorder's replay).
+// Null when it holds no sample.
+std::unique_ptr<AppareilLecture> ouvrirSonPcm(SonPcm son);
 
 // A RIFF/WAVE file, by its first 12 bytes (whatever its name says).
 bool estFichierWav(const QString &chemin);

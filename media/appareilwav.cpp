@@ -233,6 +233,13 @@ private:
 
 } // namespace
 
+std::unique_ptr<AppareilLecture> ouvrirSonPcm(SonPcm son)
+{
+    if (son.estVide() || son.taux <= 0)
+        return nullptr;
+    return std::make_unique<AppareilWav>(std::move(son));
+}
+
 std::unique_ptr<AppareilLecture> ouvrirFichierWav(const QString &chemin)
 {
     QFile f(chemin);

@@ -85,7 +85,7 @@ EnrUneAnnonce::EnrUneAnnonce()
                        static_cast<QWidget *>(Label7), static_cast<QWidget *>(Command12)})
         w->hide();
 
-    Command3 = nommer(new QPushButton(QStringLiteral("Stopper l'Enregistrement en Cours"), this), "Command3");
+    Command3 = nommer(new MyButton(this, QStringLiteral("Stopper l'Enregistrement en Cours")), "Command3");
     Command3->setEnabled(false);
     Command3->hide();
 
@@ -95,7 +95,7 @@ EnrUneAnnonce::EnrUneAnnonce()
     Image2 = image(MyFrame2, "Image2", QStringLiteral("hautparleur"), 480, 480, 615, 615);
     Image2->setToolTip(kInfoHautParleur);
     VScroll1 = barre(MyFrame2, "VScroll1", Qt::Vertical, 1, 11, 10, true);
-    placerTwips(VScroll1, 630, 1260, 315, 4680);
+    placerTwips(VScroll1, 630, 1260, 315, 4080);
     Timer5 = nommer(new VbTimer(this, 100), "Timer5");
     Timer6 = nommer(new VbTimer(this, 100), "Timer6");
 
@@ -141,6 +141,11 @@ EnrUneAnnonce::EnrUneAnnonce()
                         QStringLiteral("Propriétes Audio:"),
                         QStringLiteral("Cliquez ici pour Afficher les Propriétes Audio..."));
     placerTwips(MyButton14, 2400, 5400, 4335, 495);
+
+    // The recorder and player panel, the quit button and the help page.
+    construireEnregistreur();
+    construireAnnonces();
+    construireFenetre();
 
     connect(Timer2, &VbTimer::Timer, this, &EnrUneAnnonce::Timer2_Timer);
     connect(VScroll1, &QScrollBar::valueChanged, this, &EnrUneAnnonce::VScroll1_Change);

@@ -2,6 +2,9 @@
 #include "common/forms.h"
 #include "common/vbtimer.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -35,7 +38,7 @@ public:
     QPushButton *Command12;
 
     // The recorder's stop button; its caption doubles as the recorder's state.
-    QPushButton *Command3;
+    MyButton *Command3;
 
     // ---- Wave volume ----------------------------------------------------
     MyFrame *MyFrame2;     // "Volume " and the step shown
@@ -79,6 +82,100 @@ public:
     void VScroll2_Change();
     void MyButton15_Click();
     void MyButton14_Click();
+
+    // ---- Voice-announcement recorder (enruneannonce_enregistreur.cpp) ----
+    MyFrame *MyFrame3;     // "Enregistrement d'une Annonce Vocale": recorder and player
+    QLabel *Label2;        // "Enregistrer une Annonce"
+    QLabel *Label14;       // red: limit notice, elapsed seconds, replay countdown
+    MyButton *Command2;    // "Enregistrer la Voix" / "Enregistrement en Cours"
+    MyButton *Command4;    // "Ecouter l'Annonce Enregistrée" / "Arrêt Lecture de l'Annonce Enregistrée"
+    MyButton *Command1;    // "Enregistrer l'Annonce"
+    MyButton *MyButton10;  // "Enregistrer Ambiance et Voix", hidden
+    QPushButton *Command5; // "Statistics", hidden
+    QLabel *Label3;        // hidden: capture statistics
+    QLabel *Label8;        // hidden: recording size
+    VbTimer *Timer1;       // 500 ms: device state
+    VbTimer *Timer3;       // 1 s: elapsed time and the 30-second limit
+    VbTimer *Timer7;       // 1 s: seconds recorded
+    VbTimer *Timer8;       // 1 s: replay countdown
+
+    // When the current recording started (monotonic: midnight changes
+    // nothing); the limit counts whole seconds of the time scale from it.
+    QElapsedTimer HeureDebutEnregistrement;
+    int SecondesEnregistrees = 0;
+    int SecondesEcoutees = 0;
+    QString NouvelEnregistrement;
+    // The name part of the file last chosen in the save or open dialog.
+    QString NomAnnonce;
+    // The file name the save and open dialogs propose next (shared by both).
+    QString NomDialogue;
+
+    // "Annonce du dd mm yy à hh mm ss".
+    static QString nomAnnonceParDefaut(const QDateTime &quand);
+
+    void Command2_Click();
+    void DemarrerEnregistrement();
+    void ArreterEnregistrement();
+    void EcouterEnregistrement();
+    void EnregistrerAnnonce();
+    void SurveillerCapture();
+    void Timer3_Timer();
+    void Timer7_Timer();
+    void Timer8_Timer();
+    void StatistiquesCapture();
+
+    // ---- Announcement player (enruneannonce_annonces.cpp) ----
+    QLabel *Label9;        // "Lire une Annonce Enregistrée", or "(name)" of the file loaded
+    MyButton *Command6;    // "Ouvrir une Annonce Enregistrée"
+    MyButton *MyButton5;   // "Rejouer"
+    MyButton *Command7;    // "Play"
+    MyButton *Command15;   // "Pause"
+    MyButton *Command14;   // "Stop"
+    MyButton *MyButton8;   // "Détruire cette Annonce"
+    MyButton *MyButton6;   // "Fin->", hidden
+    QLabel *Label15;       // hidden: the loaded file's full path
+    QLabel *Label16;       // length
+    QLabel *Label17;       // position
+    VbTimer *Timer9;       // 100 ms: position
+    QString AliasAnnonce;  // the player's device alias
+
+    // The path as the player opens it: the path of an existing file, else "".
+    static QString CheminCourt(const QString &chemin);
+    // "HH:MM:SS.mmm".
+    static QString FormatMillisecondes(qint64 ms);
+
+    void Command6_Click();
+    void OuvrirAnnonce();
+    void SuivreLecture();
+    void Command7_Click();
+    void Command15_Click();
+    void Command14_Click();
+    void MyButton5_Click();
+    void MyButton8_Click();
+
+    // ---- Window chrome (enruneannonce_fenetre.cpp) ----
+    QLabel *Image5;        // help picture: opens the help page
+    MyButton *MyButton7;   // "Quitter": leave the recorder
+    QLabel *Label19;       // help text
+    MyButton *MyButton3;   // "Quitter cette Page Info"
+
+    void Image5_Click();
+    void MyButton3_Click();
+    void MyButton7_Click();
+
+protected:
+    void Load() override;
+    void Form_Unload() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void construireEnregistreur();
+    void construireAnnonces();
+    void construireFenetre();
+
+    // Counts the times the rider left the recorder: a stop waiting inside
+    // pause() goes no further once the window was left meanwhile.
+    int m_sorties = 0;
 };
 
 } // namespace korbalin

@@ -644,9 +644,9 @@ void Korbal::construireMenus()
 
     connect(mnsons, &QAction::triggered, this, &Korbal::mnsons_Click);
 
-    // The announcement recorder and the music library are not in this build
-    // yet: the items that lead to them wait, disabled, for their window.
-    for (QAction *a : {mnEnrAnnVocale, mnambiance, mnSelctMusiqPrefere})
+    // The music library is not in this build yet: the items that lead to it
+    // wait, disabled, for their window.
+    for (QAction *a : {mnambiance, mnSelctMusiqPrefere})
         a->setEnabled(false);
 }
 

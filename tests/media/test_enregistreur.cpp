@@ -1,0 +1,373 @@
+// The voice-announcement recorder: the commands of a recording, the stop and
+// its single automatic replay with its countdown, the 30-second limit on the
+// time scale, the save rules (name, extension, overwrite question, failed
+// save) with a device that writes a known file, and one real recording of a
+// tone from the private sound server saved as an 11025 Hz 8-bit mono wav.
+#include "../platform/puitprive.h"
+#include "mcidouble.h"
+#include "testsupport.h"
+
+#include "common/forms.h"
+#include "common/globales.h"
+#include "common/vbtimer.h"
+#include "media/appareilcapture.h"
+#include "media/commandesmci.h"
+#include "media/enruneannonce.h"
+#include "platform/sortieaudio.h"
+#include "widgets/mybutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+using namespace korbalin;
+
+namespace {
+
+QByteArray lire(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool ecrire(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+// A recorder device that holds nothing but answers "save" by writing
+// `contenu` (or failing), so that what the window copies can be told apart.
+struct CaptureEssai : AppareilMci
+{
+    QString dossier;
+    QByteArray contenu;
+    bool echoue = false;
+    int executer(const QString &verbe, const QStringList &mots, QString *) override
+    {
+        if (verbe.toLower() != QLatin1String("save"))
+            return MciOk;
+        if (echoue || mots.size() != 1)
+            return MciNonPrisEnCharge;
+        return ecrire(QDir(dossier).filePath(mots[0]), contenu) ? MciOk : MciNonPrisEnCharge;
+    }
+};
+
+// The recorder's state by its buttons.
+struct Boutons
+{
+    bool c2, c3, c4, c1;
+};
+
+void verifierBoutons(const EnrUneAnnonce &e, Boutons b)
+{
+    QCOMPARE(e.Command2->isEnabled(), b.c2);
+    QCOMPARE(e.Command3->isEnabled(), b.c3);
+    QCOMPARE(e.Command4->isEnabled(), b.c4);
+    QCOMPARE(e.Command1->isEnabled(), b.c1);
+}
+
+const QStringList kDebutEnregistrement = {
+    "close all",
+    "open new type waveaudio alias capture",
+    "seek capture to start",
+    "set capture samplespersec 11025",
+    "set capture bitspersample 8",
+    "set capture channels 1",
+    "record capture",
+};
+
+} // namespace
+
+class TestEnregistreur : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    QString m_annonces;
+
+    EnrUneAnnonce &fenetre()
+    {
+        auto &e = form<EnrUneAnnonce>();
+        e.Timer2->setEnabled(false); // the wave volume: not this test's concern
+        return e;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        g() = Globales();
+        m_dossier = std::make_unique<QTemporaryDir>();
+        m_annonces = m_dossier->path() + QStringLiteral("/annonces/");
+        QDir().mkpath(m_annonces);
+        g().RepAnnonces = m_annonces;
+        definirEchelleTemps(0.01);
+    }
+    void cleanup()
+    {
+        FormRegistry::instance().unloadAll();
+        sessionMci().fermerTout();
+        installerCaptureSon();
+        m_dossier.reset();
+        definirEchelleTemps(1);
+    }
+
+    void nomParDefaut()
+    {
+        QCOMPARE(EnrUneAnnonce::nomAnnonceParDefaut(QDateTime(QDate(2011, 3, 5), QTime(14, 22, 7))),
+                 QStringLiteral("Annonce du 05 03 11 à 14 22 07"));
+        QCOMPARE(EnrUneAnnonce::nomAnnonceParDefaut(QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0))),
+                 QStringLiteral("Annonce du 31 12 26 à 00 00 00"));
+    }
+
+    // A recording, stopped after three counted seconds: the device's
+    // commands, then exactly one replay whose countdown runs from the
+    // recorded seconds, and a second stop that replays nothing.
+    void enregistrerArreterEcouter()
+    {
+        test::MciDouble mci;
+        auto &e = fenetre();
+        e.show();
+        QCOMPARE(e.Label14->text(), QStringLiteral("30 secondes d'Enregistrement au Maximum par Annonce."));
+        verifierBoutons(e, {true, false, false, false});
+        mci.prendre();
+
+        mci.reponses["status capture mode"] = "recording";
+        e.Command2->click();
+        QCOMPARE(mci.prendre(), kDebutEnregistrement);
+        verifierBoutons(e, {false, true, false, false});
+        QCOMPARE(e.Command2->Caption(), QStringLiteral("Enregistrement en Cours"));
+        QCOMPARE(e.Command3->Caption(), QStringLiteral("Stopper l'Enregistrement en Cours"));
+        QVERIFY(e.Timer1->Enabled() && e.Timer3->Enabled() && e.Timer7->Enabled());
+        QTRY_COMPARE(e.Label1->text(), QStringLiteral(" Enregistrement en Cours"));
+
+        // Three seconds counted, then the rider stops; the device answers
+        // "stopped" from then on, as a real one does.
+        e.Timer7->setEnabled(false);
+        e.SecondesEnregistrees = 3;
+        QStringList decompte;
+        connect(e.Timer8, &VbTimer::Timer, &e, [&] { decompte << e.Label14->text(); });
+        mci.reponses["status capture mode"] = "stopped";
+        e.Command3->click();
+        QTRY_COMPARE_WITH_TIMEOUT(e.Label14->text(), QStringLiteral("Lecture Stoppée"), 10000);
+        QTRY_VERIFY(!e.Timer8->Enabled());
+        QCOMPARE(mci.journal.count("play capture from 0"), 1);
+        QCOMPARE(decompte, QStringList({"en Lecture (3) s", "en Lecture (2) s", "en Lecture (1) s", "Lecture Stoppée"}));
+        QCOMPARE(e.Command3->Caption(), QStringLiteral("Enregistrement Stoppé"));
+        QCOMPARE(e.Command4->Caption(), QStringLiteral("Ecouter l'Annonce Enregistrée"));
+        QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
+        QVERIFY(!e.Timer1->Enabled());
+        verifierBoutons(e, {true, false, true, true});
+
+        // A second stop replays nothing.
+        e.ArreterEnregistrement();
+        QTest::qWait(100);
+        QCOMPARE(mci.journal.count("play capture from 0"), 1);
+
+        // Listening again, then stopping the replay by the same button.
+        e.Command4->click();
+        QCOMPARE(e.Command4->Caption(), QStringLiteral("Arrêt Lecture de l'Annonce Enregistrée"));
+        QCOMPARE(mci.journal.count("play capture from 0"), 2);
+        QVERIFY(!e.Command2->isEnabled());
+        e.Command4->click();
+        QCOMPARE(e.Label14->text(), QStringLiteral("Lecture Stoppée"));
+        QCOMPARE(e.Command4->Caption(), QStringLiteral("Ecouter l'Annonce Enregistrée"));
+        QVERIFY(!e.Timer8->Enabled());
+        verifierBoutons(e, {true, false, true, true});
+    }
+
+    // Nobody stops: the recording ends at 30 seconds of the time scale (on
+    // the monotonic clock), with the limit's notice, and replays once.
+    void limiteDeTrenteSecondes()
+    {
+        test::MciDouble mci;
+        auto &e = fenetre();
+        e.show();
+        mci.reponses["status capture mode"] = "recording";
+        QString auMoment;
+        connect(e.Timer3, &VbTimer::EnabledChanged, &e, [&](bool on) {
+            if (!on && auMoment.isEmpty())
+                auMoment = e.Label14->text();
+        });
+        e.Command2->click();
+        QElapsedTimer chrono;
+        chrono.start();
+        e.Timer3_Timer();
+        QCOMPARE(e.Label14->text(), QStringLiteral("Durée de l'Annonce ( secondes)"));
+        QTRY_VERIFY_WITH_TIMEOUT(mci.journal.contains("stop capture"), 20000);
+        // 30 seconds at the scale of 0.01: 300 ms at the least.
+        QVERIFY2(chrono.elapsed() >= 300, qPrintable(QString::number(chrono.elapsed())));
+        QCOMPARE(auMoment, QStringLiteral("30 secondes au Maximum pour chaque Annonce."));
+        QTRY_COMPARE_WITH_TIMEOUT(mci.journal.count("play capture from 0"), 1, 10000);
+        mci.reponses["status capture mode"] = "stopped";
+        QTRY_COMPARE_WITH_TIMEOUT(e.Label14->text(), QStringLiteral("Lecture Stoppée"), 10000);
+        QTest::qWait(100);
+        QCOMPARE(mci.journal.count("play capture from 0"), 1);
+        QVERIFY(!e.Timer3->Enabled());
+    }
+
+    // The save: what the dialog returns decides the name; an existing
+    // announcement is replaced only after the question; a failed save writes
+    // nothing, says so, and never hands on an earlier recording.
+    void enregistrerAnnonce_data()
+    {
+        QTest::addColumn<QString>("retour");      // from the dialog, relative to the temporary folder
+        QTest::addColumn<QString>("existant");    // announcement present before ("" none)
+        QTest::addColumn<int>("reponse");         // answer to the question
+        QTest::addColumn<bool>("echec");          // the device fails to save
+        QTest::addColumn<QString>("ecrit");       // announcement that gets the recording ("" none)
+        QTest::addColumn<QString>("message");     // part of the message shown ("" none)
+        QTest::addColumn<QString>("etiquette");   // Label14 after ("" unchanged)
+
+        QTest::newRow("in the folder") << "annonces/Sprint.wav" << "" << 0 << false << "Sprint.wav" << ""
+                                       << "(Sprint)Enregistrée";
+        QTest::newRow("another folder") << "ailleurs/Sprint.wav" << "" << 0 << false << "Sprint.wav" << ""
+                                        << "(Sprint)Enregistrée";
+        QTest::newRow("upper-case extension") << "annonces/Sprint.WAV" << "" << 0 << false << "" << "" << "";
+        QTest::newRow("no extension") << "annonces/Sprint" << "" << 0 << false << "" << "" << "";
+        QTest::newRow("cancelled") << "" << "" << 0 << false << "" << "" << "";
+        QTest::newRow("empty name") << "annonces/.wav" << "" << 0 << false << "" << "Nom" << "";
+        QTest::newRow("replace: no") << "annonces/Sprint.wav" << "Sprint.wav" << int(vbNo) << false << ""
+                                     << "(Sprint) existe déjà" << "";
+        QTest::newRow("replace: yes") << "annonces/Sprint.wav" << "Sprint.wav" << int(vbYes) << false
+                                      << "Sprint.wav" << "(Sprint) existe déjà" << "(Sprint)Enregistrée";
+        QTest::newRow("cut name replaces: asked") << "annonces/a.b.wav" << "a.wav" << int(vbNo) << false << ""
+                                                  << "(a) existe déjà" << "";
+        QTest::newRow("cut name replaces: yes") << "annonces/a.b.wav" << "a.wav" << int(vbYes) << false << "a.wav"
+                                                << "(a) existe déjà" << "(a.b)Enregistrée";
+        QTest::newRow("device fails") << "annonces/Sprint.wav" << "" << 0 << true << "" << "n'a pas pu être Enregistrée"
+                                      << "";
+    }
+    void enregistrerAnnonce()
+    {
+        QFETCH(QString, retour);
+        QFETCH(QString, existant);
+        QFETCH(int, reponse);
+        QFETCH(bool, echec);
+        QFETCH(QString, ecrit);
+        QFETCH(QString, message);
+        QFETCH(QString, etiquette);
+
+        auto &e = fenetre();
+        auto *capture = new CaptureEssai;
+        capture->dossier = m_annonces;
+        capture->contenu = "RIFF nouvel enregistrement";
+        capture->echoue = echec;
+        sessionMci().definirFabriqueWaveAudio([capture] { return std::unique_ptr<AppareilMci>(capture); });
+        sessionMci().fermerTout();
+        QCOMPARE(mci().envoyer("open new type waveaudio alias capture"), int(MciOk));
+        // An earlier recording's file lies there: it must never be copied.
+        QVERIFY(ecrire(m_annonces + "juv", "RIFF ancien enregistrement"));
+        if (!existant.isEmpty())
+            QVERIFY(ecrire(m_annonces + existant, "RIFF annonce existante"));
+        e.Command1->setEnabled(true);
+        e.Command4->setEnabled(true);
+        e.Label14->setText("avant");
+
+        test::MessageBoxRecorder boites(reponse);
+        test::DialogueFichierRecorder dialogues(
+            {retour.isEmpty() ? QString() : m_dossier->path() + QLatin1Char('/') + retour});
+        e.EnregistrerAnnonce();
+
+        QCOMPARE(dialogues.demandes.size(), 1);
+        const DemandeFichier &d = dialogues.demandes.constFirst();
+        QCOMPARE(d.mode, DemandeFichier::Enregistrer);
+        QCOMPARE(d.dossier, m_annonces);
+        QCOMPARE(d.filtre, QStringLiteral("Fichiers wav (*.wav)"));
+        QVERIFY(d.nom.startsWith(QStringLiteral("Annonce du ")) && d.nom.endsWith(QStringLiteral(".wav")));
+
+        if (message.isEmpty()) {
+            QCOMPARE(boites.shown.size(), 0);
+        } else {
+            QVERIFY(!boites.shown.isEmpty());
+            QVERIFY2(boites.shown.constFirst().text.contains(message), qPrintable(boites.shown.constFirst().text));
+        }
+
+        const QStringList fichiers = QDir(m_annonces).entryList({"*.wav"}, QDir::Files | QDir::Hidden);
+        if (!ecrit.isEmpty())
+            QCOMPARE(lire(m_annonces + ecrit), QByteArray("RIFF nouvel enregistrement"));
+        if (!existant.isEmpty() && existant != ecrit)
+            QCOMPARE(lire(m_annonces + existant), QByteArray("RIFF annonce existante"));
+        QStringList attendus;
+        if (!existant.isEmpty())
+            attendus << existant;
+        if (!ecrit.isEmpty() && !attendus.contains(ecrit))
+            attendus << ecrit;
+        QCOMPARE(fichiers, attendus);
+        // Whatever happened, the earlier recording went nowhere.
+        for (const QString &f : fichiers)
+            QVERIFY(lire(m_annonces + f) != QByteArray("RIFF ancien enregistrement"));
+
+        if (etiquette.isEmpty()) {
+            QCOMPARE(e.Label14->text(), QStringLiteral("avant"));
+            QVERIFY(e.Command1->isEnabled());
+        } else {
+            QCOMPARE(e.Label14->text(), etiquette);
+            verifierBoutons(e, {true, false, true, false});
+            QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
+        }
+    }
+
+    // A real recording: a tone played into the test's null sink, recorded from
+    // its monitor through the window, saved as an announcement.
+    void enregistrementReel()
+    {
+        if (!test::sonExige())
+            QSKIP("needs the private sound server of the test command");
+        test::PuitPrive puit(QStringLiteral("enregistreur"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        qputenv("PULSE_SOURCE", (puit.nom() + QStringLiteral(".monitor")).toUtf8());
+        definirEchelleTemps(0.2);
+
+        auto &e = fenetre();
+        e.show();
+        e.Command2->click();
+        QTRY_COMPARE_WITH_TIMEOUT(e.Label1->text(), QStringLiteral(" Enregistrement en Cours"), 5000);
+        // The tone, heard on the sink while the recorder listens to it.
+        SortiePulse sortie(test::adresseServeurSon(), puit.nom());
+        SonPcm ton;
+        ton.taux = 44100;
+        ton.canaux = 1;
+        ton.echantillons = test::tonS16(44100, 440, 1500, 0.6);
+        QVERIFY(sortie.jouer(ton));
+        QTest::qWait(200);
+        e.Command3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(e.Command1->isEnabled(), 10000);
+
+        test::MessageBoxRecorder boites;
+        test::DialogueFichierRecorder dialogues({m_annonces + "Ton.wav"});
+        e.EnregistrerAnnonce();
+        QCOMPARE(boites.shown.size(), 0);
+        QCOMPARE(e.Label14->text(), QStringLiteral("(Ton)Enregistrée"));
+
+        SF_INFO info{};
+        SNDFILE *f = sf_open(QFile::encodeName(m_annonces + "Ton.wav").constData(), SFM_READ, &info);
+        QVERIFY(f);
+        QCOMPARE(info.samplerate, 11025);
+        QCOMPARE(info.channels, 1);
+        QCOMPARE(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        // The tone lasted 1.5 s; the recording also holds the start-up and
+        // the stop, well within the limit.
+        QVERIFY2(info.frames > 11025 && info.frames < 30 * 11025, qPrintable(QString::number(info.frames)));
+        std::vector<short> s(size_t(info.frames));
+        QCOMPARE(sf_readf_short(f, s.data(), info.frames), info.frames);
+        sf_close(f);
+        int crete = 0;
+        for (short v : s)
+            crete = std::max(crete, std::abs(int(v)));
+        QVERIFY2(crete > 8000, qPrintable(QString::number(crete)));
+        // The file as it lies on disk: unsigned 8-bit samples after a plain
+        // RIFF header.
+        const QByteArray octets = lire(m_annonces + "Ton.wav");
+        QVERIFY(octets.startsWith("RIFF") && octets.mid(8, 4) == "WAVE");
+        qunsetenv("PULSE_SOURCE");
+    }
+};
+
+QTEST_MAIN(TestEnregistreur)
+#include "test_enregistreur.moc"

@@ -39,7 +39,7 @@ namespace {
 constexpr int kMorceauMs = 50;
 // How long closing the device waits for its thread before leaving it to end
 // by itself.
-constexpr auto kAttenteFinFil = std::chrono::milliseconds(1000);
+constexpr auto kAttenteFinFil = std::chrono::milliseconds(250);
 
 void enregistrer(std::shared_ptr<AppareilCapture::Etat> e, pa_sample_spec format, QByteArray source, qsizetype max)
 {
@@ -169,7 +169,7 @@ int AppareilCapture::executer(const QString &verbeBrut, const QStringList &mots,
             son.echantillons.resize(d.size() * 2);
             auto *s16 = reinterpret_cast<qint16 *>(son.echantillons.data());
             for (qsizetype i = 0; i < d.size(); ++i)
-                s16[i] = qint16((int(quint8(d[i])) - 128) << 8);
+                s16[i] = qint16((int(quint8(d[i])) - 128) * 256);
         } else {
             son.echantillons = d.left(d.size() - d.size() % 2);
             auto *s16 = reinterpret_cast<qint16 *>(son.echantillons.data());

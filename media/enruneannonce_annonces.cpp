@@ -51,35 +51,35 @@ qint64 nombreEnTete(const QString &texte)
 void EnrUneAnnonce::construireAnnonces()
 {
     Label9 = nommer(new QLabel(kLireUneAnnonce, MyFrame3), "Label9");
-    placerTwips(Label9, 240, 3240, 7095, 315);
+    placerTwips(Label9, 240, 3480, 7095, 315);
     Label9->setAlignment(Qt::AlignCenter);
     {
         QFont f = Label9->font();
         f.setBold(true);
         Label9->setFont(f);
     }
-    Command6 = boutonLecteur(MyFrame3, "Command6", QStringLiteral("Ouvrir une Annonce Enregistrée"), 240, 3600, 3495,
+    Command6 = boutonLecteur(MyFrame3, "Command6", QStringLiteral("Ouvrir une Annonce Enregistrée"), 240, 3900, 3495,
                              495);
     Command6->setToolTipTitle(QStringLiteral("Ecouter une Annonce:"));
     Command6->setToolTipText(QStringLiteral("Chercher une Annonce Enregistrée pour l'écouter..."));
-    MyButton8 = boutonLecteur(MyFrame3, "MyButton8", QStringLiteral("Détruire cette Annonce"), 3840, 3600, 3495, 495);
+    MyButton8 = boutonLecteur(MyFrame3, "MyButton8", QStringLiteral("Détruire cette Annonce"), 3840, 3900, 3495, 495);
     MyButton8->setToolTipTitle(QStringLiteral("Desrtuction d'Annonce:"));
     MyButton8->setToolTipText(
         QStringLiteral("Supprimer Définitivement l'Annonce que vous venez d'écouter..."));
     MyButton8->setEnabled(false);
-    Command7 = boutonLecteur(MyFrame3, "Command7", QStringLiteral("Play"), 240, 4260, 1695, 495);
-    Command15 = boutonLecteur(MyFrame3, "Command15", QStringLiteral("Pause"), 2040, 4260, 1695, 495);
-    Command14 = boutonLecteur(MyFrame3, "Command14", QStringLiteral("Stop"), 3840, 4260, 1695, 495);
-    MyButton5 = boutonLecteur(MyFrame3, "MyButton5", QStringLiteral("Rejouer"), 5640, 4260, 1695, 495);
-    MyButton6 = boutonLecteur(MyFrame3, "MyButton6", QStringLiteral("Fin->"), 5640, 4860, 1695, 495);
+    Command7 = boutonLecteur(MyFrame3, "Command7", QStringLiteral("Play"), 240, 4560, 1695, 495);
+    Command15 = boutonLecteur(MyFrame3, "Command15", QStringLiteral("Pause"), 2040, 4560, 1695, 495);
+    Command14 = boutonLecteur(MyFrame3, "Command14", QStringLiteral("Stop"), 3840, 4560, 1695, 495);
+    MyButton5 = boutonLecteur(MyFrame3, "MyButton5", QStringLiteral("Rejouer"), 5640, 4560, 1695, 495);
+    MyButton6 = boutonLecteur(MyFrame3, "MyButton6", QStringLiteral("Fin->"), 5640, 5160, 1695, 495);
     MyButton6->hide();
 
     Label15 = nommer(new QLabel(QStringLiteral("Label15"), MyFrame3), "Label15");
     Label15->hide();
     Label17 = nommer(new QLabel(MyFrame3), "Label17");
-    placerTwips(Label17, 240, 4920, 3495, 315);
+    placerTwips(Label17, 240, 5220, 3495, 315);
     Label16 = nommer(new QLabel(MyFrame3), "Label16");
-    placerTwips(Label16, 3840, 4920, 3495, 315);
+    placerTwips(Label16, 3840, 5220, 3495, 315);
     for (QLabel *l : {Label16, Label17}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, QColor(255, 0, 0));

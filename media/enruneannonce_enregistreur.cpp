@@ -106,24 +106,24 @@ void EnrUneAnnonce::construireEnregistreur()
 
     Command2 = boutonEnregistreur(MyFrame3, "Command2", kEnregistrerLaVoix, QStringLiteral("Enregistrer une Annonce:"),
                                   QStringLiteral("Démarrer l'Enregistrement d'une Nouvelle Annonce Vocale..."), 240,
-                                  1680, 3495, 495);
+                                  1800, 3495, 495);
     Command3->setParent(MyFrame3);
     Command3->setToolTipTitle(QStringLiteral("Arrêt Enregistrment:"));
     Command3->setToolTipText(
         QStringLiteral("Cliquez dès que vous n'avez plus rien à dire dans votre Annonce..."));
-    placerTwips(Command3, 3840, 1680, 3495, 495);
+    placerTwips(Command3, 3840, 1800, 3495, 495);
     Command3->show();
     Command4 = boutonEnregistreur(MyFrame3, "Command4", kEcouterAnnonce, QStringLiteral("Ecouter l'Enregistrement:"),
-                                  QStringLiteral("écoutez l'Annonce que vous venez d'Enregistrer..."), 240, 2280,
+                                  QStringLiteral("écoutez l'Annonce que vous venez d'Enregistrer..."), 240, 2400,
                                   3495, 495);
     Command4->setEnabled(false);
     Command1 = boutonEnregistreur(
         MyFrame3, "Command1", QStringLiteral("Enregistrer l'Annonce"), QStringLiteral("Confirmer l'Enregistrement:"),
         QStringLiteral("Cliquez pour Enregistrer l'Annonce que vous venez de Vérifier et d'Enregistrer..."), 3840,
-        2280, 3495, 495);
+        2400, 3495, 495);
     Command1->setEnabled(false);
     MyButton10 = boutonEnregistreur(MyFrame3, "MyButton10", QStringLiteral("Enregistrer Ambiance et Voix"), QString(),
-                                    QString(), 240, 2880, 3495, 495);
+                                    QString(), 240, 3000, 3495, 495);
     MyButton10->hide();
     Command5 = nommer(new QPushButton(QStringLiteral("Statistics"), MyFrame3), "Command5");
     Command5->hide();

@@ -145,6 +145,8 @@ private Q_SLOTS:
         QVERIFY(e.Timer1->Enabled() && e.Timer3->Enabled() && e.Timer7->Enabled());
         QTRY_COMPARE(e.Label1->text(), QStringLiteral(" Enregistrement en Cours"));
 
+        // The seconds are counted while recording.
+        QTRY_VERIFY(e.SecondesEnregistrees >= 2);
         // Three seconds counted, then the rider stops; the device answers
         // "stopped" from then on, as a real one does.
         e.Timer7->setEnabled(false);

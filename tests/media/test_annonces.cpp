@@ -71,6 +71,31 @@ class TestAnnonces : public QObject
         e.Timer9->setEnabled(false); // the test polls by hand
     }
 
+    // In recorder mode: every control shown lies inside its panel and covers
+    // no other, and every label's text fits on its line.
+    static void verifierDisposition(EnrUneAnnonce &e)
+    {
+        for (QWidget *panneau : {static_cast<QWidget *>(e.MyFrame3), static_cast<QWidget *>(e.MyFrame2)}) {
+            QList<QWidget *> montres;
+            for (QObject *o : panneau->children()) {
+                auto *w = qobject_cast<QWidget *>(o);
+                if (w && w->isVisibleTo(panneau))
+                    montres << w;
+            }
+            QVERIFY(montres.size() >= 3);
+            for (int i = 0; i < montres.size(); ++i) {
+                QWidget *a = montres[i];
+                QVERIFY2(panneau->rect().contains(a->geometry()), qPrintable(a->objectName()));
+                for (int j = i + 1; j < montres.size(); ++j)
+                    QVERIFY2(!a->geometry().intersects(montres[j]->geometry()),
+                             qPrintable(a->objectName() + " / " + montres[j]->objectName()));
+                if (auto *l = qobject_cast<QLabel *>(a); l && !l->wordWrap() && !l->text().isEmpty())
+                    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(),
+                             qPrintable(l->objectName()));
+            }
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -281,6 +306,8 @@ private Q_SLOTS:
             QCOMPARE(e.width(), twipsVersPixels(9100));
             QVERIFY(e.MyFrame1->isHidden());
             QVERIFY(e.MyFrame3->isVisible() && e.MyFrame2->isVisible());
+            if (fois == 0)
+                verifierDisposition(e);
             m_mci->prendre();
 
             // The help page covers the recorder, and goes again.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <sndfile.h>
 
@@ -122,6 +123,42 @@ private Q_SLOTS:
                  QStringLiteral("Annonce du 05 03 11 à 14 22 07"));
         QCOMPARE(EnrUneAnnonce::nomAnnonceParDefaut(QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0))),
                  QStringLiteral("Annonce du 31 12 26 à 00 00 00"));
+    }
+
+    // The announcement file as it lies on disk: a plain RIFF/WAVE header,
+    // 11025 Hz, 8-bit unsigned PCM, mono, the samples as recorded. A write that
+    // cannot finish leaves the file that was there.
+    void fichierWav()
+    {
+        const QString chemin = m_annonces + "a.wav";
+        const QByteArray echantillons("\x80\x90\x70", 3);
+        QVERIFY(ecrireWav(chemin, echantillons, 11025, 8, 1));
+        const QByteArray f = lire(chemin);
+        auto u32 = [&](int at) { return qFromLittleEndian<quint32>(f.constData() + at); };
+        auto u16 = [&](int at) { return qFromLittleEndian<quint16>(f.constData() + at); };
+        QVERIFY(f.size() >= 47);
+        QCOMPARE(f.left(4), QByteArray("RIFF"));
+        QCOMPARE(f.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(u32(16), 16u);
+        QCOMPARE(u16(20), quint16(1)); // PCM
+        QCOMPARE(u16(22), quint16(1)); // mono
+        QCOMPARE(u32(24), 11025u);
+        QCOMPARE(u32(28), 11025u); // bytes a second
+        QCOMPARE(u16(32), quint16(1));
+        QCOMPARE(u16(34), quint16(8));
+        QCOMPARE(f.mid(36, 4), QByteArray("data"));
+        QCOMPARE(u32(40), 3u);
+        QCOMPARE(f.mid(44, 3), echantillons);
+        QCOMPARE(qint64(u32(4)) + 8, qint64(f.size()));
+
+        // A disk that fills up half-way: the announcement stays as it was.
+        const QByteArray long_(200000, char(0x80));
+        {
+            test::LimiteTailleFichiers limite(4096);
+            QVERIFY(limite.ok());
+            QVERIFY(!ecrireWav(chemin, long_, 11025, 8, 1));
+        }
+        QCOMPARE(lire(chemin), f);
     }
 
     // A recording, stopped after three counted seconds: the device's

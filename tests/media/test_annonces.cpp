@@ -282,6 +282,35 @@ private Q_SLOTS:
         }
     }
 
+    // A delete that fails is reported, and the announcement stays offered for
+    // another try. (The file turns into a folder as the player lets go of it:
+    // something the program cannot remove with a file's delete.)
+    void detruireEchoue()
+    {
+        auto &e = fenetre();
+        const QString chemin = annonce("Sprint.wav");
+        struct MciRemplace : test::MciDouble
+        {
+            QString chemin;
+            int envoyer(const QString &commande, QString *reponse = nullptr) override
+            {
+                if (commande == QLatin1String("close video001") && QFile::remove(chemin))
+                    QDir().mkpath(chemin + QStringLiteral("/dedans"));
+                return MciDouble::envoyer(commande, reponse);
+            }
+        } mci;
+        ouvrir(e, chemin, "500");
+        mci.chemin = chemin;
+        test::MessageBoxRecorder boites(vbYes);
+        e.MyButton8_Click();
+        QCOMPARE(boites.shown.size(), 2);
+        QCOMPARE(boites.shown[1].text, QStringLiteral("L'Annonce (Sprint) n'a pas pu être Détruite..."));
+        QCOMPARE(boites.shown[1].style, int(vbExclamation | vbSystemModal));
+        QVERIFY(QFileInfo(chemin).isDir());
+        QCOMPARE(e.Label9->text(), QStringLiteral("(Sprint)"));
+        QVERIFY(e.MyButton8->isEnabled());
+    }
+
     // The load, recorder mode from the main window's menu, the help page,
     // and the quit button and the desktop's close back to the main window.
     void fenetreEtRetour()

@@ -62,6 +62,13 @@ class TestLectMCI : public QObject
     // handlers a test calls send commands.
     LectMCI &moteur()
     {
+        // The announcements window, loaded before the engine at start-up,
+        // opens the recorder's device as it loads: those commands are not
+        // the engine's.
+        if (!formLoaded<EnrUneAnnonce>()) {
+            form<EnrUneAnnonce>();
+            m_mci->prendre();
+        }
         auto &l = form<LectMCI>();
         l.Timer1->setEnabled(false);
         l.Timer9->setEnabled(false);

@@ -644,10 +644,9 @@ void Korbal::construireMenus()
 
     connect(mnsons, &QAction::triggered, this, &Korbal::mnsons_Click);
 
-    // The announcement recorder and the music library are not in this build
-    // yet: the items that lead to them wait, disabled, for their window.
-    for (QAction *a : {mnEnrAnnVocale, mnambiance, mnSelctMusiqPrefere})
-        a->setEnabled(false);
+    // The announcement recorder is not in this build yet: its item waits,
+    // disabled, for its window.
+    mnEnrAnnVocale->setEnabled(false);
 }
 
 // ---- Start-up ------------------------------------------------------------

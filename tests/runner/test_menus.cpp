@@ -363,10 +363,11 @@ private Q_SLOTS:
         auto &l = form<LectMCI>();
         e.MyFrame1->setGeometry(0, 0, 500, 300);
 
-        // Until their window is built, the items that lead to the recorder
-        // and the music library are disabled; their handlers already work.
-        for (QAction *a : {k.mnEnrAnnVocale, k.mnambiance, k.mnSelctMusiqPrefere})
-            QVERIFY(!a->isEnabled());
+        // Until its window is built, the item that leads to the recorder is
+        // disabled; its handler already works. The music library's are on.
+        QVERIFY(!k.mnEnrAnnVocale->isEnabled());
+        for (QAction *a : {k.mnambiance, k.mnSelctMusiqPrefere})
+            QVERIFY(a->isEnabled());
         k.mnEnrAnnVocale_Click();
         QVERIFY(l.Timer3->Enabled());
         QVERIFY(!k.isVisible());

@@ -191,6 +191,14 @@ void EnrUneAnnonce::construireBibliotheque()
 
     // ---- The selection panel (hidden until the list is opened) ----
     MyFrame5->setCornerRadius(30);
+    // Its round corners show the library's background, not the buttons
+    // beneath.
+    MyFrame5->setAutoFillBackground(true);
+    {
+        QPalette p = MyFrame5->palette();
+        p.setColor(QPalette::Window, QColor(248, 250, 253));
+        MyFrame5->setPalette(p);
+    }
     MyFrame5->hide();
     QWidget *s = MyFrame5;
     Label22 = etiquette(s, "Label22", QStringLiteral("(0) Musique d'Ambiance"), 480, 60, 6765, 405);
@@ -370,7 +378,10 @@ void EnrUneAnnonce::ImporterMusiques()
     ViderListeMusiques();
     DemandeFichier d;
     d.mode = DemandeFichier::OuvrirPlusieurs;
+    // The rider's documents folder; the home folder when there is none.
     d.dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (d.dossier.isEmpty() || !QFileInfo(d.dossier).isDir())
+        d.dossier = QDir::homePath();
     d.filtre = QStringLiteral("Fichiers (Musiques) mp3 (*.mp3 *.MP3);;Musiques wma (*.wma *.WMA)");
     const QString reponse = DialogueFichier(d);
     const QStringList chemins = reponse.split(QChar(u'\0'), Qt::SkipEmptyParts);
@@ -428,6 +439,10 @@ void EnrUneAnnonce::OuvrirListeMusiques()
             ListView1->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
         for (int i = 0; i < File1->count(); ++i) {
             auto *it = new QTreeWidgetItem({File1->List(i), QStringLiteral("x")});
+            // A title wider than its column is shown whole under the pointer
+            // (the check box takes about 30 pixels of the column).
+            if (QFontMetrics(ListView1->font()).horizontalAdvance(File1->List(i)) + 30 > twipsVersPixels(6000))
+                it->setToolTip(0, File1->List(i));
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             it->setCheckState(0, Qt::Unchecked);
             ListView1->addTopLevelItem(it);

@@ -4,6 +4,7 @@
 // folder, with the engine stopped first; the selection list's ticks and the
 // fitting of a title.
 #include "ambiancesessai.h"
+#include "runner/korbal.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
@@ -300,6 +301,53 @@ private Q_SLOTS:
             QCOMPARE(e.ListView1->currentItem(), e.ListView1->topLevelItem(0));
         e.mnEcout->hide();
         e.mnsupress->hide();
+    }
+
+    // Both menu items lead to the library and every way out of it (its quit
+    // button, a close from the desktop) back to the main window; an empty
+    // selection list lets the window go, a list with rows keeps it loaded.
+    void retourAuMenu_data()
+    {
+        QTest::addColumn<bool>("bureau");
+        QTest::addColumn<bool>("lignes");
+        QTest::newRow("quit, empty list") << false << false;
+        QTest::newRow("quit, rows") << false << true;
+        QTest::newRow("desktop, empty list") << true << false;
+        QTest::newRow("desktop, rows") << true << true;
+    }
+    void retourAuMenu()
+    {
+        QFETCH(bool, bureau);
+        QFETCH(bool, lignes);
+        BancAmbiances banc({"a.mp3", "b.mp3"});
+        auto &k = form<Korbal>();
+        k.show();
+        QVERIFY(k.mnambiance->isEnabled());
+        QVERIFY(k.mnSelctMusiqPrefere->isEnabled());
+        k.mnSelctMusiqPrefere->trigger();
+        auto &e = banc.e();
+        QVERIFY(!k.isVisible());
+        QVERIFY(e.isVisible());
+        QVERIFY(!e.MyFrame1->isHidden());
+        QTRY_VERIFY(!e.MyFrame5->isHidden());
+        QCOMPARE(e.ListView1->topLevelItemCount(), 2);
+        if (!lignes)
+            e.MyButton13->click();
+        else
+            e.MyButton11->click();
+        if (bureau)
+            e.close();
+        else
+            e.MyButton9->click();
+        QVERIFY(k.isVisible());
+        QCOMPARE(formLoaded<EnrUneAnnonce>(), lignes);
+        if (lignes)
+            QVERIFY(!e.isVisible());
+
+        k.mnambiance->trigger();
+        QVERIFY(!k.isVisible());
+        QVERIFY(form<EnrUneAnnonce>().isVisible());
+        QCOMPARE(form<EnrUneAnnonce>().Label20->text(), compte(2));
     }
 
     void ecouter()

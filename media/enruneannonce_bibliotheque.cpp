@@ -86,6 +86,9 @@ bool nomSimple(const QString &nom)
 // that name. Never replaces an existing file.
 bool copierDansBibliotheque(const QString &source, const QString &cible)
 {
+    // A plain file only: a device or a pipe named like a piece would never end.
+    if (!QFileInfo(source).isFile())
+        return false;
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
         return false;

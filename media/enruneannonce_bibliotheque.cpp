@@ -11,6 +11,7 @@
 #include "common/twips.h"
 #include "media/lectmci.h"
 #include "runner/korbal.h"
+#include "widgets/deplacement.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -272,6 +273,10 @@ void EnrUneAnnonce::construireBibliotheque()
     mnSupprim->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
 
     Timer4 = nommer(new VbTimer(this, 1000, true), "Timer4");
+
+    // The library's count and its two panels move the window.
+    for (QWidget *w : std::initializer_list<QWidget *>{Label20, MyFrame1, MyFrame5})
+        rendreDeplacable(w, *this);
 
     connect(MyButton4, &MyButton::Click, this, &EnrUneAnnonce::ImporterMusiques);
     connect(Command8, &MyButton::Click, this, &EnrUneAnnonce::OuvrirListeMusiques);

@@ -350,6 +350,31 @@ private Q_SLOTS:
         QCOMPARE(form<EnrUneAnnonce>().Label20->text(), compte(2));
     }
 
+    // The library's count and its two panels move the window by the
+    // pointer's movement.
+    void deplacer_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::newRow("count") << "Label20";
+        QTest::newRow("library panel") << "MyFrame1";
+        QTest::newRow("selection panel") << "MyFrame5";
+    }
+    void deplacer()
+    {
+        QFETCH(QString, controle);
+        BancAmbiances banc({"a.mp3"});
+        auto &e = banc.e();
+        e.OuvrirListeMusiques();
+        e.show();
+        auto *w = e.findChild<QWidget *>(controle);
+        QVERIFY(w);
+        const QPoint depart = e.pos();
+        test::envoyerSouris(w, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
+        test::envoyerSouris(w, QEvent::MouseMove, QPoint(34, 24), Qt::NoButton, Qt::LeftButton);
+        test::envoyerSouris(w, QEvent::MouseButtonRelease, QPoint(34, 24), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(e.pos(), depart + QPoint(30, 20));
+    }
+
     void ecouter()
     {
         BancAmbiances banc({"a.mp3", "b.mp3"});

@@ -20,13 +20,16 @@ QString dialogueReel(const DemandeFichier &d)
         dlg.setFileMode(QFileDialog::AnyFile);
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setFileMode(d.mode == DemandeFichier::OuvrirPlusieurs ? QFileDialog::ExistingFiles
+                                                                  : QFileDialog::ExistingFile);
     }
     if (!d.nom.isEmpty())
         dlg.selectFile(d.nom);
     dlg.setWindowModality(Qt::ApplicationModal);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    if (d.mode == DemandeFichier::OuvrirPlusieurs)
+        return dlg.selectedFiles().join(QChar(u'\0'));
     return dlg.selectedFiles().constFirst();
 }
 } // namespace

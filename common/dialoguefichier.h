@@ -9,7 +9,9 @@ namespace korbalin {
 // ("Fichiers (Séances) (*.tq2)"), with `nom` proposed.
 struct DemandeFichier
 {
-    enum Mode { Ouvrir, Enregistrer };
+    // OuvrirPlusieurs: one or more existing files; the answer holds their
+    // absolute paths separated by the null character (which no path holds).
+    enum Mode { Ouvrir, Enregistrer, OuvrirPlusieurs };
     Mode mode = Ouvrir;
     QString dossier;
     QString filtre;

@@ -60,6 +60,14 @@ struct Globales
     QString DureeMusique;
     QString CheminMediaCourant;
     int NbMusiquesCochees = 0;
+    // The ambiance playlist: "ok" while the selection list is kept as it is
+    // (else the next opening rebuilds it); where the search for the next
+    // ticked row starts (from 1); the row started last; the pieces started
+    // since the playlist was started.
+    QString SelectionMusique;
+    int DebutRecherche = 1;
+    int RangMusique = 0;
+    int NbMusiquesJouees = 0;
 
     // Editor.
     int CompteurEditeur = 0;

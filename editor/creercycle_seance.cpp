@@ -12,6 +12,7 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "runner/korbal.h"
+#include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 

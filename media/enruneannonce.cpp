@@ -5,12 +5,14 @@
 #include "media/volumegeneral.h"
 #include "platform/reglagesson.h"
 #include "platform/volumeonde.h"
+#include "runner/korbal.h"
 #include "runner/images.h"
+#include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+#include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
@@ -71,8 +73,8 @@ EnrUneAnnonce::EnrUneAnnonce()
     MyFrame1 = new MyFrame(this, QStringLiteral("Ma Bibliothèque de Musiques d'Ambiances"));
     MyFrame1->setObjectName(QStringLiteral("MyFrame1"));
     placerTwips(MyFrame1, 9120, 0, 9015, 6255);
-    File1 = new QListWidget(MyFrame1);
-    File1->setObjectName(QStringLiteral("File1"));
+    File1 = nommer(new ListeFichiers(MyFrame1), "File1");
+    File1->setPattern(QStringLiteral("*.mp3"));
     Timer12 = new VbTimer(this, 10);
     Timer13 = new VbTimer(this, 10);
     Timer14 = new VbTimer(this, 10);
@@ -80,7 +82,7 @@ EnrUneAnnonce::EnrUneAnnonce()
     Label1 = nommer(new QLabel(this), "Label1");
     Label5 = nommer(new QLabel(MyFrame1), "Label5");
     Label7 = nommer(new QLabel(MyFrame1), "Label7");
-    Command12 = nommer(new QPushButton(QStringLiteral("<-Début"), MyFrame1), "Command12");
+    Command12 = nommer(new MyButton(MyFrame1, QStringLiteral("<-Début")), "Command12");
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label5),
                        static_cast<QWidget *>(Label7), static_cast<QWidget *>(Command12)})
         w->hide();
@@ -117,20 +119,21 @@ EnrUneAnnonce::EnrUneAnnonce()
     Timer10 = nommer(new VbTimer(this, 10), "Timer10");
     Timer11 = nommer(new VbTimer(this, 10), "Timer11");
 
-    // ---- Music and master volume, in the library ----
+    // ---- Music and master volume, in the right-hand column of the music
+    // library's selection panel ----
     MyFrame5 = nommer(new MyFrame(MyFrame1), "MyFrame5");
     MyFrame5->setHeaderVisible(false);
-    placerTwips(MyFrame5, 7800, 480, 1095, 4800);
+    placerTwips(MyFrame5, 240, 600, 8535, 5415);
     Label24 = nommer(new QLabel(QStringLiteral("Volume 10"), MyFrame5), "Label24");
     Label24->setAlignment(Qt::AlignCenter);
-    placerTwips(Label24, 0, 120, 1095, 255);
-    Image4 = image(MyFrame5, "Image4", QStringLiteral("hautparleur"), 240, 420, 615, 615);
+    placerTwips(Label24, 7320, 120, 1095, 255);
+    Image4 = image(MyFrame5, "Image4", QStringLiteral("hautparleur"), 7560, 420, 615, 615);
     Image4->setToolTip(kInfoHautParleur);
     VScroll2 = barre(MyFrame5, "VScroll2", Qt::Vertical, 0, 100, 100, true);
-    placerTwips(VScroll2, 390, 1140, 315, 3540);
+    placerTwips(VScroll2, 7710, 1140, 315, 3540);
     MyButton15 = bouton(MyFrame1, "MyButton15", QStringLiteral("Volume"), QStringLiteral("Volume du Son:"),
                         QStringLiteral("Cliquez ici pour Régler le Volume Général du Son de votre Ordinateur..."));
-    placerTwips(MyButton15, 7800, 5400, 1095, 495);
+    placerTwips(MyButton15, 360, 4800, 1335, 1215);
     HScroll2 = barre(MyFrame1, "HScroll2", Qt::Horizontal, 0, 0, 0, false);
     HScroll2->hide();
 
@@ -160,6 +163,8 @@ EnrUneAnnonce::EnrUneAnnonce()
     connect(VScroll2, &QScrollBar::valueChanged, this, &EnrUneAnnonce::VScroll2_Change);
     connect(MyButton15, &MyButton::Click, this, &EnrUneAnnonce::MyButton15_Click);
     connect(MyButton14, &MyButton::Click, this, &EnrUneAnnonce::MyButton14_Click);
+
+    construireBibliotheque(); // the music library and the playlist
 
     // The client area ends with the panels: the balance and fade strip lies
     // below it, out of the user's reach.

@@ -5,13 +5,19 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+class QAction;
+class QCheckBox;
+class QCloseEvent;
 class QLabel;
-class QListWidget;
+class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace korbalin {
 
+class ListeFichiers;
 class MyButton;
 class MyFrame;
 
@@ -22,11 +28,11 @@ class EnrUneAnnonce : public Form
 public:
     EnrUneAnnonce();
 
-    MyFrame *MyFrame1;  // the music-library panel
-    QListWidget *File1; // the files of the music library
-    VbTimer *Timer12;   // one-shot: start the ticked music
-    VbTimer *Timer13;   // one-shot: start the whole library as a playlist
-    VbTimer *Timer14;   // one-shot: build and show the music selection
+    MyFrame *MyFrame1;    // the music-library panel
+    ListeFichiers *File1; // the library's mp3 files (ambiances folder)
+    VbTimer *Timer12;     // one-shot: start the ticked music
+    VbTimer *Timer13;     // one-shot: start the whole library as a playlist
+    VbTimer *Timer14;     // one-shot: build and show the music selection
 
     // Written by the music engine: the recorder's status line (the name of
     // the piece being opened), the position and the length of the music.
@@ -34,8 +40,8 @@ public:
     QLabel *Label5;
     QLabel *Label7;
     // "<-Début": the engine enables it when it plays from its own list with
-    // an entry selected, and disables it with none.
-    QPushButton *Command12;
+    // an entry selected, and disables it with none. Never shown.
+    MyButton *Command12;
 
     // The recorder's stop button; its caption doubles as the recorder's state.
     MyButton *Command3;
@@ -163,10 +169,86 @@ public:
     void MyButton3_Click();
     void MyButton7_Click();
 
+    // ---- Music library and ambiance playlist (enruneannonce_bibliotheque.cpp,
+    // enruneannonce_playlist.cpp) ----------------------------------------------
+    QLabel *Label20;       // library count
+    QLabel *Label6;        // title playing; its design text means "no music"
+    QLabel *Label26;       // measuring label for the title (never shown)
+    QLabel *Label28;       // "  Etat de la Lecture ="
+    QLabel *Label27;       // "Durée de cette Musique ="
+    MyButton *Command10;   // "Play"
+    MyButton *Command9;    // "Pause"
+    MyButton *Command11;   // "Stop"
+    MyButton *Command13;   // "Suivant->"
+    MyButton *Command8;    // opens the selection list
+    MyButton *MyButton4;   // import
+    MyButton *MyButton9;   // "Quitter": leaves the library
+    // The selection panel MyFrame5.
+    QLabel *Label22;       // row count
+    QTreeWidget *ListView1; // the selection list, a tick on every row
+    QLabel *Label23;       // title above the list
+    QCheckBox *Check1;     // select all: 0, 1, 2 (grey)
+    QLabel *Label21;       // " Tout Sélectionner "
+    QCheckBox *Check2;     // repeat: 0, 1, 2 (grey)
+    QLabel *Label25;       // "Répéter la Sélection"
+    MyButton *MyButton13;  // "Vider la Liste de Lecture"
+    MyButton *MyButton12;  // starts the playlist
+    MyButton *MyButton11;  // "Retour"
+    QMenu *mnEcout;        // "Ecouter la Musique"
+    QAction *mnEcouter;
+    QAction *mnsupDef;
+    QAction *mnSupTotBiblioth;
+    QMenu *mnsupress;      // "Suppression"
+    QAction *mnSupprim;
+    QAction *mnViderListe;
+    VbTimer *Timer4;       // 1000 ms: the playlist's watcher
+
+    // The library folder, with its trailing separator.
+    static QString dossierAmbiances();
+    // The library's steps of the window load.
+    void ChargerBibliotheque();
+
+    // Library.
+    void ImporterMusiques();   // MyButton4
+    void OuvrirListeMusiques(); // Command8, Timer14
+    void RafraichirListe();
+    void Check1_Click();
+    void ListView1_ItemCheck();
+    void ListView1_MouseDown(Qt::MouseButton bouton, int x);
+    void EcouterMusique();     // mnEcouter
+    void AjusterEtiquette();
+    void SupprimerMusique();   // mnsupDef
+    void RetirerDeLaListe();   // mnSupprim
+    void SupprimerBibliotheque(); // mnSupTotBiblioth
+    void mnViderListe_Click();
+    void ViderListeMusiques(); // MyButton13
+    void FermerListe();        // MyButton11
+    void MyButton9_Click();    // leave the library
+    void ecrireLabel20();
+
+    // Playlist.
+    void DemarrerListeMusique(); // MyButton12, Timer12, Timer13
+    void JouerMusiqueSuivante();
+    void SurveillerFinMusique(); // Timer4
+    void Check2_Click();
+    void Command10_Click();
+    void Command9_Click();
+    void Command11_Click();
+    void Command12_Click();
+    void Command13_Click();
+    void Timer12_Timer();
+    void Timer13_Timer();
+    void Timer14_Timer();
+
+    // The check boxes' values as the old controls gave them: 0, 1, 2 (grey).
+    static int valeurCase(const QCheckBox *c);
+    static void fixerCase(QCheckBox *c, int v);
+
 protected:
     void Load() override;
     void Form_Unload() override;
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void construireEnregistreur();
@@ -176,6 +258,12 @@ private:
     // Counts the times the rider left the recorder: a stop waiting inside
     // pause() goes no further once the window was left meanwhile.
     int m_sorties = 0;
+
+    void construireBibliotheque();
+    void boutonDemarrer(); // start button: no selection / selection of n
+    void ecrireLabel22();
+    QTreeWidgetItem *ligneChoisie() const;
+    bool m_cochesParCode = false;
 };
 
 } // namespace korbalin

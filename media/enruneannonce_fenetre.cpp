@@ -72,8 +72,7 @@ void EnrUneAnnonce::construireFenetre()
 
 void EnrUneAnnonce::Load()
 {
-    // The library's steps of the load (its import dialog, its file list and
-    // count, the engine's file list) are the library's own.
+    ChargerBibliotheque(); // the library's steps of the load
     AliasAnnonce = QStringLiteral("video001");
     VScroll1->setValue(7);
     setWidthTwips(9100);
@@ -101,9 +100,12 @@ void EnrUneAnnonce::Form_Unload()
 
 void EnrUneAnnonce::closeEvent(QCloseEvent *e)
 {
-    // Closed from the desktop: as "Quitter".
+    // Closed from the desktop: as the quit button of the panel shown.
     e->ignore();
-    MyButton7_Click();
+    if (!MyFrame1->isHidden())
+        MyButton9_Click();
+    else
+        MyButton7_Click();
 }
 
 void EnrUneAnnonce::Image5_Click()

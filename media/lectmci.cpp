@@ -70,6 +70,13 @@ LectMCI::LectMCI()
 {
     setObjectName(QStringLiteral("LectMCI"));
     construire();
+}
+
+void LectMCI::Load()
+{
+    // Run by the registry once this window is recorded, so that the windows
+    // its load reaches (the announcements window, whose own load sets this
+    // engine's file list) find this one instead of building a second engine.
     Form_Load();
 }
 

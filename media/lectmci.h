@@ -154,6 +154,7 @@ public:
     QImage CapturePressePapier;
 
 protected:
+    void Load() override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -8,6 +8,7 @@
 #include "common/vbval.h"
 #include "enruneannonce.h"
 #include "widgets/listefichiers.h"
+#include "widgets/mybutton.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

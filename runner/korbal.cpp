@@ -644,10 +644,6 @@ void Korbal::construireMenus()
 
     connect(mnsons, &QAction::triggered, this, &Korbal::mnsons_Click);
 
-    // The music library is not in this build yet: the items that lead to it
-    // wait, disabled, for their window.
-    for (QAction *a : {mnambiance, mnSelctMusiqPrefere})
-        a->setEnabled(false);
 }
 
 // ---- Start-up ------------------------------------------------------------

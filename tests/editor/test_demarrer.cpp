@@ -9,6 +9,7 @@
 #include "media/enruneannonce.h"
 #include "media/volumegeneral.h"
 #include "runner/korbal.h"
+#include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 

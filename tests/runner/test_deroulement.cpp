@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -101,12 +102,15 @@ private Q_SLOTS:
         QCOMPARE(g().NumSequence, 0);
         QVERIFY(d->journal.isEmpty());
 
+        // The playlist's request may already have been served by the time
+        // the tick returns: what counts is that it was made.
+        QSignalSpy demandeMusique(form<EnrUneAnnonce>().Timer12, &VbTimer::EnabledChanged);
         k->Timer2_Timer();
         QCOMPARE(k->Label9->text(), QStringLiteral("0"));
         // The countdown's cue, then the first sequence's.
         QCOMPARE(d->journal.mid(0, 1), annonces ? QStringList({"189"}) : QStringList());
         QCOMPARE(k->Label18->text(), annonces ? QStringLiteral("Séance en Cours") : kPret);
-        QCOMPARE(form<EnrUneAnnonce>().Timer12->Enabled(), annonces);
+        QCOMPARE(!demandeMusique.isEmpty() && demandeMusique.constFirst().constFirst().toBool(), annonces);
         QVERIFY(k->MyFrame2->isHidden());
         QVERIFY(!k->Timer2->Enabled());
         QCOMPARE(k->Label40->text(), QStringLiteral("00:00:30"));

@@ -363,11 +363,9 @@ private Q_SLOTS:
         auto &l = form<LectMCI>();
         e.MyFrame1->setGeometry(0, 0, 500, 300);
 
-        // Until their window is built, the items that lead to the music
-        // library are disabled; their handlers already work.
-        QVERIFY(k.mnEnrAnnVocale->isEnabled());
-        for (QAction *a : {k.mnambiance, k.mnSelctMusiqPrefere})
-            QVERIFY(!a->isEnabled());
+        // Every item of the recorder and the music library leads to its window.
+        for (QAction *a : {k.mnEnrAnnVocale, k.mnambiance, k.mnSelctMusiqPrefere})
+            QVERIFY(a->isEnabled());
         k.mnEnrAnnVocale_Click();
         QVERIFY(l.Timer3->Enabled());
         QVERIFY(!k.isVisible());

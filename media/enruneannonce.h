@@ -120,6 +120,7 @@ public:
     static QString nomAnnonceParDefaut(const QDateTime &quand);
 
     void Command2_Click();
+    void MyButton10_Click(); // hidden: voice over the ambiance music
     void DemarrerEnregistrement();
     void ArreterEnregistrement();
     void EcouterEnregistrement();
@@ -251,6 +252,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // Sets the window's width and centres it across the screen (not when maximised).
+    void centrerEnLargeur(int largeurTwips);
     void construireEnregistreur();
     void construireAnnonces();
     void construireFenetre();

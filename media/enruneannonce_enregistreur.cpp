@@ -125,6 +125,7 @@ void EnrUneAnnonce::construireEnregistreur()
     MyButton10 = boutonEnregistreur(MyFrame3, "MyButton10", QStringLiteral("Enregistrer Ambiance et Voix"), QString(),
                                     QString(), 240, 3000, 3495, 495);
     MyButton10->hide();
+    connect(MyButton10, &MyButton::Click, this, &EnrUneAnnonce::MyButton10_Click);
     Command5 = nommer(new QPushButton(QStringLiteral("Statistics"), MyFrame3), "Command5");
     Command5->hide();
     Label3 = nommer(new QLabel(MyFrame3), "Label3");
@@ -153,6 +154,17 @@ QString EnrUneAnnonce::nomAnnonceParDefaut(const QDateTime &quand)
     const QLocale c = QLocale::c();
     return QStringLiteral("Annonce du ") + c.toString(quand.date(), QStringLiteral("dd MM yy")) + QStringLiteral(" à ")
            + c.toString(quand.time(), QStringLiteral("HH mm ss"));
+}
+
+void EnrUneAnnonce::MyButton10_Click()
+{
+    // Records the voice over the ambiance music, both panels side by side.
+    centrerEnLargeur(13410);
+    MyButton10->setEnabled(false);
+    if (Label6->text() != QLatin1String("Actuellement Aucune Ambiance Musicale Choisie")) {
+        DemarrerEnregistrement();
+        Command10_Click();
+    }
 }
 
 void EnrUneAnnonce::Command2_Click()

@@ -120,9 +120,9 @@ void EnrUneAnnonce::MyButton3_Click()
     MyFrame4->hide();
 }
 
-void EnrUneAnnonce::MyButton7_Click()
+void EnrUneAnnonce::centrerEnLargeur(int largeurTwips)
 {
-    setWidthTwips(7350);
+    setWidthTwips(largeurTwips);
     if (!estMaximisee()) {
         if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
             const QRect a = s->availableGeometry();
@@ -130,6 +130,11 @@ void EnrUneAnnonce::MyButton7_Click()
             move(a.x() + (a.width() - largeur) / 2, y());
         }
     }
+}
+
+void EnrUneAnnonce::MyButton7_Click()
+{
+    centrerEnLargeur(7350);
     VScroll1->setValue(7);
     mci().envoyer(QStringLiteral("stop capture"));
     mci().envoyer(QStringLiteral("close all"));

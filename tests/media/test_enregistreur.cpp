@@ -13,6 +13,8 @@
 #include "media/appareilcapture.h"
 #include "media/commandesmci.h"
 #include "media/enruneannonce.h"
+#include "media/lectmci.h"
+#include "common/twips.h"
 #include "platform/sortieaudio.h"
 #include "widgets/mybutton.h"
 
@@ -221,6 +223,30 @@ private Q_SLOTS:
 
     // Nobody stops: the recording ends at 30 seconds of the time scale (on
     // the monotonic clock), with the limit's notice, and replays once.
+    // The hidden "Enregistrer Ambiance et Voix": with no music chosen it only
+    // widens the window and disables itself; with a title shown it records
+    // and asks the engine to play the piece chosen last.
+    void ambianceEtVoix()
+    {
+        test::MciDouble mci;
+        auto &e = fenetre();
+        e.show();
+        mci.prendre();
+        e.MyButton10_Click();
+        QVERIFY(!e.MyButton10->isEnabled());
+        QCOMPARE(e.width(), twipsVersPixels(13410));
+        QVERIFY(!mci.prendre().contains("record capture"));
+        QVERIFY(!form<LectMCI>().Timer2->Enabled());
+
+        e.MyButton10->setEnabled(true);
+        e.Label6->setText(QStringLiteral("Col du Galibier.mp3"));
+        e.MyButton10_Click();
+        QCOMPARE(mci.prendre(), kDebutEnregistrement);
+        QVERIFY(form<LectMCI>().Timer2->Enabled());
+        QVERIFY(!e.Command10->isEnabled());
+        QVERIFY(e.Timer4->Enabled());
+    }
+
     void limiteDeTrenteSecondes()
     {
         test::MciDouble mci;

@@ -2,9 +2,11 @@
 
 #include "appareillecture.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QMediaMetaData>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -15,11 +17,26 @@ namespace korbalin {
 
 namespace {
 
+// The output named by PULSE_SINK (a sink of the sound server, by its name),
+// as the program's other sounds take it; else the default one.
+QAudioDevice sortieChoisie()
+{
+    const QByteArray puits = qgetenv("PULSE_SINK");
+    if (!puits.isEmpty()) {
+        const auto sorties = QMediaDevices::audioOutputs();
+        for (const QAudioDevice &d : sorties)
+            if (d.id() == puits)
+                return d;
+    }
+    return QMediaDevices::defaultAudioOutput();
+}
+
 class AppareilMpeg : public AppareilLecture
 {
 public:
     AppareilMpeg(QWidget *parent)
         : m_parent(parent)
+        , m_sortie(sortieChoisie())
     {
         m_sortie.setVolume(1.0);
         m_lecteur.setAudioOutput(&m_sortie);

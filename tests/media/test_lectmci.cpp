@@ -13,6 +13,7 @@
 #include "mcidouble.h"
 #include "runner/demandemusique.h"
 #include "mp3essai.h"
+#include "puitprive.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
 #include "widgets/myframe.h"
@@ -714,11 +715,10 @@ private Q_SLOTS:
     // expects.
     void lectureReelle()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitPrive puit(QStringLiteral("korbalin_lectmci"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
         QVERIFY(test::ecrireMp3(f, 1200));

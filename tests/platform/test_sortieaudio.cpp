@@ -69,14 +69,6 @@ QByteArray tonS16Stereo(int taux, int ms)
     return out;
 }
 
-#define EXIGER_SERVEUR_SON()                                                                        \
-    do {                                                                                           \
-        if (test::adresseServeurSon().isEmpty()) {                                                 \
-            if (test::sonExige())                                                                  \
-                QFAIL("the test command gave no sound server address");                            \
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
-        }                                                                                          \
-    } while (false)
 
 } // namespace
 
@@ -168,7 +160,7 @@ private Q_SLOTS:
 
     void peripheriqueAbsent()
     {
-        EXIGER_SERVEUR_SON();
+        KORBALIN_EXIGER_SERVEUR_SON();
         SortiePulse sortie(test::adresseServeurSon(), QStringLiteral("korbalin_pas_de_tel_puit"));
         QElapsedTimer t;
         t.start();
@@ -182,7 +174,7 @@ private Q_SLOTS:
     // long as its sound.
     void formatsEtFichier()
     {
-        EXIGER_SERVEUR_SON();
+        KORBALIN_EXIGER_SERVEUR_SON();
         test::PuitPrive puit(QStringLiteral("korbalin_sortie"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();

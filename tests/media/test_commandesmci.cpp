@@ -11,9 +11,11 @@
 #include "puitprive.h"
 #include "testsupport.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +287,13 @@ private Q_SLOTS:
         test::PuitPrive puit(QStringLiteral("korbalin_onde_musique"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
+        // The media outputs know the new sink once the server has told them.
+        const auto connu = [&] {
+            const auto sorties = QMediaDevices::audioOutputs();
+            return std::any_of(sorties.begin(), sorties.end(),
+                               [&](const QAudioDevice &d) { return d.id() == puit.nom().toUtf8(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(connu(), 5000);
         struct Remettre
         {
             ~Remettre() { korbalin::volumeOnde().definir(0xFFFFFFFFu); }

@@ -2,6 +2,7 @@
 #include "commandesmci.h"
 #include "platform/sortieaudio.h"
 
+#include <QObject>
 #include <QRect>
 #include <QSize>
 
@@ -13,12 +14,17 @@ namespace korbalin {
 class AppareilLecture : public AppareilMci
 {
 public:
+    ~AppareilLecture() override;
     int executer(const QString &verbe, const QStringList &mots, QString *reponse) override;
 
     // Length and position as the commands report them (ms).
     qint64 longueur();
     qint64 positionMs();
     bool finAtteinte();
+
+    // Plays at the program's wave volume from now on: the volume the commands
+    // set times the wave volume's factor, which follows each of its changes.
+    void suivreVolumeOnde();
 
 protected:
     // The playback engine. Position and length in ms.
@@ -46,6 +52,8 @@ private:
     qint64 m_longueur = 0;
     int m_volume = 1000;
     bool m_muet = false;
+    double m_facteurOnde = 1.0;
+    QMetaObject::Connection m_onde;
 };
 
 } // namespace korbalin

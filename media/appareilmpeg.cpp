@@ -1,10 +1,15 @@
 // The "MPEGVideo" device over Qt Multimedia: mp3, wma, avi and the like.
 
+// GObject first: its headers use words Qt defines as macros.
+#include <glib-object.h>
+
 #include "appareillecture.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
 #include <QMediaMetaData>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -15,11 +20,57 @@ namespace korbalin {
 
 namespace {
 
+// Qt Multimedia plays through GStreamer's sound-server sink, which by default
+// hands the server 10 ms of sound at a time: a hundred wake-ups a second of a
+// thread of ours while music plays. Every such sink the player makes takes
+// 50 ms pieces instead (the 200 ms of sound buffered stay as they are).
+gboolean reglerSinkSon(GSignalInvocationHint *, guint n, const GValue *valeurs, gpointer)
+{
+    if (n >= 3) {
+        GObject *element = static_cast<GObject *>(g_value_get_object(&valeurs[2]));
+        if (element && qstrcmp(G_OBJECT_TYPE_NAME(element), "GstPulseSink") == 0)
+            g_object_set(element, "latency-time", gint64(50000), nullptr);
+    }
+    return TRUE; // stays installed
+}
+
+void reglerSinksSon()
+{
+    static bool fait = false;
+    if (fait)
+        return;
+    // GStreamer's types exist once Qt Multimedia has started it.
+    const GType bin = g_type_from_name("GstBin");
+    if (!bin)
+        return;
+    fait = true;
+    if (const guint signal = g_signal_lookup("deep-element-added", bin))
+        g_signal_add_emission_hook(signal, 0, &reglerSinkSon, nullptr, nullptr);
+}
+
+// The output named by PULSE_SINK (a sink of the sound server, by its name),
+// as the program's other sounds take it; else the default one.
+QAudioDevice sortieChoisie()
+{
+    // (Asking for the outputs starts GStreamer.)
+    const QAudioDevice parDefaut = QMediaDevices::defaultAudioOutput();
+    reglerSinksSon();
+    const QByteArray puits = qgetenv("PULSE_SINK");
+    if (!puits.isEmpty()) {
+        const auto sorties = QMediaDevices::audioOutputs();
+        for (const QAudioDevice &d : sorties)
+            if (d.id() == puits)
+                return d;
+    }
+    return parDefaut;
+}
+
 class AppareilMpeg : public AppareilLecture
 {
 public:
     AppareilMpeg(QWidget *parent)
         : m_parent(parent)
+        , m_sortie(sortieChoisie())
     {
         m_sortie.setVolume(1.0);
         m_lecteur.setAudioOutput(&m_sortie);

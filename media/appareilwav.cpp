@@ -33,9 +33,12 @@ namespace {
 
 // Largest wav file read (a 30-minute CD-quality file is about 320 MB).
 constexpr qint64 kTailleMaxWav = qint64(512) * 1024 * 1024;
-// Sound written ahead of what is heard, and the size of each write.
-constexpr int kTamponMs = 100;
-constexpr int kMorceauMs = 20;
+// Sound written ahead of what is heard, and the size of each write: each
+// write asks the server for its latency, so that fewer, larger writes keep the
+// playing program's processor time low; a pause or a seek drops what was
+// written ahead all the same.
+constexpr int kTamponMs = 250;
+constexpr int kMorceauMs = 50;
 
 class AppareilWav : public AppareilLecture
 {
@@ -158,7 +161,7 @@ private:
             }
             if (m_curseur >= m_images) {
                 // All written: wait until it has been heard (what is left
-                // is one buffer, a tenth of a second).
+                // is one buffer, a quarter of a second).
                 verrou.unlock();
                 int erreur = 0;
                 pa_simple_drain(flux, &erreur);

@@ -1,6 +1,7 @@
 #include "commandesmci.h"
 
 #include "appareillecture.h"
+#include "platform/volumeonde.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -198,6 +199,7 @@ int SessionMci::ouvrirMpegVideo(const QString &chemin, const QString &alias, QWi
                                                     : ouvrirFichierMedia(chemin, parent, kAttenteOuvertureMs);
     if (!appareil)
         return noter(texte, MciOuvertureImpossible);
+    appareil->suivreVolumeOnde();
     // The wait of the open dispatched events: an open of the same alias may
     // have happened meanwhile. The first one stays.
     if (m_appareils.count(nom))
@@ -237,9 +239,30 @@ qint64 AppareilLecture::positionMs()
     return l > 0 ? std::min(p, l) : p;
 }
 
+AppareilLecture::~AppareilLecture()
+{
+    QObject::disconnect(m_onde);
+}
+
+void AppareilLecture::suivreVolumeOnde()
+{
+    QObject::disconnect(m_onde);
+    m_facteurOnde = volumeOnde().facteurLineaire();
+    majVolume();
+    // The wave volume is written ten times a second, mostly unchanged: only
+    // a change reaches the output.
+    m_onde = QObject::connect(&volumeOnde(), &VolumeOnde::applique, [this] {
+        const double f = volumeOnde().facteurLineaire();
+        if (f == m_facteurOnde)
+            return;
+        m_facteurOnde = f;
+        majVolume();
+    });
+}
+
 void AppareilLecture::majVolume()
 {
-    appliquerVolume(m_muet ? 0.0 : m_volume / 1000.0);
+    appliquerVolume(m_muet ? 0.0 : m_volume / 1000.0 * m_facteurOnde);
 }
 
 int AppareilLecture::executer(const QString &verbeBrut, const QStringList &mots, QString *reponse)

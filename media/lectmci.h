@@ -114,6 +114,8 @@ public:
     void Timer7_Timer();
     void Timer8_Timer();
     void Timer9_Timer();
+    // A request was written into CommandeLectureMusique: the poll reads it.
+    void reveillerDemandes();
 
     // ---- Player operations
     static bool ItIsAPic(const QString &chemin);

@@ -133,7 +133,10 @@ void LectMCI::Timer8_Timer()
 void LectMCI::Timer9_Timer()
 {
     QString &demande = g().CommandeLectureMusique;
-    // Nearly every tick finds nothing: it returns at once.
+    // Nothing pending: the poll sleeps until the next request wakes it
+    // (reveillerDemandes), so that the idle program does not wake up a
+    // hundred times a second for nothing.
+    Timer9->setSuspendu(true);
     if (demande.isEmpty())
         return;
     if (demande == QLatin1String("oui"))
@@ -141,6 +144,13 @@ void LectMCI::Timer9_Timer()
     else if (demande == QLatin1String("non"))
         pauseMedia();
     demande.clear();
+}
+
+void LectMCI::reveillerDemandes()
+{
+    // The request is read at the next poll, 10 ms on, as the running poll
+    // would have read it; one written over before then is lost as before.
+    Timer9->setSuspendu(false);
 }
 
 // ---- Operations -------------------------------------------------------------
@@ -261,6 +271,7 @@ void LectMCI::OuvrirEtJouer(const QString &chemin)
     envoyer(QStringLiteral("play ") + AliasMci + QStringLiteral(" from 0"));
     MediaOuvert = true;
     EnPause = false;
+    Timer1->setSuspendu(false);
     // A file the layer could not open: the engine keeps its state as it
     // stands (open, one second long, never ending by itself), but while the
     // playlist runs it shows the piece as played to its end, so that the
@@ -309,8 +320,11 @@ void LectMCI::publierPosition(const QString &texte)
 
 void LectMCI::Timer1_Timer()
 {
-    if (!MediaOuvert)
+    if (!MediaOuvert) {
+        // Nothing open: the poll sleeps until the next open.
+        Timer1->setSuspendu(true);
         return;
+    }
     QString reponse;
     envoyer(QStringLiteral("status ") + AliasMci + QStringLiteral(" position notify"), &reponse);
     qint64 position = qint64(std::clamp(Val(reponse), 0.0, 2147483647.0));

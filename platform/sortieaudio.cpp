@@ -12,6 +12,7 @@
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
+#include <pulse/subscribe.h>
 #include <pulse/introspect.h>
 #include <pulse/volume.h>
 #include <sndfile.h>
@@ -178,6 +179,9 @@ struct SortiePulse::Impl
     quint32 dernierVolume = 0;  // the wave volume sent last, and when
     QElapsedTimer dernierEnvoi;
     static constexpr int kRenvoiMs = 90;
+    // The server showed one of our streams at another volume than the wave
+    // volume (another program changed it) since it was sent last.
+    bool volumeDerange = false;
 
     ~Impl() { fermer(); }
 
@@ -258,6 +262,12 @@ struct SortiePulse::Impl
             const pa_context_state_t etat = pa_context_get_state(contexte);
             if (etat == PA_CONTEXT_READY) {
                 depuisEchec.invalidate();
+                // Changes of our streams, so that a volume another program
+                // sets is seen (appliquerVolume).
+                pa_context_set_subscribe_callback(contexte, &Impl::surEvenement, this);
+                if (pa_operation *op = pa_context_subscribe(contexte, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr,
+                                                            nullptr))
+                    pa_operation_unref(op);
                 return true;
             }
             if (!PA_CONTEXT_IS_GOOD(etat) || fin.hasExpired())
@@ -403,16 +413,49 @@ struct SortiePulse::Impl
         return v;
     }
 
+    // A stream of ours changed on the server: its volume is read, and one
+    // that is not the wave volume is put back at the next request.
+    static void surEvenement(pa_context *c, pa_subscription_event_type_t t, uint32_t index, void *u)
+    {
+        auto *d = static_cast<Impl *>(u);
+        if ((t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT
+            || (t & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE)
+            return;
+        for (const Flux &f : d->flux) {
+            if (d->fluxPret(f) && pa_stream_get_index(f.flux) == index) {
+                if (pa_operation *op = pa_context_get_sink_input_info(c, index, &Impl::surInfoFlux, d))
+                    pa_operation_unref(op);
+                return;
+            }
+        }
+    }
+    static void surInfoFlux(pa_context *, const pa_sink_input_info *i, int fin, void *u)
+    {
+        auto *d = static_cast<Impl *>(u);
+        if (fin || !i)
+            return;
+        const pa_cvolume voulu = volumeFlux(volumeOnde(), i->volume.channels);
+        if (!pa_cvolume_equal(&voulu, &i->volume))
+            d->volumeDerange = true;
+    }
+
     // The wave volume onto every open stream, without waiting for answers.
-    // The same value again within a short while is not sent again: what
-    // another program changed is put back all the same, by the next request
-    // after that while.
+    // The same value again is sent only when the server showed a stream at
+    // another volume since (another program changed it): what it changed is
+    // put back at the next request, and a request that changes nothing costs
+    // one look at what the server said.
     void appliquerVolume(const VolumeOnde &onde)
     {
         if (!contexte || pa_context_get_state(contexte) != PA_CONTEXT_READY)
             return;
-        if (onde.valeur() == dernierVolume && dernierEnvoi.isValid() && !dernierEnvoi.hasExpired(kRenvoiMs))
-            return;
+        if (onde.valeur() == dernierVolume && dernierEnvoi.isValid()) {
+            if (!dernierEnvoi.hasExpired(kRenvoiMs))
+                return;
+            iterer(0);
+            if (!volumeDerange || !contexte || pa_context_get_state(contexte) != PA_CONTEXT_READY)
+                return;
+        }
+        volumeDerange = false;
         dernierVolume = onde.valeur();
         dernierEnvoi.start();
         bool envoye = false;

@@ -1,6 +1,8 @@
 #include "demandemusique.h"
 
+#include "common/forms.h"
 #include "common/globales.h"
+#include "media/lectmci.h"
 
 namespace korbalin {
 
@@ -15,6 +17,8 @@ ObservateurMusique &observateur()
 void demanderMusique(const QString &requete)
 {
     g().CommandeLectureMusique = requete;
+    if (formLoaded<LectMCI>())
+        form<LectMCI>().reveillerDemandes();
     if (observateur())
         observateur()(requete);
 }

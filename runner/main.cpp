@@ -1,9 +1,11 @@
+#include "media/lectmci.h"
 #include "platform/instanceunique.h"
 #include "runner/korbal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTranslator>
 
@@ -49,6 +51,18 @@ int main(int argc, char *argv[])
                         static_cast<long long>(total - k.dureeSonDemarrageMs()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
+        });
+    }
+
+    // KORBALIN_MESURE_MUSIQUE=<file>: once started, play that file through the
+    // music engine as the editor's announcement preview does (for measuring
+    // the program while music plays).
+    const QString musique = qEnvironmentVariable("KORBALIN_MESURE_MUSIQUE");
+    if (!musique.isEmpty()) {
+        QTimer::singleShot(0, &app, [musique] {
+            auto &lecteur = korbalin::form<korbalin::LectMCI>();
+            lecteur.Text1->setText(musique);
+            lecteur.Timer2->setEnabled(true);
         });
     }
 

@@ -1,23 +1,28 @@
-// Benchmark, not a timed test: the processor time of the whole program (the
-// main window loaded with every window it loads, at the real time scale)
-// while the music engine is idle, then while it plays an mp3 and a wav file
-// on the private sound server. Prints the share of one core over
-// KORBALIN_BENCH_S seconds (3 by default) for each. It fails only when the
-// music does not play.
+// Benchmark, not a timed test: the processor time of the built program as a
+// whole process (every thread of it), started as a rider starts it on an X
+// server of its own (Xvfb) with the private sound server (a null sink of its
+// own): once idle after start-up, once while the music engine plays an mp3
+// and once a wav file (the program asked to play them at start, as the
+// editor's announcement preview asks). Prints, for each, the share of one
+// core over KORBALIN_BENCH_S seconds (20 by default), split between the main
+// thread and the others (GStreamer's decoding and output, the sound server's
+// client), with the machine's load. It fails only when the program does not
+// start or the music is not heard.
+#include "puitprive.h"
 #include "../runner/korbalessai.h"
-#include "common/globales.h"
-#include "media/lectmci.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sndfile.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <vector>
@@ -26,24 +31,64 @@ using namespace korbalin;
 
 namespace {
 
-double secondesProcesseur()
+QString programme()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin";
 }
 
-// The share of one core the program takes while events run for `s` seconds.
-double mesurer(int s)
+// Processor time (s) of each thread of process `pid`, by thread name.
+QMap<QString, double> tempsParFil(qint64 pid)
 {
-    const double avant = secondesProcesseur();
-    QElapsedTimer t;
-    t.start();
-    QTest::qWait(s * 1000);
-    return 100.0 * (secondesProcesseur() - avant) / (t.elapsed() / 1000.0);
+    QMap<QString, double> r;
+    const double tic = double(sysconf(_SC_CLK_TCK));
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &t : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(base + QLatin1Char('/') + t + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = f.readAll();
+        const int ouvre = s.indexOf('(');
+        const int ferme = s.lastIndexOf(')');
+        if (ouvre < 0 || ferme < ouvre)
+            continue;
+        QString nom = QString::fromUtf8(s.mid(ouvre + 1, ferme - ouvre - 1));
+        if (t == QString::number(pid))
+            nom = QStringLiteral("(main)");
+        // After the name: state is field 3; utime and stime fields 14, 15.
+        const QList<QByteArray> champs = s.mid(ferme + 2).split(' ');
+        if (champs.size() < 13)
+            continue;
+        r[nom] += (champs[11].toDouble() + champs[12].toDouble()) / tic;
+    }
+    return r;
 }
 
-bool ecrireMp3(const QString &chemin, int secondes)
+double total(const QMap<QString, double> &m)
+{
+    double t = 0;
+    for (double v : m)
+        t += v;
+    return t;
+}
+
+QString chargeMachine()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+struct Mesure
+{
+    double part = -1;          // share of one core, whole process (%)
+    QMap<QString, double> fils; // share of one core by thread name (%)
+    QString charge;            // the machine's load average after the window
+    int crete = -1;            // peak heard on the sink's monitor
+};
+
+// A stereo mp3 at 44100 Hz, as music comes: a 440 Hz tone.
+bool ecrireMp3Stereo(const QString &chemin, int secondes)
 {
     SF_INFO info{};
     info.samplerate = 44100;
@@ -66,65 +111,118 @@ bool ecrireMp3(const QString &chemin, int secondes)
 class BenchMoteur : public QObject
 {
     Q_OBJECT
+
+    QByteArray m_affichage;
+
+    // Starts the program (playing `musique` when not empty), lets it settle,
+    // then measures it for `s` seconds.
+    Mesure mesurer(const QString &musique, int s)
+    {
+        Mesure m;
+        const QString dossier = test::dossierTemporaire();
+        if (!test::ecrireFichier(dossier + "/par.tq3", test::enregistrementParDefaut()))
+            return m;
+        QDir().mkpath(dossier + "/ambiances");
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_HOME", dossier);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("DISPLAY", QString::fromLatin1(m_affichage));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("KORBALIN_TIME_SCALE");
+        env.remove("KORBALIN_MESURE_DEMARRAGE");
+        if (!musique.isEmpty())
+            env.insert("KORBALIN_MESURE_MUSIQUE", musique);
+        QProcess korbalin;
+        korbalin.setProcessEnvironment(env);
+        korbalin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        korbalin.start(programme(), {});
+        if (!korbalin.waitForStarted(5000))
+            return m;
+        // Start-up speaks its cue and loads every window; the music starts
+        // after it.
+        QTest::qWait(6000);
+        if (korbalin.state() != QProcess::Running)
+            return m;
+        test::EnregistreurMoniteur moniteur;
+        const bool ecoute = moniteur.start();
+        const auto avant = tempsParFil(korbalin.processId());
+        QElapsedTimer t;
+        t.start();
+        QTest::qWait(s * 1000);
+        const auto apres = tempsParFil(korbalin.processId());
+        const double ecoule = t.elapsed() / 1000.0;
+        m.charge = chargeMachine();
+        if (ecoute)
+            m.crete = test::crete(moniteur.stop());
+        m.part = 100.0 * (total(apres) - total(avant)) / ecoule;
+        for (auto i = apres.cbegin(); i != apres.cend(); ++i) {
+            const double d = 100.0 * (i.value() - avant.value(i.key())) / ecoule;
+            if (d > 0)
+                m.fils[i.key()] = d;
+        }
+        korbalin.terminate();
+        if (!korbalin.waitForFinished(5000))
+            korbalin.kill();
+        return m;
+    }
+
+    static QString texte(const char *quoi, const Mesure &m, int s)
+    {
+        QString fils;
+        for (auto i = m.fils.cbegin(); i != m.fils.cend(); ++i)
+            fils += QStringLiteral(" %1 %2 %;").arg(i.key()).arg(i.value(), 0, 'f', 3);
+        return QStringLiteral("%1: %2 % of one core over %3 s (load %4; by thread:%5)")
+            .arg(QLatin1String(quoi))
+            .arg(m.part, 0, 'f', 3)
+            .arg(s)
+            .arg(m.charge, fils);
+    }
+
 private Q_SLOTS:
     void processeur()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
-        const int s = std::max(1, qEnvironmentVariableIntValue("KORBALIN_BENCH_S") > 0
-                                      ? qEnvironmentVariableIntValue("KORBALIN_BENCH_S")
-                                      : 3);
-        const QString dossier = test::dossierTemporaire();
-        FormRegistry::instance().unloadAll();
-        g() = Globales{};
-        qputenv("KORBALIN_HOME", dossier.toLocal8Bit());
-        definirEchelleTemps(1);
-        auto &k = form<Korbal>();
-        k.Form_Load();
-        k.show();
-        auto &l = form<LectMCI>();
-        QTest::qWait(1000);
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            QSKIP("Xvfb is not installed");
+        QVERIFY(QFileInfo(programme()).isExecutable());
+        const int s = qEnvironmentVariableIntValue("KORBALIN_BENCH_S") > 0
+                          ? qEnvironmentVariableIntValue("KORBALIN_BENCH_S")
+                          : 20;
 
-        const double repos = mesurer(s);
+        QProcess x;
+        x.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"});
+        QVERIFY(x.waitForStarted(5000));
+        auto arreterX = qScopeGuard([&x] {
+            x.terminate();
+            if (!x.waitForFinished(5000))
+                x.kill();
+        });
+        QVERIFY(x.waitForReadyRead(10000));
+        m_affichage = ':' + x.readLine().trimmed();
+        QVERIFY(m_affichage.size() > 1);
 
-        const QString mp3 = g().RepApp + QStringLiteral("/ambiances/bench.mp3");
-        QVERIFY(ecrireMp3(mp3, s + 5));
-        g().ModeListeMusique = QStringLiteral("oui");
-        l.Text1->setText(mp3);
-        l.Timer2->setEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(l.MediaOuvert && l.Label2->text() != QStringLiteral("0:00:00.000"), 10000);
-        const double mp3Lecture = mesurer(s);
-        const QString positionMp3 = l.Label2->text();
-        l.Timer3->setEnabled(true);
-        QTRY_VERIFY(!l.MediaOuvert);
+        test::PuitPrive puit(QStringLiteral("korbalin_bench_moteur"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
 
-        const QString wav = g().RepAnnonces + QStringLiteral("bench.wav");
+        QTemporaryDir d;
+        const QString mp3 = d.filePath(QStringLiteral("bench.mp3"));
+        QVERIFY(ecrireMp3Stereo(mp3, s + 15));
+        const QString wav = d.filePath(QStringLiteral("bench.wav"));
         QCOMPARE(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "11025", "-b", "8", "-c", "1", wav, "synth",
-                                                         QString::number(s + 5), "sine", "440", "vol", "0.5"}),
+                                                         QString::number(s + 15), "sine", "440", "vol", "0.5"}),
                  0);
-        l.Text1->setText(wav);
-        l.Timer2->setEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(l.MediaOuvert && l.Label2->text() != QStringLiteral("0:00:00.000"), 10000);
-        const double wavLecture = mesurer(s);
-        const QString positionWav = l.Label2->text();
-        l.Timer3->setEnabled(true);
-        QTRY_VERIFY(!l.MediaOuvert);
 
-        qInfo().noquote() << QStringLiteral("processor share of one core over %1 s: idle %2 %, mp3 playing %3 % "
-                                            "(at %4), wav playing %5 % (at %6)")
-                                 .arg(s)
-                                 .arg(repos, 0, 'f', 3)
-                                 .arg(mp3Lecture, 0, 'f', 3)
-                                 .arg(positionMp3)
-                                 .arg(wavLecture, 0, 'f', 3)
-                                 .arg(positionWav);
-        QVERIFY(positionMp3 > QStringLiteral("0:00:00.900"));
-        QVERIFY(positionWav > QStringLiteral("0:00:00.900"));
-        FormRegistry::instance().unloadAll();
-        definirEchelleTemps(0.001);
+        const Mesure repos = mesurer(QString(), s);
+        const Mesure lectureMp3 = mesurer(mp3, s);
+        const Mesure lectureWav = mesurer(wav, s);
+        qInfo().noquote() << texte("idle", repos, s);
+        qInfo().noquote() << texte("mp3 playing", lectureMp3, s);
+        qInfo().noquote() << texte("wav playing", lectureWav, s);
+        QVERIFY2(repos.part >= 0 && lectureMp3.part >= 0 && lectureWav.part >= 0, "the program did not run");
+        QVERIFY2(lectureMp3.crete > 20, qPrintable(QString::number(lectureMp3.crete)));
+        QVERIFY2(lectureWav.crete > 20, qPrintable(QString::number(lectureWav.crete)));
     }
 };
 

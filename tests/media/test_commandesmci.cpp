@@ -7,11 +7,15 @@
 // doing nothing.
 #include "media/commandesmci.h"
 #include "mp3essai.h"
+#include "platform/volumeonde.h"
+#include "puitprive.h"
 #include "testsupport.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,14 +29,6 @@ using namespace korbalin;
 
 namespace {
 
-#define EXIGER_SERVEUR_SON()                                                                        \
-    do {                                                                                           \
-        if (test::adresseServeurSon().isEmpty()) {                                                 \
-            if (test::sonExige())                                                                  \
-                QFAIL("the test command gave no sound server address");                            \
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
-        }                                                                                          \
-    } while (false)
 
 
 // A tone as an announcement is recorded: 11025 Hz, 8 bits, mono (sox).
@@ -204,9 +200,12 @@ private Q_SLOTS:
     }
     void lecture()
     {
-        EXIGER_SERVEUR_SON();
+        KORBALIN_EXIGER_SERVEUR_SON();
         QFETCH(QString, nom);
         QFETCH(bool, mp3);
+        test::PuitPrive puit(QStringLiteral("korbalin_commandes"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
         QTemporaryDir d;
         const QString chemin = d.filePath(nom);
         QVERIFY(mp3 ? test::ecrireMp3(chemin, 1500) : ecrireWav(chemin, 1.5));
@@ -270,6 +269,72 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) < longueur, 3000);
         QCOMPARE(s.envoyer(QStringLiteral("close Aform7")), int(MciOk));
         QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(-1));
+    }
+
+    // The program's wave volume scales the music as it scales every other
+    // sound of the program: the level heard follows its factor, also while
+    // the music plays, and together with the device's own volume.
+    void volumeOnde_data()
+    {
+        QTest::addColumn<bool>("mp3");
+        QTest::newRow("mp3") << true;
+        QTest::newRow("wav") << false;
+    }
+    void volumeOnde()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        QFETCH(bool, mp3);
+        test::PuitPrive puit(QStringLiteral("korbalin_onde_musique"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        // The media outputs know the new sink once the server has told them.
+        const auto connu = [&] {
+            const auto sorties = QMediaDevices::audioOutputs();
+            return std::any_of(sorties.begin(), sorties.end(),
+                               [&](const QAudioDevice &d) { return d.id() == puit.nom().toUtf8(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(connu(), 5000);
+        struct Remettre
+        {
+            ~Remettre() { korbalin::volumeOnde().definir(0xFFFFFFFFu); }
+        } remettre;
+        QTemporaryDir d;
+        const QString chemin = d.filePath(mp3 ? QStringLiteral("m.mp3") : QStringLiteral("m.wav"));
+        QVERIFY(mp3 ? test::ecrireMp3(chemin, 6000) : ecrireWav(chemin, 6));
+
+        // Step 4 of the wave volume before the open: the music starts at it.
+        korbalin::volumeOnde().definir(0x7C7C7C7Cu);
+        const double facteur = korbalin::volumeOnde().facteurLineaire();
+        QVERIFY(facteur > 0.05 && facteur < 0.5);
+        SessionMci s;
+        QCOMPARE(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform3"), nullptr), int(MciOk));
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform3 from 0")), int(MciOk));
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform3 position")) > 300, 5000);
+        const auto niveau = [&] {
+            test::EnregistreurMoniteur m;
+            if (!m.start())
+                return -1;
+            QTest::qWait(700);
+            return test::crete(m.stop());
+        };
+        const int bas = niveau();
+        // Full wave volume while it plays: it follows.
+        korbalin::volumeOnde().definir(0xFFFFFFFFu);
+        QTest::qWait(500);
+        const int plein = niveau();
+        // Half the device's own volume, at full wave volume.
+        QCOMPARE(s.envoyer(QStringLiteral("setaudio Aform3 volume to 500")), int(MciOk));
+        QTest::qWait(500);
+        const int moitie = niveau();
+        s.envoyer(QStringLiteral("close Aform3"));
+        const QString texte = QStringLiteral("full %1, wave step 4 %2 (factor %3), half volume %4")
+                                  .arg(plein)
+                                  .arg(bas)
+                                  .arg(facteur)
+                                  .arg(moitie);
+        QVERIFY2(plein > 30, qPrintable(texte));
+        QVERIFY2(std::abs(bas - plein * facteur) <= 0.35 * plein * facteur + 2, qPrintable(texte));
+        QVERIFY2(std::abs(moitie - plein * 0.5) <= 0.15 * plein, qPrintable(texte));
     }
 };
 

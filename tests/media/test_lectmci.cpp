@@ -13,6 +13,7 @@
 #include "mcidouble.h"
 #include "runner/demandemusique.h"
 #include "mp3essai.h"
+#include "puitprive.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
 #include "widgets/myframe.h"
@@ -269,6 +270,36 @@ private Q_SLOTS:
         QTRY_VERIFY(g().CommandeLectureMusique.isEmpty());
         QTest::qWait(50);
         QCOMPARE(m_mci->prendre(), QStringList{"play " + a});
+    }
+
+    // With nothing to read, the two polls sleep (the idle program does not
+    // wake up for them); an open wakes the position poll and a runner's
+    // request the request poll, each handled as the running poll would.
+    void pollsEndormis()
+    {
+        auto &l = form<LectMCI>();
+        const QString a = l.AliasMci;
+        QTRY_VERIFY(!l.Timer1->isRunning() && !l.Timer9->isRunning());
+        QVERIFY(l.Timer1->Enabled() && l.Timer9->Enabled());
+        QTest::qWait(300);
+        QVERIFY(m_mci->journal.isEmpty());
+
+        m_mci->reponses["status " + a + " length"] = "60000";
+        m_mci->reponses["status " + a + " position notify"] = "1234";
+        l.Text1->setText(chemin("a.mp3"));
+        l.Timer2->setEnabled(true);
+        QTRY_COMPARE(l.Label2->text(), QStringLiteral("0:00:01.234"));
+        QCOMPARE(form<EnrUneAnnonce>().Label5->text(), QStringLiteral("0:00:01.234"));
+        QTRY_VERIFY(!l.Timer9->isRunning());
+        m_mci->journal.clear();
+        demanderMusique(QStringLiteral("non"));
+        QTRY_VERIFY(l.EnPause);
+        QVERIFY(m_mci->journal.contains("stop " + a));
+        QVERIFY(g().CommandeLectureMusique.isEmpty());
+        // Stopped and closed: the position poll goes back to sleep.
+        l.Timer3->setEnabled(true);
+        QTRY_VERIFY(!l.MediaOuvert);
+        QTRY_VERIFY(!l.Timer1->isRunning());
     }
 
     void precedentSuivant()
@@ -721,11 +752,10 @@ private Q_SLOTS:
     // expects.
     void lectureReelle()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitPrive puit(QStringLiteral("korbalin_lectmci"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
         QVERIFY(test::ecrireMp3(f, 1200));

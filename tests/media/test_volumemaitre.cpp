@@ -5,7 +5,7 @@
 // Every value set is checked by the server's own word (pactl), and changes
 // made behind the class's back must show through it.
 #include "media/clsovmastervolume.h"
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "testsupport.h"
 #include "volumedouble.h"
 
@@ -68,11 +68,7 @@ class TestVolumeMaitre : public QObject
 
     void exigerServeur()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
+        KORBALIN_EXIGER_SERVEUR_SON();
         QVERIFY2(m_puits && m_puits->ok(), m_puits ? qPrintable(m_puits->erreur()) : "no sink");
     }
 

@@ -2,7 +2,7 @@
 // the 100 ms timer applies it, the fades as tables of steps, the music and
 // master volume bar, and the wave volume heard on the cue path of the private
 // sound server (attenuated, silent, on streams already open and new ones).
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "testsupport.h"
 #include "volumedouble.h"
 
@@ -278,11 +278,7 @@ private Q_SLOTS:
     // open and to a new one; step 1 is silence.
     void heardOnCuePath()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
+        KORBALIN_EXIGER_SERVEUR_SON();
         test::PuitPrive puits(QStringLiteral("korbalin_onde"));
         QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
         puits.rendreParDefaut();

@@ -17,11 +17,7 @@ class TestServeurSon : public QObject
 private Q_SLOTS:
     void toneRoundTrip()
     {
-        if (test::adresseServeurSon().isEmpty()) {
-            if (test::sonExige())
-                QFAIL("the test command gave no sound server address");
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");
-        }
+        KORBALIN_EXIGER_SERVEUR_SON();
         test::PuitPrive puit(QStringLiteral("korbalin_serveur"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();

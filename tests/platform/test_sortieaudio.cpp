@@ -3,10 +3,14 @@
 // a quick, silent failure when there is no server or no output device.
 #include "puitprive.h"
 #include "platform/sortieaudio.h"
+#include "platform/volumeonde.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <QtEndian>
@@ -69,14 +73,6 @@ QByteArray tonS16Stereo(int taux, int ms)
     return out;
 }
 
-#define EXIGER_SERVEUR_SON()                                                                        \
-    do {                                                                                           \
-        if (test::adresseServeurSon().isEmpty()) {                                                 \
-            if (test::sonExige())                                                                  \
-                QFAIL("the test command gave no sound server address");                            \
-            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
-        }                                                                                          \
-    } while (false)
 
 } // namespace
 
@@ -168,7 +164,7 @@ private Q_SLOTS:
 
     void peripheriqueAbsent()
     {
-        EXIGER_SERVEUR_SON();
+        KORBALIN_EXIGER_SERVEUR_SON();
         SortiePulse sortie(test::adresseServeurSon(), QStringLiteral("korbalin_pas_de_tel_puit"));
         QElapsedTimer t;
         t.start();
@@ -182,7 +178,7 @@ private Q_SLOTS:
     // long as its sound.
     void formatsEtFichier()
     {
-        EXIGER_SERVEUR_SON();
+        KORBALIN_EXIGER_SERVEUR_SON();
         test::PuitPrive puit(QStringLiteral("korbalin_sortie"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
@@ -223,6 +219,66 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const int d = spans[i].finMs - spans[i].debutMs;
             QVERIFY2(std::abs(d - attendus[i]) < 40, qPrintable(QStringLiteral("sound %1: %2 ms").arg(i).arg(d)));
+        }
+    }
+
+    // A volume another program sets on one of the program's streams is put
+    // back by the next wave-volume request, though the wave volume itself did
+    // not change.
+    void volumeRemisEnPlace()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitPrive puit(QStringLiteral("korbalin_remise"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        SortiePulse sortie(test::adresseServeurSon(), puit.nom());
+        struct Installee
+        {
+            SortieAudio *avant;
+            ~Installee()
+            {
+                volumeOnde().definir(0xFFFFFFFFu);
+                definirSortieAudio(avant);
+            }
+        } installee{definirSortieAudio(&sortie)};
+        QVERIFY(sortie.prechauffer(22050, 1));
+
+        const auto pactl = [](const QStringList &args) {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), args);
+            p.waitForFinished(5000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        // Our stream: the one sink input on the test's own sink.
+        QString indexPuit;
+        for (const QString &l : pactl({"list", "short", "sinks"}).split('\n'))
+            if (l.section('\t', 1, 1) == puit.nom())
+                indexPuit = l.section('\t', 0, 0);
+        QVERIFY(!indexPuit.isEmpty());
+        QString entree;
+        for (const QString &l : pactl({"list", "short", "sink-inputs"}).split('\n'))
+            if (l.section('\t', 1, 1) == indexPuit)
+                entree = l.section('\t', 0, 0);
+        QVERIFY(!entree.isEmpty());
+        const auto volume = [&]() -> long {
+            const QString tout = pactl({"list", "sink-inputs"});
+            const int debut = tout.indexOf(QStringLiteral("#") + entree + QLatin1Char('\n'));
+            if (debut < 0)
+                return -1;
+            const auto m = QRegularExpression(QStringLiteral("Volume:\\s*[\\w-]+:\\s*(\\d+)")).match(tout, debut);
+            return m.hasMatch() ? m.captured(1).toLong() : -1;
+        };
+
+        // The wave volume at step 4, requested every 100 ms as the
+        // announcements window does.
+        QTimer tic;
+        QObject::connect(&tic, &QTimer::timeout, [] { volumeOnde().definir(0x7C7C7C7Cu); });
+        volumeOnde().definir(0x7C7C7C7Cu);
+        tic.start(100);
+        const long voulu = long(volumeOnde().volumeCanal(0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 3000);
+        for (int fois = 0; fois < 2; ++fois) {
+            pactl({"set-sink-input-volume", entree, "100%"});
+            QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 3000);
         }
     }
 };

@@ -53,6 +53,17 @@ bool sonExige();
 // Name of the null sink whose monitor the tests read.
 QString puitSon();
 
+// At the start of a test function that needs the sound server: skips it
+// outside the test command, fails it when the test command gave no server.
+#define KORBALIN_EXIGER_SERVEUR_SON()                                                               \
+    do {                                                                                           \
+        if (::korbalin::test::adresseServeurSon().isEmpty()) {                                     \
+            if (::korbalin::test::sonExige())                                                      \
+                QFAIL("the test command gave no sound server address");                            \
+            QSKIP("no private sound server: run the tests through tools/korbalin.sh test");        \
+        }                                                                                          \
+    } while (false)
+
 // Records the sound server's null-sink monitor (unsigned 8-bit, mono, 8000 Hz)
 // on a thread of its own, from start() to stop().
 class EnregistreurMoniteur

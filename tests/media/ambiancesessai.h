@@ -48,6 +48,8 @@ struct BancAmbiances
         l.Timer9->setEnabled(false);
         e().Timer4->setEnabled(false);
         e().Timer2->setEnabled(false);
+        // The window's load opens the recorder's device: not the playlist's.
+        mci->prendre();
     }
     ~BancAmbiances()
     {

@@ -277,12 +277,14 @@ private Q_SLOTS:
     // request the request poll, each handled as the running poll would.
     void pollsEndormis()
     {
+        form<EnrUneAnnonce>(); // its own load opens the recorder's device
+        m_mci->prendre();
         auto &l = form<LectMCI>();
         const QString a = l.AliasMci;
         QTRY_VERIFY(!l.Timer1->isRunning() && !l.Timer9->isRunning());
         QVERIFY(l.Timer1->Enabled() && l.Timer9->Enabled());
         QTest::qWait(300);
-        QVERIFY(m_mci->journal.isEmpty());
+        QVERIFY2(m_mci->journal.isEmpty(), qPrintable(m_mci->journal.join(" | ")));
 
         m_mci->reponses["status " + a + " length"] = "60000";
         m_mci->reponses["status " + a + " position notify"] = "1234";

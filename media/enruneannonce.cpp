@@ -175,6 +175,16 @@ EnrUneAnnonce::EnrUneAnnonce()
     Timer2->setEnabled(true);
 }
 
+MyButton *EnrUneAnnonce::creerBouton(QWidget *parent, const char *nom, const QString &caption, const QString &titre,
+                                     const QString &texte, double l, double t, double w, double h)
+{
+    auto *b = nommer(new MyButton(parent, caption), nom);
+    b->setToolTipTitle(titre);
+    b->setToolTipText(texte);
+    placerTwips(b, l, t, w, h);
+    return b;
+}
+
 bool EnrUneAnnonce::volumePourPas(int pas, int balance, quint32 *valeur)
 {
     if (pas < 1 || pas > 7 || balance < -2 || balance > 2)

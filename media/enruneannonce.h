@@ -252,6 +252,12 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // A picture button of the window, named, with its tooltip, placed in twips.
+    static MyButton *creerBouton(QWidget *parent, const char *nom, const QString &caption, const QString &titre,
+                                 const QString &texte, double l, double t, double w, double h);
+    // After a stop: waits a second, then replays a new recording once,
+    // unless the window was left meanwhile.
+    void ecouterApresPause(int sortie);
     // Sets the window's width and centres it across the screen (not when maximised).
     void centrerEnLargeur(int largeurTwips);
     void construireEnregistreur();

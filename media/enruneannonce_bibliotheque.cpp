@@ -63,16 +63,6 @@ QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double
     return e;
 }
 
-MyButton *boutonImage(QWidget *parent, const char *nom, const QString &caption, const QString &titre,
-                      const QString &texte, double l, double t, double w, double h)
-{
-    auto *b = nommer(new MyButton(parent, caption), nom);
-    b->setToolTipTitle(titre);
-    b->setToolTipText(texte);
-    placerTwips(b, l, t, w, h);
-    return b;
-}
-
 // A library entry's name as the folder listing gives it: a plain name,
 // never a path, so that nothing outside the library folder is reached.
 bool nomSimple(const QString &nom)
@@ -173,24 +163,24 @@ void EnrUneAnnonce::construireBibliotheque()
     }
 
     // The player row, in Times New Roman 12.
-    Command10 = boutonImage(b, "Command10", QStringLiteral("Play"), QString(), QString(), 2280, 3960, 1095, 300);
-    Command9 = boutonImage(b, "Command9", QStringLiteral("Pause"), QString(), QString(), 3600, 3960, 735, 300);
-    Command11 = boutonImage(b, "Command11", QStringLiteral("Stop"), QString(), QString(), 4560, 3960, 735, 300);
-    Command13 = boutonImage(b, "Command13", QStringLiteral("Suivant->"), QString(), QString(), 5520, 3960, 1095, 300);
+    Command10 = EnrUneAnnonce::creerBouton(b, "Command10", QStringLiteral("Play"), QString(), QString(), 2280, 3960, 1095, 300);
+    Command9 = EnrUneAnnonce::creerBouton(b, "Command9", QStringLiteral("Pause"), QString(), QString(), 3600, 3960, 735, 300);
+    Command11 = EnrUneAnnonce::creerBouton(b, "Command11", QStringLiteral("Stop"), QString(), QString(), 4560, 3960, 735, 300);
+    Command13 = EnrUneAnnonce::creerBouton(b, "Command13", QStringLiteral("Suivant->"), QString(), QString(), 5520, 3960, 1095, 300);
     placerTwips(Command12, 2400, 6000, 1095, 300);
     for (MyButton *c : {Command10, Command9, Command11, Command13, Command12})
         c->setFont(policeTimes(12));
 
-    Command8 = boutonImage(b, "Command8", QStringLiteral("Choix de vos Musiques de Fond pour votre Séance d'Entrainement"),
+    Command8 = EnrUneAnnonce::creerBouton(b, "Command8", QStringLiteral("Choix de vos Musiques de Fond pour votre Séance d'Entrainement"),
                            QStringLiteral("Choix dans la Bibliothèque Musicale:"),
                            QStringLiteral("Cliquez pour voir votre (Liste de Musiques Sélectionnées) ou pour "
                                           "Sélectionner vos Musiques d'Ambiances..."),
                            1800, 4800, 2535, 1215);
-    MyButton4 = boutonImage(b, "MyButton4", QStringLiteral("Importer une Musique dans votre Bibliothèque Musicale"),
+    MyButton4 = EnrUneAnnonce::creerBouton(b, "MyButton4", QStringLiteral("Importer une Musique dans votre Bibliothèque Musicale"),
                             QStringLiteral("Enrichir sa Bibliothèque Musicale:"),
                             QStringLiteral("Cliquez pour Ajouter des Musiques d'Ambiances à Votre Bibliothèque..."),
                             4560, 4800, 2535, 1215);
-    MyButton9 = boutonImage(b, "MyButton9", QStringLiteral("Quitter"), QStringLiteral("Bibliothèque:"),
+    MyButton9 = EnrUneAnnonce::creerBouton(b, "MyButton9", QStringLiteral("Quitter"), QStringLiteral("Bibliothèque:"),
                             QStringLiteral("Fermer la Bibliothèque..."), 7440, 5100, 1335, 495);
 
     // ---- The selection panel (hidden until the list is opened) ----
@@ -236,16 +226,16 @@ void EnrUneAnnonce::construireBibliotheque()
         l->installEventFilter(this);
     }
 
-    MyButton13 = boutonImage(s, "MyButton13", QStringLiteral("Vider la Liste de Lecture"),
+    MyButton13 = EnrUneAnnonce::creerBouton(s, "MyButton13", QStringLiteral("Vider la Liste de Lecture"),
                              QStringLiteral("Vider la Liste de Lecture:"),
                              QStringLiteral("Cliquez pour Vider Totalement la Liste des Musiques à Sélectionner pour "
                                             "vos ambiances Musicales..."),
                              240, 4440, 2055, 855);
-    MyButton12 = boutonImage(s, "MyButton12", QStringLiteral("Aucune Musique Sélectionnée"),
+    MyButton12 = EnrUneAnnonce::creerBouton(s, "MyButton12", QStringLiteral("Aucune Musique Sélectionnée"),
                              QStringLiteral("Liste des Musiques d'Ambiances::"),
                              QStringLiteral("Exécuter la Lecture de votre Sélection Musicale..."), 2400, 4440, 2775, 855);
     MyButton12->setEnabled(false);
-    MyButton11 = boutonImage(s, "MyButton11", QStringLiteral("Retour"), QStringLiteral("Fermer la Bibliothèque:"),
+    MyButton11 = EnrUneAnnonce::creerBouton(s, "MyButton11", QStringLiteral("Retour"), QStringLiteral("Fermer la Bibliothèque:"),
                              QStringLiteral("Cliquez pour Quitter la Bibliothèque sans Intérompre la Lecture en cours..."),
                              5640, 4620, 1335, 495);
 

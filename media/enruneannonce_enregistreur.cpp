@@ -38,16 +38,6 @@ const QString kPret = QStringLiteral("Prêt pour Enregistrer une Annonce");
 // under the announcement's name; it stays there.
 const QString kFichierTemporaire = QStringLiteral("juv");
 
-MyButton *boutonEnregistreur(QWidget *parent, const char *nom, const QString &caption, const QString &titre,
-                             const QString &texte, double l, double t, double w, double h)
-{
-    auto *b = nommer(new MyButton(parent, caption), nom);
-    b->setToolTipTitle(titre);
-    b->setToolTipText(texte);
-    placerTwips(b, l, t, w, h);
-    return b;
-}
-
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
     auto *e = nommer(new QLabel(texte, parent), nom);
@@ -104,7 +94,7 @@ void EnrUneAnnonce::construireEnregistreur()
         Label14->setPalette(p);
     }
 
-    Command2 = boutonEnregistreur(MyFrame3, "Command2", kEnregistrerLaVoix, QStringLiteral("Enregistrer une Annonce:"),
+    Command2 = EnrUneAnnonce::creerBouton(MyFrame3, "Command2", kEnregistrerLaVoix, QStringLiteral("Enregistrer une Annonce:"),
                                   QStringLiteral("Démarrer l'Enregistrement d'une Nouvelle Annonce Vocale..."), 240,
                                   1800, 3495, 495);
     Command3->setParent(MyFrame3);
@@ -113,16 +103,16 @@ void EnrUneAnnonce::construireEnregistreur()
         QStringLiteral("Cliquez dès que vous n'avez plus rien à dire dans votre Annonce..."));
     placerTwips(Command3, 3840, 1800, 3495, 495);
     Command3->show();
-    Command4 = boutonEnregistreur(MyFrame3, "Command4", kEcouterAnnonce, QStringLiteral("Ecouter l'Enregistrement:"),
+    Command4 = EnrUneAnnonce::creerBouton(MyFrame3, "Command4", kEcouterAnnonce, QStringLiteral("Ecouter l'Enregistrement:"),
                                   QStringLiteral("écoutez l'Annonce que vous venez d'Enregistrer..."), 240, 2400,
                                   3495, 495);
     Command4->setEnabled(false);
-    Command1 = boutonEnregistreur(
+    Command1 = EnrUneAnnonce::creerBouton(
         MyFrame3, "Command1", QStringLiteral("Enregistrer l'Annonce"), QStringLiteral("Confirmer l'Enregistrement:"),
         QStringLiteral("Cliquez pour Enregistrer l'Annonce que vous venez de Vérifier et d'Enregistrer..."), 3840,
         2400, 3495, 495);
     Command1->setEnabled(false);
-    MyButton10 = boutonEnregistreur(MyFrame3, "MyButton10", QStringLiteral("Enregistrer Ambiance et Voix"), QString(),
+    MyButton10 = EnrUneAnnonce::creerBouton(MyFrame3, "MyButton10", QStringLiteral("Enregistrer Ambiance et Voix"), QString(),
                                     QString(), 240, 3000, 3495, 495);
     MyButton10->hide();
     connect(MyButton10, &MyButton::Click, this, &EnrUneAnnonce::MyButton10_Click);
@@ -227,13 +217,18 @@ void EnrUneAnnonce::ArreterEnregistrement()
     Command3->setEnabled(false);
     if (Command3->Caption() == kStopperEnregistrement) {
         Command3->setCaption(kEnregistrementStoppe);
-        pause(1);
-        if (sortie != m_sorties)
-            return;
-        if (NouvelEnregistrement == QLatin1String("oui")) {
-            EcouterEnregistrement();
-            NouvelEnregistrement.clear();
-        }
+        ecouterApresPause(sortie);
+    }
+}
+
+void EnrUneAnnonce::ecouterApresPause(int sortie)
+{
+    pause(1);
+    if (sortie != m_sorties)
+        return; // the window was left meanwhile
+    if (NouvelEnregistrement == QLatin1String("oui")) {
+        EcouterEnregistrement();
+        NouvelEnregistrement.clear();
     }
 }
 
@@ -289,13 +284,7 @@ void EnrUneAnnonce::Timer3_Timer()
         Label14->setText(QStringLiteral("30 secondes au Maximum pour chaque Annonce."));
         const int sortie = m_sorties;
         ArreterEnregistrement();
-        pause(1);
-        if (sortie != m_sorties)
-            return;
-        if (NouvelEnregistrement == QLatin1String("oui")) {
-            EcouterEnregistrement();
-            NouvelEnregistrement.clear();
-        }
+        ecouterApresPause(sortie);
     }
 }
 

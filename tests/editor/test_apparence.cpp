@@ -52,15 +52,29 @@ private Q_SLOTS:
         }
     }
 
-    // The hint bubble shows both its texts whole.
+    // The hint bubble shows both its texts whole, in the face asked for, as
+    // a press on the grid shows them (each sets the bubble's colours anew).
+    void bubbleTextsFit_data()
+    {
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("dashes") << 1 << 2 << "Cette Zone n'est pas Modifiable";
+        QTest::newRow("cross") << 2 << int(CreerCycle::ColSupprimer) << "Click-Droit pour Supprimer";
+    }
     void bubbleTextsFit()
     {
+        QFETCH(int, ligne);
+        QFETCH(int, col);
+        QFETCH(QString, texte);
         auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
-        for (const QString &t : {QStringLiteral("Cette Zone n'est pas Modifiable"),
-                                 QStringLiteral("Click-Droit pour Supprimer")})
-            QVERIFY2(QFontMetrics(c.Label4->font()).horizontalAdvance(t) + 2 * c.Label4->margin()
-                         <= c.Label4->contentsRect().width(),
-                     qPrintable(t));
+        presser(c, ligne, col);
+        QCOMPARE(c.Label4->text(), texte);
+        c.Label4->ensurePolished();
+        QCOMPARE(QFontInfo(c.Label4->font()).family(), kPoliceSans);
+        QVERIFY2(QFontMetrics(c.Label4->font()).horizontalAdvance(texte) + 2 * c.Label4->margin()
+                     <= c.Label4->contentsRect().width(),
+                 qPrintable(texte));
     }
 
     // An opened list shows every entry whole and is 300 pixels tall when its

@@ -1,6 +1,6 @@
 // What the editor shows is never cut: the faces it asks for are the ones
 // drawn, every caption of its buttons and labels fits its control, and an
-// opened value list shows its longest entry whole.
+// opened value list shows every entry whole.
 #include "grille.h"
 
 #include "common/polices.h"

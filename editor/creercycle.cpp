@@ -229,6 +229,9 @@ CreerCycle::CreerCycle()
     nommer(Label4, "Label4");
     Label4->setAutoFillBackground(true);
     Label4->setAlignment(Qt::AlignCenter);
+    // Its own face: the colours it takes from a style sheet at each hint would
+    // otherwise bring back the system's default face, wider than the bubble.
+    Label4->setFont(policeSans(8.25));
     placerTwips(Label4, 15, 15, 2745, 285);
     Picture1->hide();
 

@@ -16,6 +16,7 @@
 #include "runner/panneau.h"
 #include "runner/parametressons.h"
 #include "runner/sons.h"
+#include "runner/tracedemarrage.h"
 #include "common/attente.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
@@ -658,7 +659,9 @@ void Korbal::Form_Load()
     // before any window exists.
 
     // The sound output opens now, so that the first cue is heard without delay.
+    traceDemarrage("chargement");
     prechaufferSons();
+    traceDemarrage("sortie-son-ouverte");
 
     // 2. Size.
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
@@ -711,6 +714,7 @@ void Korbal::Form_Load()
         MyButton8_Click();
     else
         LireParametres();
+    traceDemarrage("parametres");
     // 15. The program's version.
     const FileInfo info = GetFileInfo(fichierProgramme(G.RepApp));
     if (info.ExistFile)
@@ -719,23 +723,28 @@ void Korbal::Form_Load()
     {
         QElapsedTimer chrono;
         chrono.start();
+        traceDemarrage("son-demarrage");
         direSon(QString::fromUtf8(valeur(Check2) ? "annvocalActiv.wav" : "annvocalDesactiv.wav"));
         m_dureeSonDemarrage = chrono.elapsed();
+        traceDemarrage("son-demarrage-fini");
     }
     // 17. Master volume, loaded and hidden.
     form<VolumeGeneral>().hide();
+    traceDemarrage("volume-general");
     // 18. Announcements, shown and hidden at once.
     {
         auto &e = form<EnrUneAnnonce>();
         e.show();
         e.hide();
     }
+    traceDemarrage("annonces");
     // 19. Media player, shown and hidden at once.
     {
         auto &l = form<LectMCI>();
         l.show();
         l.hide();
     }
+    traceDemarrage("lecteur");
     Picture2->raise();
     m_demarrageEnCours = false;
 }

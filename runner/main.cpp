@@ -1,6 +1,7 @@
 #include "media/lectmci.h"
 #include "platform/instanceunique.h"
 #include "runner/korbal.h"
+#include "runner/tracedemarrage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer depuisLeDebut;
     depuisLeDebut.start();
+    korbalin::traceDemarrage("entree");
 
     // A copy of the program already runs: end here, silently, before any
     // window exists.
@@ -36,10 +38,15 @@ int main(int argc, char *argv[])
     if (traductionQt.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traductionQt);
 
+    korbalin::traceDemarrage("application");
     auto &k = korbalin::form<korbalin::Korbal>();
+    korbalin::traceDemarrage("fenetres-creees");
     k.Form_Load();
     k.centrerSurEcran();
     k.show();
+    korbalin::traceDemarrage("fenetre-montree");
+    if (korbalin::traceDemarrageActive())
+        QTimer::singleShot(0, &app, [] { korbalin::traceDemarrage("boucle"); });
 
     // KORBALIN_MESURE_DEMARRAGE=1: print the start-up time, from the entry to
     // the window shown, the start cue left out, then end.

@@ -43,17 +43,23 @@ fenetre() {
   return 1
 }
 
-# Waits for the window of that size; sets FX, FY to its top-left corner.
+# Waits for the window of that size; sets FX, FY to its top-left corner and
+# FW, FH to its size.
 attendre() {
   local id=""
   for _ in $(seq 50); do id=$(fenetre "$1" "$2" || true); [ -n "$id" ] && break; sleep 0.2; done
   [ -n "$id" ] || { echo "no window of $1x$2" >&2; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$id")"
-  FX=$X; FY=$Y
+  FX=$X; FY=$Y; FW=$1; FH=$2
 }
 
-# Click at (x, y) twips inside the window found last (15 twips a pixel).
-clic() { xdotool mousemove $((FX + $1 / 15)) $((FY + $2 / 15)) click 1; pause "${3:-0.8}"; }
+# Click at (x, y) twips inside the window found last (15 twips a pixel),
+# wherever it stands now (a window may move when another opens).
+clic() {
+  attendre "$FW" "$FH" 2>/dev/null || true
+  xdotool mousemove $((FX + $1 / 15)) $((FY + $2 / 15)) click 1
+  pause "${3:-0.8}"
+}
 touches() { xdotool key --delay 60 "$@"; pause; }
 
 n=0

@@ -8,7 +8,9 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (folder build-asan).
 # Environment: BUILD_DIR (default build), ASAN_BUILD_DIR (default build-asan),
 # KORBALIN_SKIP_APT=1 skips apt, KORBALIN_SANITIZE=0 skips the sanitizer run
-# (for a quicker local run; the continuous integration runs both).
+# (for a quicker local run; the continuous integration runs both),
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of
+# processors) how many compilations and tests run at once.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,7 +47,7 @@ build_all() {
   local dir=${1:-$build}
   shift || true
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
 
 # Runs ctest in a build folder and adds its counts to the totals.
@@ -56,7 +58,7 @@ run_suite() {
   local rc summary failed=0 total=0
   cd "$dir"
   set +e
-  ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-} 2>&1 | tee ctest-output.log
+  ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ${CTEST_ARGS:-} 2>&1 | tee ctest-output.log
   rc=${PIPESTATUS[0]}
   set -e
   summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' ctest-output.log | tail -n 1)

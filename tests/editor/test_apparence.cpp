@@ -1,0 +1,153 @@
+// What the editor shows is never cut: the faces it asks for are the ones
+// drawn, every caption of its buttons and labels fits its control, and an
+// opened value list shows every entry whole.
+#include "grille.h"
+
+#include "common/polices.h"
+#include "widgets/mybutton.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontInfo>
+#include <QStyleOptionComboBox>
+#include <QLabel>
+
+using namespace korbalin;
+using namespace korbalin::test;
+
+class TestApparence : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { preparerDossiers(); }
+    void cleanup() { FormRegistry::instance().unloadAll(); }
+
+    // The faces are found by name, not by the font configuration's fallback.
+    void faces()
+    {
+        QCOMPARE(QFontInfo(policeSans(8.25)).family(), kPoliceSans);
+        const QString serif = QFontInfo(policeTimes(12)).family();
+        QVERIFY2(serif == kPoliceTimes || serif == kPoliceTimesJumelle, qPrintable(serif));
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        QCOMPARE(QFontInfo(c.MyButton25->font()).family(), kPoliceSans);
+        QCOMPARE(QFontInfo(c.Label4->font()).family(), kPoliceSans);
+        QCOMPARE(QFontInfo(c.Combo1->font()).family(), kPoliceSans);
+    }
+
+    // Every button caption fits its button, in the face it is drawn in.
+    void buttonCaptionsFit()
+    {
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        for (MyButton *b : c.findChildren<MyButton *>()) {
+            if (b->Caption().isEmpty())
+                continue;
+            QString t = b->Caption();
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            int place = b->width() - 8;
+            if (!b->Picture().isNull())
+                place -= std::min(b->Picture().width(), b->height() - 4) + 6;
+            const QRect besoin = QFontMetrics(b->policeLegende())
+                                     .boundingRect(QRect(0, 0, place, 100000), Qt::AlignCenter | Qt::TextWordWrap, t);
+            QVERIFY2(besoin.width() <= place && besoin.height() <= b->height(), qPrintable(b->objectName()));
+        }
+    }
+
+    // The hint bubble shows both its texts whole, in the face asked for, as
+    // a press on the grid shows them (each sets the bubble's colours anew).
+    void bubbleTextsFit_data()
+    {
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("dashes") << 1 << 2 << "Cette Zone n'est pas Modifiable";
+        QTest::newRow("cross") << 2 << int(CreerCycle::ColSupprimer) << "Click-Droit pour Supprimer";
+    }
+    void bubbleTextsFit()
+    {
+        QFETCH(int, ligne);
+        QFETCH(int, col);
+        QFETCH(QString, texte);
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        presser(c, ligne, col);
+        QCOMPARE(c.Label4->text(), texte);
+        c.Label4->ensurePolished();
+        QCOMPARE(QFontInfo(c.Label4->font()).family(), kPoliceSans);
+        QVERIFY2(QFontMetrics(c.Label4->font()).horizontalAdvance(texte) + 2 * c.Label4->margin()
+                     <= c.Label4->contentsRect().width(),
+                 qPrintable(texte));
+    }
+
+    // An opened list shows every entry whole and is 300 pixels tall when its
+    // entries need it; the closed list draws its entry whole.
+    void openedListsShowEveryEntry_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("valeur");
+        QTest::newRow("kinds") << 4 << "Décontraction";
+        QTest::newRow("cadences") << 5 << "140 à 150";
+        QTest::newRow("chainrings") << 6 << "Grand Plateau";
+        QTest::newRow("gears") << 7 << "Grand Braquet";
+    }
+    void openedListsShowEveryEntry()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, valeur);
+        QStringList ligne = ligneOrdinaire(2);
+        ligne[col - 1] = valeur;
+        auto &c = editeur({ligneEntete(), ligne});
+        QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, pixelCellule(c, 2, col));
+        QVERIFY(c.Combo1->isVisible());
+        QCOMPARE(c.Combo1->currentText(), valeur);
+
+        // Closed: the entry fits the list's text area in the face drawn.
+        QStyleOptionComboBox opt;
+        opt.initFrom(c.Combo1);
+        opt.currentText = valeur;
+        const QRect champ = c.Combo1->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                               QStyle::SC_ComboBoxEditField, c.Combo1);
+        QVERIFY(QFontMetrics(c.Combo1->policeAffichee()).horizontalAdvance(valeur) <= champ.width() - 2);
+
+        c.Combo1->showPopup();
+        QAbstractItemView *v = c.Combo1->view();
+        QWidget *liste = v->window();
+        QTRY_VERIFY(v->isVisible());
+        QTRY_COMPARE(liste->height(), 300);
+        QVERIFY(liste->geometry().right() <= c.screen()->availableGeometry().right());
+        const int largeur = v->viewport()->width();
+
+        // Each entry as the open list draws it, then drawn again in a list
+        // far wider: the same pixels, and nothing drawn beyond the width
+        // the list has (an entry cut or shortened would differ).
+        // (No entry highlighted: the highlight and its frame span the row.)
+        v->selectionModel()->clear();
+        const auto rangees = [&] {
+            QList<QImage> r;
+            for (int i = 0; i < c.Combo1->count(); ++i) {
+                const QModelIndex ix = c.Combo1->model()->index(i, c.Combo1->modelColumn());
+                v->scrollTo(ix);
+                QCoreApplication::processEvents();
+                r << v->viewport()->grab(v->visualRect(ix)).toImage();
+            }
+            return r;
+        };
+        const QList<QImage> tellesQuelles = rangees();
+        liste->resize(liste->width() + 400, liste->height());
+        QTRY_VERIFY(v->viewport()->width() >= largeur + 400);
+        const QList<QImage> auLarge = rangees();
+        for (int i = 0; i < c.Combo1->count(); ++i) {
+            const QImage &a = tellesQuelles[i];
+            const QImage &b = auLarge[i];
+            const QString entree = c.Combo1->itemText(i);
+            QVERIFY2(a.width() >= largeur - 1 && b.width() > a.width(), qPrintable(entree));
+            QVERIFY2(b.copy(0, 0, a.width(), a.height()) == a, qPrintable(entree + " is cut in the open list"));
+            const QRgb fond = b.pixel(b.width() - 1, b.height() / 2);
+            for (int y = 0; y < b.height(); ++y)
+                for (int x = a.width() - 1; x < b.width(); ++x)
+                    QVERIFY2(b.pixel(x, y) == fond, qPrintable(entree + " goes beyond the open list"));
+        }
+        c.Combo1->hidePopup();
+    }
+};
+
+KORBALIN_TEST_MAIN_ECRAN(TestApparence)
+#include "test_apparence.moc"

@@ -34,10 +34,12 @@ void pause(int duree)
     g_attentes.append(&boucle);
     // The timer ends the loop when the time is up; a wait nested inside this
     // one (a handler that waits too) can make it end later, never sooner.
-    while (!fin.hasExpired() && !g_fermeture) {
+    // Events pending are dispatched at least once, even when the time was
+    // already up on a slow machine.
+    do {
         reveil.start(int(std::clamp<qint64>(fin.remainingTime(), 0, 24 * 3600 * 1000)));
         boucle.exec();
-    }
+    } while (!fin.hasExpired() && !g_fermeture);
     g_attentes.removeAll(&boucle);
 }
 

@@ -93,7 +93,8 @@ EnrUneAnnonce::EnrUneAnnonce()
 
     // ---- The wave volume panel and the strip below the window's bottom ----
     MyFrame2 = nommer(new MyFrame(this, QStringLiteral("Volume")), "MyFrame2");
-    placerTwips(MyFrame2, 7560, 0, 1575, 6255);
+    // Ends inside the recorder's 9100-twip width, border included.
+    placerTwips(MyFrame2, 7560, 0, 1530, 6255);
     Image2 = image(MyFrame2, "Image2", QStringLiteral("hautparleur"), 480, 480, 615, 615);
     Image2->setToolTip(kInfoHautParleur);
     VScroll1 = barre(MyFrame2, "VScroll1", Qt::Vertical, 1, 11, 10, true);

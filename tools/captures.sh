@@ -103,6 +103,25 @@ for taille in $tailles; do
   capturer parametres
   clic 10377 7065                     # "Fermer la Page des Paramètres"
 
+  # Announcements window: the recorder, then the music library and its
+  # selection panel, each left by its own button.
+  attendre 779 513
+  clic 8625 7080 1                    # "Menu"
+  touches Down Down Down Down Down Down Down Down Right Return   # "Enregistrer une Annonce Vocale"
+  attendre 607 417
+  capturer enregistreur
+  clic 8340 5760 1.5                  # "Quitter"
+  attendre 779 513
+  clic 8625 7080 1
+  touches Down Down Down Down Down Down Down Down Right Down Down Down Return   # the ambiance item
+  attendre 601 417
+  capturer bibliotheque
+  clic 3060 5400 1.5                  # "Choix de vos Musiques de Fond…"
+  capturer selection-musiques
+  clic 6525 5460                      # "Retour"
+  clic 8085 5340 1.5                  # "Quitter"
+  attendre 779 513
+
   # Editor (994 x 457): first-start panel, grid, lists, picker, bubble,
   # panels, maximised.
   clic 6585 7080 1.5                  # "Direct Séance"

@@ -5,7 +5,7 @@
 // back at rest at the end. Then the same workout once at real speed with the
 // real cue player on the private sound server: every cue heard on the
 // monitor, in order.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "../runner/korbalessai.h"
 #include "deroulementdouble.h"
 #include "saisie.h"

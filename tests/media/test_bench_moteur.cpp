@@ -9,6 +9,7 @@
 // client), with the machine's load. It fails only when the program does not
 // start or the music is not heard.
 #include "puitprive.h"
+#include "xvfbprive.h"
 #include "../runner/korbalessai.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,17 +190,9 @@ private Q_SLOTS:
                           ? qEnvironmentVariableIntValue("KORBALIN_BENCH_S")
                           : 20;
 
-        QProcess x;
-        x.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"});
-        QVERIFY(x.waitForStarted(5000));
-        auto arreterX = qScopeGuard([&x] {
-            x.terminate();
-            if (!x.waitForFinished(5000))
-                x.kill();
-        });
-        QVERIFY(x.waitForReadyRead(10000));
-        m_affichage = ':' + x.readLine().trimmed();
-        QVERIFY(m_affichage.size() > 1);
+        test::XvfbPrive x;
+        QVERIFY2(x.ok(), "Xvfb did not start");
+        m_affichage = x.affichage();
 
         test::PuitPrive puit(QStringLiteral("korbalin_bench_moteur"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));

@@ -3,7 +3,7 @@
 // time scale, the save rules (name, extension, overwrite question, failed
 // save) with a device that writes a known file, and one real recording of a
 // tone from the private sound server saved as an 11025 Hz 8-bit mono wav.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "mcidouble.h"
 #include "testsupport.h"
 

@@ -11,7 +11,8 @@
 // idle sink that nobody records: recording earlier would change that). The
 // program's own start-up steps come from its KORBALIN_TRACE_DEMARRAGE lines.
 // It fails only when a start, a cue or a quit does not happen at all.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
+#include "xvfbprive.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
@@ -369,17 +370,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(programme()).isExecutable());
 
         // An X server of its own, on a free display number.
-        QProcess x;
-        x.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset"});
-        QVERIFY(x.waitForStarted(5000));
-        auto arreterX = qScopeGuard([&x] {
-            x.terminate();
-            if (!x.waitForFinished(5000))
-                x.kill();
-        });
-        QVERIFY(x.waitForReadyRead(10000));
-        const QByteArray affichage = ':' + x.readLine().trimmed();
-        QVERIFY(affichage.size() > 1);
+        test::XvfbPrive x;
+        QVERIFY2(x.ok(), "Xvfb did not start");
+        const QByteArray affichage = x.affichage();
 
         test::PuitPrive puit(QStringLiteral("korbalin_bench_demarrage"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));

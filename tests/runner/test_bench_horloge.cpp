@@ -8,7 +8,7 @@
 // the engine's own time (its chain of cues), so that the whole length of a
 // sequence as the rider lives it shows. It fails only when the run does not
 // complete.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "deroulementessai.h"
 
 #include "platform/sortieaudio.h"

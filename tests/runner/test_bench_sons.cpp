@@ -3,7 +3,7 @@
 // sound server, and measures on the sink's monitor the silence the player adds
 // between two cues, beyond the silence inside the recordings. It prints its
 // figures and fails only when no sound came out.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "platform/sortieaudio.h"
 #include "runner/sons.h"
 #include "testsupport.h"

@@ -4,7 +4,7 @@
 // sound server. Every cue the chain calls for is heard on the sink's monitor,
 // in order, and nothing else.
 #include "../editor/saisie.h"
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "deroulementessai.h"
 
 #include "platform/sortieaudio.h"

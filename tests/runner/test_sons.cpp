@@ -1,6 +1,6 @@
 // Spoken cues: the cue table, NumeroSon, JouerSon (with the cue double and
 // through the private sound server), the built-in recordings, and pause.
-#include "../platform/puitprive.h"
+#include "puitprive.h"
 #include "common/attente.h"
 #include "common/vbtimer.h"
 #include "platform/sortieaudio.h"

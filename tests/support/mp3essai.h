@@ -20,10 +20,10 @@ inline bool ecrireMp3(const QString &chemin, int ms)
     SNDFILE *f = sf_open(QFile::encodeName(chemin).constData(), SFM_WRITE, &info);
     if (!f)
         return false;
-    const int n = info.samplerate * ms / 1000;
+    const sf_count_t n = sf_count_t(info.samplerate) * ms / 1000;
     std::vector<short> s(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        s[size_t(i)] = short(std::lround(16000 * std::sin(2 * M_PI * 660 * i / info.samplerate)));
+    for (sf_count_t i = 0; i < n; ++i)
+        s[size_t(i)] = short(std::lround(16000 * std::sin(2 * M_PI * 660 * double(i) / info.samplerate)));
     const bool ok = sf_writef_short(f, s.data(), n) == n;
     sf_close(f);
     return ok;

@@ -118,6 +118,36 @@ private Q_SLOTS:
         }
     }
 
+    // Every ticked piece unreadable, repeat on: the engine shows each failed
+    // piece as ended so that the playlist moves on, once round the ticked
+    // rows; then it stops asking, and the watcher opens nothing more.
+    void toutIllisibleAvecRepetition()
+    {
+        BancAmbiances banc(kCinq);
+        auto &e = banc.e();
+        auto &l = banc.l();
+        banc.mci->illisibles << banc.ambiances() + "2.mp3" << banc.ambiances() + "4.mp3";
+        banc.cocher({2, 4});
+        QTest::mouseClick(e.Check2, Qt::LeftButton);
+        e.MyButton12->click();
+        const auto ouvertures = [&] {
+            int n = 0;
+            for (const QString &c : std::as_const(banc.mci->journal))
+                n += c.startsWith(QLatin1String("open ")) && c.contains(QLatin1String(".mp3"));
+            return n;
+        };
+        for (int seconde = 0; seconde < 8; ++seconde) {
+            if (l.Timer2->Enabled()) {
+                l.Timer2->setEnabled(false);
+                l.Timer2_Timer();
+            }
+            l.Timer1_Timer();
+            e.SurveillerFinMusique();
+        }
+        QCOMPARE(ouvertures(), 2);
+        QVERIFY(!l.Timer2->Enabled());
+    }
+
     void caseRepeter_data()
     {
         QTest::addColumn<QList<int>>("cochees");

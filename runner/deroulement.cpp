@@ -393,24 +393,24 @@ void Korbal::secondeHorloge()
         // 1. Heart-rate line. A text too short to hold a percentage (no heart
         // rate set) leaves the line as it is.
         const QString fc = element(S.FCSeq, i);
-        const auto pourcentage = [&] {
-            if (G.AlternanceFC != 0 && fc.size() > 4)
-                Label44->setText(fc.mid(4));
+        const auto afficherPourcentage = [&] {
+            if (G.AlternanceFC != 0 && !pourcentage(fc).isEmpty())
+                Label44->setText(pourcentage(fc));
         };
         switch (int(Val(G.ModeAffichageFC))) {
         case 1:
-            Label44->setText(fc.left(3));
+            Label44->setText(battements(fc));
             break;
         case 2:
-            pourcentage();
+            afficherPourcentage();
             break;
         case 3:
             if (G.AlternanceFC == 1) {
                 G.AlternanceFC = 2;
-                Label44->setText(fc.left(3));
+                Label44->setText(battements(fc));
             } else if (G.AlternanceFC != 0) {
                 G.AlternanceFC = 1;
-                pourcentage();
+                afficherPourcentage();
             }
             break;
         default:

@@ -111,8 +111,7 @@ void Korbal::SequenceSuivante()
     // The heart-rate line: a note when no heart rate is set, else the clock
     // writes it from its next tick on.
     Label44->clear();
-    const QString fc = element(S.FCSeq, i).trimmed();
-    if (fc.isEmpty() || fc == QLatin1String("---") || fc == QLatin1String("000")) {
+    if (sansFrequence(element(S.FCSeq, i))) {
         Label44->hide();
         placerLabel44(18, 120);
         Label44->setText(QStringLiteral("\r\nFréquence de Travail NON Définie"));

@@ -288,6 +288,9 @@ private Q_SLOTS:
         QTest::newRow("2, blanks") << "2" << "  000  " << 0 << QStringList{n, n, n};
         QTest::newRow("3, set") << "3" << "150-80 %" << 1 << QStringList{"150", "80 %", "150"};
         QTest::newRow("3, not set") << "3" << "---" << 0 << QStringList{n, n, n};
+        QTest::newRow("1, two-digit beats") << "1" << "55-50 %" << 1 << QStringList{"55", "55", "55"};
+        QTest::newRow("2, two-digit beats") << "2" << "55-50 %" << 1 << QStringList{"50 %", "50 %", "50 %"};
+        QTest::newRow("3, two-digit beats") << "3" << "55- 50 %" << 1 << QStringList{"55", " 50 %", "55"};
         QTest::newRow("other mode") << "" << "150- 80 %" << 1 << QStringList{n, n, n};
     }
     void modesAffichage()

@@ -313,6 +313,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("definie");
         QTest::newRow("000") << "000" << false;
         QTest::newRow("---") << "---" << false;
+        QTest::newRow("announcement row") << "-----" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("blanks") << "  000  " << false;
         QTest::newRow("set") << "150- 80 %" << true;

@@ -22,6 +22,15 @@ QStringList motsCommande(const QString &commande)
     return commande.split(blancs, Qt::SkipEmptyParts);
 }
 
+QString aliasOuvertureWaveAudio(const QStringList &mots)
+{
+    if (mots.size() == 6 && mots[0].toLower() == QLatin1String("open") && mots[1].toLower() == QLatin1String("new")
+        && mots[2].toLower() == QLatin1String("type") && mots[3].toLower() == QLatin1String("waveaudio")
+        && mots[4].toLower() == QLatin1String("alias"))
+        return mots[5].toLower();
+    return QString();
+}
+
 bool lireEntierMci(const QString &mot, qint64 *valeur)
 {
     static const QRegularExpression entier(QStringLiteral("^-?[0-9]{1,15}$"));
@@ -147,9 +156,7 @@ int SessionMci::executer(const QString &commande, QString *reponse)
     if (verbe == QLatin1String("open")) {
         // Only the recorder's device opens by text: it names no file. A media
         // file opens through ouvrirMpegVideo, never from a command's words.
-        if (mots.size() == 6 && alias == QLatin1String("new") && mots[2].toLower() == QLatin1String("type")
-            && mots[3].toLower() == QLatin1String("waveaudio") && mots[4].toLower() == QLatin1String("alias")) {
-            const QString nom = mots[5].toLower();
+        if (const QString nom = aliasOuvertureWaveAudio(mots); !nom.isEmpty()) {
             if (m_appareils.count(nom) || nom == QLatin1String("all") || !m_fabriqueWaveAudio)
                 return MciOuvertureImpossible;
             auto appareil = m_fabriqueWaveAudio();

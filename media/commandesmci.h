@@ -120,6 +120,10 @@ SessionMci &sessionMci();
 // devices and the tests.
 QStringList motsCommande(const QString &commande);
 
+// The alias (lower case) of "open new type waveaudio alias <x>", the only
+// open that goes by text; empty for any other command.
+QString aliasOuvertureWaveAudio(const QStringList &mots);
+
 // A whole number as the commands write it: digits with an optional leading
 // minus; anything else (decimals, blanks, letters) is refused.
 bool lireEntierMci(const QString &mot, qint64 *valeur);

@@ -76,9 +76,8 @@ void EnrUneAnnonce::Load()
     AliasAnnonce = QStringLiteral("video001");
     VScroll1->setValue(7);
     setWidthTwips(9100);
-    MyFrame1->move(0, MyFrame1->y());
-    MyFrame1->show();
-    MyFrame1->raise();
+    // The library's panel was placed and raised by its own steps above; the
+    // help page stays above it.
     MyFrame4->raise();
     if (!estMaximisee())
         centrerSurEcran();

@@ -17,19 +17,8 @@ using namespace korbalin;
 
 namespace {
 
-QByteArray le16(int v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(quint16(v), b.data());
-    return b;
-}
-
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(v, b.data());
-    return b;
-}
+using test::le16;
+using test::le32;
 
 // `taille` bytes of zeros with `octets` written at `position`.
 QByteArray avec(QByteArray base, qsizetype position, const QByteArray &octets)

@@ -19,19 +19,8 @@ using namespace korbalin;
 
 namespace {
 
-QByteArray le16(int v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(quint16(v), b.data());
-    return b;
-}
-
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(v, b.data());
-    return b;
-}
+using test::le16;
+using test::le32;
 
 // A PCM RIFF WAVE image, written by hand (pad byte after an odd data chunk).
 QByteArray wavPcm(int canaux, int taux, int bits, const QByteArray &donnees)

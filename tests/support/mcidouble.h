@@ -42,9 +42,9 @@ public:
         const QString verbe = mots[0].toLower();
         const QString alias = mots[1].toLower();
         if (verbe == QLatin1String("open")) {
-            if (mots.size() == 6 && alias == QLatin1String("new") && mots[3].toLower() == QLatin1String("waveaudio")
-                && waveAudioDisponible && !ouverts.contains(mots[5].toLower())) {
-                ouverts.insert(mots[5].toLower());
+            const QString nom = aliasOuvertureWaveAudio(mots);
+            if (!nom.isEmpty() && waveAudioDisponible && !ouverts.contains(nom)) {
+                ouverts.insert(nom);
                 return MciOk;
             }
             return MciOuvertureImpossible;

@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QEvent>
 #include <QPoint>
 #include <csignal>
@@ -160,5 +161,19 @@ QStringList entreesMenu(const QMenu *m, Entree champ);
 
 // A fresh temporary folder used as the program folder (KORBALIN_HOME).
 QString dossierTemporaire();
+
+// Little-endian 16- and 32-bit fields, for the binary headers the tests build.
+inline QByteArray le16(int v)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(quint16(v), b.data());
+    return b;
+}
+inline QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(v, b.data());
+    return b;
+}
 
 } // namespace korbalin::test

@@ -10,10 +10,14 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // A write over the file-size limit (ulimit -f) fails as on a full disk,
+    // with the program's own message, instead of killing the program midway.
+    std::signal(SIGXFSZ, SIG_IGN);
     QElapsedTimer depuisLeDebut;
     depuisLeDebut.start();
     korbalin::traceDemarrage("entree");

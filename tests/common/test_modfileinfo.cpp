@@ -1,4 +1,5 @@
 // File information: attributes, path rules, sizes and the version note.
+#include "dossierconstruction.h"
 #include "common/modfileinfo.h"
 #include "testsupport.h"
 
@@ -16,7 +17,7 @@ class TestModFileInfo : public QObject
 
     static QString programme(const char *nom)
     {
-        return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/" + QString::fromLatin1(nom);
+        return test::dossierConstruction() + "/" + QString::fromLatin1(nom);
     }
 
 private Q_SLOTS:

@@ -8,6 +8,7 @@
 // thread and the others (GStreamer's decoding and output, the sound server's
 // client), with the machine's load. It fails only when the program does not
 // start or the music is not heard.
+#include "dossierconstruction.h"
 #include "puitprive.h"
 #include "xvfbprive.h"
 #include "../runner/korbalessai.h"
@@ -33,7 +34,7 @@ namespace {
 
 QString programme()
 {
-    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin";
+    return test::dossierConstruction() + "/runner/Korbalin";
 }
 
 // Processor time (s) of each thread of process `pid`, by thread name.

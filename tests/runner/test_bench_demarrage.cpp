@@ -11,6 +11,7 @@
 // idle sink that nobody records: recording earlier would change that). The
 // program's own start-up steps come from its KORBALIN_TRACE_DEMARRAGE lines.
 // It fails only when a start, a cue or a quit does not happen at all.
+#include "dossierconstruction.h"
 #include "puitprive.h"
 #include "xvfbprive.h"
 #include "korbalessai.h"
@@ -338,7 +339,7 @@ QHash<QByteArray, qint64> etapes(const QByteArray &erreurs)
 
 QString programme()
 {
-    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin";
+    return test::dossierConstruction() + "/runner/Korbalin";
 }
 
 double mediane(QList<double> v)

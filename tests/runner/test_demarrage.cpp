@@ -1,5 +1,6 @@
 // Start-up of the main program: data folders, settings file, lists, start
 // cue, version caption, the windows loaded, and the end of the program.
+#include "dossierconstruction.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
@@ -268,7 +269,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fichier");
         QTest::addColumn<QString>("legende");
-        QTest::newRow("programme") << qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin"
+        QTest::newRow("programme") << test::dossierConstruction() + "/runner/Korbalin"
                                    << QStringLiteral("Version Actuelle du Logiciel (" KORBALIN_TEST_FILE_VERSION ")");
         QTest::newRow("absent") << QStringLiteral("/nulle/part/Korbalin") << QStringLiteral("Version Actuelle");
     }

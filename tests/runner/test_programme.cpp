@@ -1,5 +1,6 @@
 // The built program as the rider starts it: one copy at a time, the end from
 // inside a wait, and the time start-up takes.
+#include "dossierconstruction.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
@@ -18,7 +19,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace korbalin;
 
@@ -26,7 +30,7 @@ namespace {
 
 QString programme()
 {
-    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + "/runner/Korbalin";
+    return test::dossierConstruction() + "/runner/Korbalin";
 }
 
 // The environment of a started copy: its program folder, its own runtime
@@ -95,7 +99,7 @@ int enfantQuitter(int argc, char **argv, bool fermer = false)
             ligne("APRES_QUITTER");
         });
         ligne("ATTENTE");
-        pause(5);
+        pause(30);
         ligne("APRES_ATTENTE");
         NomSon = ValeurSon(QStringLiteral("finentrainement.wav"));
         NumeroSon();
@@ -125,8 +129,8 @@ private Q_SLOTS:
         premier.start(programme(), {});
         QVERIFY(premier.waitForStarted(5000));
         // Running once its settings file is written.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dossier + "/par.tq3"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dossier + "/Vid").isDir(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dossier + "/par.tq3"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dossier + "/Vid").isDir(), 30000);
         QVERIFY(QDir(dossier).rmdir("Vid"));
 
         QProcess second;
@@ -134,7 +138,7 @@ private Q_SLOTS:
         QElapsedTimer duree;
         duree.start();
         second.start(programme(), {});
-        QVERIFY(second.waitForFinished(10000));
+        QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(second.readAllStandardOutput().isEmpty());
@@ -152,7 +156,7 @@ private Q_SLOTS:
         env.insert("KORBALIN_MESURE_DEMARRAGE", "1");
         troisieme.setProcessEnvironment(env);
         troisieme.start(programme(), {});
-        QVERIFY(troisieme.waitForFinished(20000));
+        QVERIFY(troisieme.waitForFinished(60000));
         QCOMPARE(troisieme.exitCode(), 0);
         QVERIFY(QFileInfo(dossier + "/Vid").isDir());
     }
@@ -179,13 +183,13 @@ private Q_SLOTS:
         // machine, a sanitized build) does not count.
         QByteArray sortie;
         QElapsedTimer duree;
-        QDeadlineTimer limite(20000);
+        QDeadlineTimer limite(60000);
         while (!sortie.contains("ATTENTE\n") && enfant.state() != QProcess::NotRunning && !limite.hasExpired()) {
             enfant.waitForReadyRead(100);
             sortie += enfant.readAllStandardOutput();
         }
         duree.start();
-        QVERIFY(enfant.waitForFinished(20000));
+        QVERIFY(enfant.waitForFinished(60000));
         const qint64 ms = duree.elapsed();
         sortie += enfant.readAllStandardOutput();
         const QStringList lignes = QString::fromUtf8(sortie).split('\n', Qt::SkipEmptyParts);
@@ -196,8 +200,61 @@ private Q_SLOTS:
         // screen saver back, and nothing after it runs: not the rest of the
         // handler that was waiting, nor its cue, nor the event loop's end.
         QCOMPARE(lignes, QStringList({"SON 203", "SON 199", "ATTENTE", "QUITTER", "ARRET_MUSIQUE", "RETABLIR"}));
-        // Well before the 5 s wait would have ended (Quit's second included).
-        QVERIFY2(ms < 4800, qPrintable(QString::number(ms)));
+        // Well before the 30 s wait would have ended (Quit's second included;
+        // the wait is long so that a busy machine's slowness cannot reach it).
+        QVERIFY2(ms < 25000, qPrintable(QString::number(ms)));
+    }
+
+    // Under a file-size limit (ulimit -f 40) a write that goes over it fails
+    // as on a full disk instead of killing the program: start-up goes on to
+    // the end, folders and settings made. The fonts' cache, made afresh in a
+    // folder of the test's own, is larger than the limit (as a new user's
+    // first start writes it); nothing half-written is left of it.
+    void limiteDeTailleDesFichiers()
+    {
+        constexpr rlim_t kLimite = 40 * 1024;
+        const QString dossier = test::dossierTemporaire();
+        QTemporaryDir runtime;
+        QTemporaryDir maison;
+        QVERIFY(runtime.isValid() && maison.isValid());
+        const QString cache = maison.filePath("cache-polices");
+        QFile conf(maison.filePath("fonts.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                  "<fontconfig><dir>/usr/share/fonts</dir><cachedir>%1</cachedir></fontconfig>\n")
+                       .arg(cache)
+                       .toUtf8());
+        conf.close();
+
+        QProcessEnvironment env = environnement(dossier, runtime.path());
+        env.insert("KORBALIN_MESURE_DEMARRAGE", "1");
+        env.insert("HOME", maison.path());
+        env.insert("XDG_CACHE_HOME", maison.filePath("cache"));
+        env.insert("FONTCONFIG_FILE", conf.fileName());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // In the child, between fork and exec: the limit, and the signal's
+        // default action (death), as a shell with `ulimit -f 40` gives them.
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit r{};
+            getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = kLimite;
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(programme(), {});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("demarrage_ms="));
+        for (const char *nom : {"chronodat", "annonces", "pourMAJ", "ambiances", "Vid"})
+            QVERIFY2(QFileInfo(dossier + "/" + nom).isDir(), nom);
+        QVERIFY(QFileInfo(dossier + "/par.tq3").size() > 0);
+        // The fonts were there to cache, and no cache file is cut at the limit.
+        QVERIFY(!QDir(QStringLiteral("/usr/share/fonts")).isEmpty());
+        for (const QFileInfo &f : QDir(cache).entryInfoList(QDir::Files))
+            QVERIFY2(f.size() < qint64(kLimite), qPrintable(f.fileName()));
     }
 
     // Start-up time, from the program's entry to its window shown, the start

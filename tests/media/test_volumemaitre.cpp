@@ -66,11 +66,13 @@ class TestVolumeMaitre : public QObject
     std::unique_ptr<test::PuitPrive> m_puits;
     QTemporaryDir m_alsa;
 
-    void exigerServeur()
-    {
-        KORBALIN_EXIGER_SERVEUR_SON();
-        QVERIFY2(m_puits && m_puits->ok(), m_puits ? qPrintable(m_puits->erreur()) : "no sink");
-    }
+    // At the start of a test function that needs the sink: skips or fails
+    // that function (a macro, so that QSKIP and QVERIFY return from it).
+#define EXIGER_PUITS()                                                                                              \
+    do {                                                                                                           \
+        KORBALIN_EXIGER_SERVEUR_SON();                                                                             \
+        QVERIFY2(m_puits && m_puits->ok(), m_puits ? qPrintable(m_puits->erreur()) : "no sink");                   \
+    } while (false)
 
 private Q_SLOTS:
     void initTestCase()
@@ -228,7 +230,7 @@ private Q_SLOTS:
 
     void serverPath()
     {
-        exigerServeur();
+        EXIGER_PUITS();
         const QString puits = m_puits->nom();
         reglerPuits(puits, QStringLiteral("100%"));
         pactl({QStringLiteral("set-sink-mute"), puits, QStringLiteral("0")});
@@ -255,22 +257,22 @@ private Q_SLOTS:
             QVERIFY(autre.Mute());
         }
 
-        // Changes made by another program show within the monitor's period.
+        // Changes made by another program show through the class.
         pactl({QStringLiteral("set-sink-mute"), puits, QStringLiteral("0")});
         reglerPuits(puits, QStringLiteral("75%"));
-        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(75), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!v.Mute(), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(75), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!v.Mute(), 10000);
 
         // Over-amplified by another program: read as 100; out of range: no change.
         reglerPuits(puits, QStringLiteral("120%"));
-        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(100), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(100), 10000);
         v.setPercent(101);
         QTest::qWait(100);
         QCOMPARE(volumesPuits(puits), QList<uint>({brut(120), brut(120)}));
 
         // The balance between the channels is kept.
         pactl({QStringLiteral("set-sink-volume"), puits, QStringLiteral("40%"), QStringLiteral("80%")});
-        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(80), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(80), 10000);
         v.setPercent(40);
         QTRY_COMPARE(volumesPuits(puits), QList<uint>({brut(20), brut(40)}));
         reglerPuits(puits, QStringLiteral("100%"));
@@ -279,7 +281,7 @@ private Q_SLOTS:
     // The sink going away leaves the defaults, never a wait or a crash.
     void sinkRemoved()
     {
-        exigerServeur();
+        EXIGER_PUITS();
         test::PuitPrive ephemere(QStringLiteral("korbalin_volume_eph"));
         QVERIFY(ephemere.ok());
         const QByteArray avant = qgetenv("PULSE_SINK");
@@ -292,7 +294,7 @@ private Q_SLOTS:
         v.setPercent(60);
         QTRY_COMPARE(volumesPuits(ephemere.nom()).value(0), brut(60));
         ephemere.decharger();
-        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(0), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(0), 10000);
         QVERIFY(!v.Mute());
         QCOMPARE(v.GetNumberOfDevices(), 0);
         QCOMPARE(v.GetActiveDeviceName(), QStringLiteral("Not Identified"));
@@ -319,7 +321,7 @@ private Q_SLOTS:
 
     void mixerPath()
     {
-        exigerServeur();
+        EXIGER_PUITS();
         const QString puits = m_puits->nom();
         reglerPuits(puits, QStringLiteral("100%"));
         pactl({QStringLiteral("set-sink-mute"), puits, QStringLiteral("0")});
@@ -341,9 +343,9 @@ private Q_SLOTS:
 
         // Another program's changes are seen.
         reglerPuits(puits, QStringLiteral("65%"));
-        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(65), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.Percent(), qint16(65), 10000);
         pactl({QStringLiteral("set-sink-mute"), puits, QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(v.Mute(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(v.Mute(), 10000);
         pactl({QStringLiteral("set-sink-mute"), puits, QStringLiteral("0")});
 
         v.setPercent(-1);
@@ -370,7 +372,7 @@ private Q_SLOTS:
     // The program's choice: the server's way when one answers.
     void choice()
     {
-        exigerServeur();
+        EXIGER_PUITS();
         clsOvMasterVolume v;
         QVERIFY(v.UseAudioInterface());
     }

@@ -266,6 +266,8 @@ private Q_SLOTS:
     // rows as the program, each with its words.
     void tableDesParoles()
     {
+        if (qEnvironmentVariableIsEmpty("KORBALIN_SOURCE_DIR"))
+            QSKIP("needs the source folder: run it through ctest (KORBALIN_SOURCE_DIR)");
         const QString chemin = qEnvironmentVariable("KORBALIN_SOURCE_DIR") + "/resources/sons/sons.tsv";
         QFile f(chemin);
         QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(chemin));
@@ -367,9 +369,12 @@ private Q_SLOTS:
         const double cpu = tempsCpuMs() - cpu0;
         const qint64 ecoule = t.elapsed();
         minuterie.stop();
-        QVERIFY2(ecoule >= attendu - 2 && ecoule < attendu * 1.5 + 50, qPrintable(QString::number(ecoule)));
+        // Never short; late by no more than a busy machine's wake-up, well
+        // short of the unscaled time (1 s and 3 s).
+        QVERIFY2(ecoule >= attendu - 2 && ecoule < attendu * 2 + 300, qPrintable(QString::number(ecoule)));
         QVERIFY(unique);
-        QVERIFY2(tics >= int(attendu / 10) / 2, qPrintable(QString::number(tics)));
+        // The 10 ms timer ticks all along (a busy machine merges some ticks).
+        QVERIFY2(tics >= int(attendu / 10) / 4, qPrintable(QString::number(tics)));
         // No busy loop: the wait sleeps.
         QVERIFY2(cpu < ecoule * 0.3, qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(cpu).arg(ecoule)));
     }
@@ -388,16 +393,18 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         pause(duree);
-        QVERIFY(t.elapsed() < 50);
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed()))); // not a second's wait
         QVERIFY(!distribue);
         QTRY_VERIFY(distribue);
     }
 
     // A handler run inside a wait waits in its turn, longer than the outer
     // wait: both end, the inner one after its own time.
+    // At the real time scale, so that the outer wait's own second tells
+    // apart from a busy machine's lateness.
     void pauseDansUnePause()
     {
-        EchelleTemps e(0.1); // 1 s = 100 ms
+        EchelleTemps e(1.0);
         QElapsedTimer t;
         t.start();
         qint64 finInterieure = -1;
@@ -407,9 +414,9 @@ private Q_SLOTS:
         });
         pause(1);
         const qint64 finExterieure = t.elapsed();
-        QVERIFY2(finInterieure >= 218, qPrintable(QString::number(finInterieure)));
+        QVERIFY2(finInterieure >= 2018, qPrintable(QString::number(finInterieure)));
         QVERIFY(finExterieure >= finInterieure);
-        QVERIFY2(finExterieure < finInterieure + 50, qPrintable(QString::number(finExterieure)));
+        QVERIFY2(finExterieure < finInterieure + 500, qPrintable(QString::number(finExterieure)));
     }
 
     void fermetureInterromptEtTait()

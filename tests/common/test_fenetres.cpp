@@ -6,8 +6,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 using namespace korbalin;
@@ -29,7 +29,7 @@ private Q_SLOTS:
         QVERIFY(!t.isRunning());
         t.setEnabled(true);
         QVERIFY(t.isRunning());
-        QVERIFY(spy.wait(500));
+        QVERIFY(spy.wait(5000));
         t.setEnabled(false);
         QVERIFY(!t.isRunning());
         const int n = spy.count();
@@ -43,21 +43,34 @@ private Q_SLOTS:
         QVERIFY(t.isRunning());
     }
 
+    // Told by the order of the ticks against a reference timer (timers fall
+    // due in the order of their deadlines), so that a busy machine holding
+    // the test back between two lines changes nothing.
     void changingIntervalRestarts()
     {
         VbTimer t(nullptr, 200, true);
         QSignalSpy spy(&t, &VbTimer::Timer);
-        QElapsedTimer clock;
-        clock.start();
+        QTimer reference; // due just after t's first tick
+        reference.setTimerType(Qt::PreciseTimer);
+        reference.setSingleShot(true);
+        QList<int> vus; // t's ticks when the reference ticks
+        connect(&reference, &QTimer::timeout, [&] { vus << int(spy.count()); });
+        reference.start(200);
         QTest::qWait(150);
-        t.setInterval(200); // same interval: no restart
-        QVERIFY(spy.wait(1000));
-        QVERIFY(clock.elapsed() < 320);
-        clock.restart();
-        QTest::qWait(150);
-        t.setInterval(201); // restarts: the next tick comes a full interval later
-        QVERIFY(spy.wait(1000));
-        QVERIFY2(clock.elapsed() >= 340, qPrintable(QString::number(clock.elapsed())));
+        t.setInterval(200); // same interval: no restart, t stays due first
+        QTRY_COMPARE_WITH_TIMEOUT(vus.size(), 1, 10000);
+        QVERIFY2(vus[0] >= 1, "the same interval restarted the timer");
+
+        // Another interval restarts it: the next tick comes a full interval
+        // after the change, after a reference started before it and due
+        // sooner than that, and later than t's next tick would have been.
+        QVERIFY(spy.wait(10000));
+        const int avant = int(spy.count());
+        reference.start(300);
+        t.setInterval(400);
+        QTRY_COMPARE_WITH_TIMEOUT(vus.size(), 2, 10000);
+        QCOMPARE(vus[1], avant);
+        QVERIFY(spy.wait(10000));
     }
 
     void timeScaleShortensIntervals()

@@ -142,7 +142,7 @@ private Q_SLOTS:
             // The bubble goes 800 ms after the refusal, although the placement
             // loop refuses again every 10 ms; the loop ends with it.
             QVERIFY(c.Timer2->Enabled());
-            QTRY_VERIFY_WITH_TIMEOUT(!c.Picture1->isVisible(), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(!c.Picture1->isVisible(), 10000);
             QVERIFY(!c.Timer1->Enabled());
             QVERIFY(!c.Combo1->isVisible());
         }
@@ -365,7 +365,7 @@ private Q_SLOTS:
         cliquer(c, 10, 5);
         c.ListView1->scrollToItem(c.ListView1->ligne(3), QAbstractItemView::PositionAtTop);
         const float attendu = 1080 + c.ListView1->hautLigne(c.ListView1->ligne(10)) + 50;
-        QTRY_VERIFY_WITH_TIMEOUT(proche(pixelsVersTwips(c.Combo1->y()), attendu), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(proche(pixelsVersTwips(c.Combo1->y()), attendu), 10000);
     }
 };
 

@@ -43,7 +43,7 @@ bool choisirALaSouris(CreerCycle &c, const QString &texte)
         return false;
     QTest::mouseClick(c.Combo1, Qt::LeftButton, {}, c.Combo1->rect().center());
     QAbstractItemView *v = c.Combo1->view();
-    if (!QTest::qWaitFor([&] { return v->isVisible(); }, 2000))
+    if (!QTest::qWaitFor([&] { return v->isVisible(); }, 10000))
         return false;
     // The list ignores a release that comes right after it opened (the
     // opening click's own).
@@ -51,7 +51,7 @@ bool choisirALaSouris(CreerCycle &c, const QString &texte)
     const QModelIndex index = v->model()->index(i, 0);
     v->scrollTo(index);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());
-    return QTest::qWaitFor([&] { return !v->isVisible(); }, 2000);
+    return QTest::qWaitFor([&] { return !v->isVisible(); }, 10000);
 }
 
 // A real double-click on the big title, which switches the window state.

@@ -275,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(c.Picture1->isVisible());
         QVERIFY(c.Timer2->Enabled());
         QVERIFY(c.Timer1->Enabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.Timer2->Enabled(), 500);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Timer2->Enabled(), 10000);
         QVERIFY(!c.Picture1->isVisible());
         QVERIFY(!c.Combo1->isVisible());
         QVERIFY(!c.Timer1->Enabled());

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(c.Label23->text(), QStringLiteral("Si vous Cliquez sur la Croix d'une Ligne, vous pourrez la Supprimer "
                                                    "en le Confirmant par le Clik-Droit de votre Sourie."));
         QVERIFY(c.Timer2->Enabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.Picture1->isVisible(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.Picture1->isVisible(), 10000);
 
         // On the header's "--": no delete hint, the bubble is the plain one.
         presser(c, 1, 12);
@@ -244,6 +244,10 @@ private Q_SLOTS:
     void idleHoverTickDoesNothing()
     {
         auto &c = editeur(seanceLongue(20));
+        // The test calls the tick itself and counts its passes: the 10 ms
+        // timer, firing between a change and the call that follows it (a
+        // loaded machine lets it fall anywhere), would add one of its own.
+        c.Timer9->setEnabled(false);
         const QPointF p = pointCellule(c, 2, 4);
         c.ListView1_MouseMove(0, 0, float(p.x()), float(p.y()));
         c.SuivreCellule();

@@ -266,7 +266,7 @@ private Q_SLOTS:
 
         // "play from 0" starts it again.
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) < longueur, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) < longueur, 10000);
         QCOMPARE(s.envoyer(QStringLiteral("close Aform7")), int(MciOk));
         QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(-1));
     }

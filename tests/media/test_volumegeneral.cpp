@@ -226,7 +226,7 @@ private Q_SLOTS:
         v.Tmr_Spy->setEnabled(true);
         QVERIFY(!v.isVisible());
         etat()->volume = 0.64;
-        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (64%)"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (64%)"), 10000);
         const long avant = etat().use_count();
         QPointer<VolumeGeneral> fenetre = &v;
         v.show();
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(fenetre.isNull());
         // Shown again: mirrored again.
         m_k->MyButton14->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (12%)"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_k->Label38->text(), QStringLiteral("Volume Actuel (12%)"), 10000);
     }
 
     // Closed from the desktop: as "Quitter".

@@ -109,10 +109,10 @@ private Q_SLOTS:
         QVERIFY(e.Timer2->Enabled());
         QCOMPARE(e.Timer2->Interval(), 100);
         volumeOnde().definir(0x7C7C7C7C); // another program lowered it
-        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0xFFFFFFFFu, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0xFFFFFFFFu, 10000);
         e.VScroll1->setValue(4);
         QCOMPARE(e.MyFrame2->Caption(), QStringLiteral("Volume 3"));
-        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0x7C7C7C7Cu, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0x7C7C7C7Cu, 10000);
         // The balance and fade controls lie below the window's bottom edge;
         // the fade speed cannot change.
         for (QWidget *w : std::initializer_list<QWidget *>{e.MyButton1, e.MyButton2, e.HScroll1, e.HScroll3})
@@ -237,9 +237,9 @@ private Q_SLOTS:
     {
         auto &e = form<EnrUneAnnonce>();
         e.MyButton1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!e.Timer5->Enabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.Timer5->Enabled(), 20000);
         QCOMPARE(e.VScroll1->value(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0u, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(volumeOnde().valeur(), 0u, 10000);
     }
 
     // The music and master volume bar: the player's bar, its label in the

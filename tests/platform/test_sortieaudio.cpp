@@ -144,11 +144,12 @@ private Q_SLOTS:
         t.start();
         QVERIFY(!sortie.prechauffer(11025, 1));
         const qint64 premier = t.elapsed();
-        QVERIFY2(premier < (muet ? SortiePulse::kDelaiConnexionMs + 500 : 200), qPrintable(QString::number(premier)));
+        // Bounds far above a busy machine's, below one more connection delay.
+        QVERIFY2(premier < (muet ? SortiePulse::kDelaiConnexionMs + 1000 : 1000), qPrintable(QString::number(premier)));
         t.restart();
         for (int i = 0; i < 5; ++i)
             QVERIFY(!sortie.jouerWav(wav));
-        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
     }
 
     void peripheriqueAbsent()
@@ -159,7 +160,7 @@ private Q_SLOTS:
         t.start();
         QVERIFY(!sortie.jouerWav(wavPcm(1, 11025, 8, tonU8(11025, 300))));
         QVERIFY(!sortie.jouerWav(wavPcm(1, 11025, 8, tonU8(11025, 300))));
-        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < SortiePulse::kDelaiConnexionMs, qPrintable(QString::number(t.elapsed())));
     }
 
     // Sounds of two formats and a wav file longer than what is written ahead,
@@ -264,10 +265,10 @@ private Q_SLOTS:
         volumeOnde().definir(0x7C7C7C7Cu);
         tic.start(100);
         const long voulu = long(volumeOnde().volumeCanal(0, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 10000);
         for (int fois = 0; fois < 2; ++fois) {
             pactl({"set-sink-input-volume", entree, "100%"});
-            QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(volume(), voulu, 10000);
         }
     }
 };

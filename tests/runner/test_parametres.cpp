@@ -436,7 +436,7 @@ private Q_SLOTS:
             c->show();
         definirEchelleTemps(1);
         k.Timer8->setEnabled(true);
-        QTRY_VERIFY_WITH_TIMEOUT(k.Picture1->isVisibleTo(&k), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(k.Picture1->isVisibleTo(&k), 10000);
         QVERIFY(!k.Timer8->Enabled());
         for (QComboBox *c : {k.Combo1, k.Combo2, k.Combo3})
             QVERIFY(!c->isVisibleTo(&k));

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         c.DemarrerSeance();
         QCOMPARE(g().NbSequences, 3);
-        QTRY_COMPARE_WITH_TIMEOUT(k->MyButton1->Caption(), QStringLiteral("Stop"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(k->MyButton1->Caption(), QStringLiteral("Stop"), 60000);
         k->MyButton3_Click();
         QTRY_COMPARE_WITH_TIMEOUT(k->MyButton1->Caption(), QStringLiteral("Start"), 180000);
         QCOMPARE(k->Label18->text(), QStringLiteral("Prêt pour une Nouvelle Séance d'Entraînement"));

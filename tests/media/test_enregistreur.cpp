@@ -265,7 +265,11 @@ private Q_SLOTS:
         e.Command2->click();
         QElapsedTimer chrono;
         chrono.start();
+        // No whole second yet: read at the real scale, as at the test's a
+        // second is 10 ms, less than a busy machine may take to get here.
+        definirEchelleTemps(1);
         e.Timer3_Timer();
+        definirEchelleTemps(0.01);
         QCOMPARE(e.Label14->text(), QStringLiteral("Durée de l'Annonce ( secondes)"));
         QTRY_VERIFY_WITH_TIMEOUT(mci.journal.contains("stop capture"), 20000);
         // 30 seconds at the scale of 0.01: 300 ms at the least.

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <gelf.h>
 #include <libelf.h>
 #include <unistd.h>
@@ -134,6 +136,16 @@ BlocVersion blocDepuisElf(Elf *elf)
     return bloc;
 }
 
+BlocVersion blocDepuisDescripteur(int fd)
+{
+    BlocVersion bloc;
+    if (Elf *elf = elf_begin(fd, ELF_C_READ, nullptr)) {
+        bloc = blocDepuisElf(elf);
+        elf_end(elf);
+    }
+    return bloc;
+}
+
 } // namespace
 
 BlocVersion LireBlocVersion(const QString &path)
@@ -145,10 +157,7 @@ BlocVersion LireBlocVersion(const QString &path)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return bloc;
-    if (Elf *elf = elf_begin(fd, ELF_C_READ, nullptr)) {
-        bloc = blocDepuisElf(elf);
-        elf_end(elf);
-    }
+    bloc = blocDepuisDescripteur(fd);
     ::close(fd);
     return bloc;
 }
@@ -158,13 +167,28 @@ BlocVersion LireBlocVersionOctets(const QByteArray &octets)
     BlocVersion bloc;
     if (octets.isEmpty() || elf_version(EV_CURRENT) == EV_NONE)
         return bloc;
-    // libelf reads the image in place and keeps pointers into it: a private
-    // copy that lives as long as the reading.
-    QByteArray image(octets.constData(), octets.size());
-    if (Elf *elf = elf_memory(image.data(), size_t(image.size()))) {
-        bloc = blocDepuisElf(elf);
-        elf_end(elf);
+    // The bytes go into a file of this process alone (in memory, no name),
+    // read by the same path as a file on disk: libelf reads some malformed
+    // images differently from memory than from a file, and one reading of
+    // one file must give one answer.
+    const int fd = ::memfd_create("korbalin-note", MFD_CLOEXEC);
+    if (fd < 0)
+        return bloc;
+    const char *p = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd, p, size_t(reste));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            ::close(fd);
+            return bloc;
+        }
+        p += n;
+        reste -= n;
     }
+    bloc = blocDepuisDescripteur(fd);
+    ::close(fd);
     return bloc;
 }
 

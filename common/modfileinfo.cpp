@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <gelf.h>
 #include <libelf.h>
 #include <unistd.h>
@@ -88,6 +90,64 @@ QString DateDepuisFileTime(const QDateTime &t)
     return texte;
 }
 
+namespace {
+
+// The version block of an ELF image libelf has opened: the first note of
+// owner "Korbalin", type 1, in the section ".note.korbalin.version".
+BlocVersion blocDepuisElf(Elf *elf)
+{
+    BlocVersion bloc;
+    if (!elf || elf_kind(elf) != ELF_K_ELF)
+        return bloc;
+    size_t shstrndx = 0;
+    if (elf_getshdrstrndx(elf, &shstrndx) != 0)
+        return bloc;
+    for (Elf_Scn *scn = elf_nextscn(elf, nullptr); scn && bloc.isEmpty(); scn = elf_nextscn(elf, scn)) {
+        GElf_Shdr shdr;
+        if (!gelf_getshdr(scn, &shdr) || shdr.sh_type != SHT_NOTE)
+            continue;
+        const char *nom = elf_strptr(elf, shstrndx, shdr.sh_name);
+        if (!nom || qstrcmp(nom, kSectionNote) != 0)
+            continue;
+        Elf_Data *data = elf_getdata(scn, nullptr);
+        if (!data || !data->d_buf)
+            continue;
+        size_t offset = 0;
+        GElf_Nhdr nhdr;
+        size_t nameOff = 0, descOff = 0;
+        while ((offset = gelf_getnote(data, offset, &nhdr, &nameOff, &descOff)) > 0) {
+            const char *buf = static_cast<const char *>(data->d_buf);
+            if (nhdr.n_type != kTypeNote || nhdr.n_namesz != sizeof(kProprietaireNote)
+                || qstrncmp(buf + nameOff, kProprietaireNote, sizeof(kProprietaireNote)) != 0)
+                continue;
+            // The descriptor: NUL-terminated key and value texts, in pairs.
+            if (descOff > data->d_size || nhdr.n_descsz > data->d_size - descOff)
+                break;
+            const QByteArray desc(buf + descOff, qsizetype(nhdr.n_descsz));
+            const QList<QByteArray> parts = desc.split('\0');
+            for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+                if (parts[i].isEmpty())
+                    break;
+                bloc.valeurs.append({QString::fromUtf8(parts[i]), QString::fromUtf8(parts[i + 1])});
+            }
+            break;
+        }
+    }
+    return bloc;
+}
+
+BlocVersion blocDepuisDescripteur(int fd)
+{
+    BlocVersion bloc;
+    if (Elf *elf = elf_begin(fd, ELF_C_READ, nullptr)) {
+        bloc = blocDepuisElf(elf);
+        elf_end(elf);
+    }
+    return bloc;
+}
+
+} // namespace
+
 BlocVersion LireBlocVersion(const QString &path)
 {
     BlocVersion bloc;
@@ -97,43 +157,37 @@ BlocVersion LireBlocVersion(const QString &path)
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return bloc;
-    Elf *elf = elf_begin(fd, ELF_C_READ, nullptr);
-    if (elf && elf_kind(elf) == ELF_K_ELF) {
-        size_t shstrndx = 0;
-        if (elf_getshdrstrndx(elf, &shstrndx) == 0) {
-            for (Elf_Scn *scn = elf_nextscn(elf, nullptr); scn && bloc.isEmpty(); scn = elf_nextscn(elf, scn)) {
-                GElf_Shdr shdr;
-                if (!gelf_getshdr(scn, &shdr) || shdr.sh_type != SHT_NOTE)
-                    continue;
-                const char *nom = elf_strptr(elf, shstrndx, shdr.sh_name);
-                if (!nom || qstrcmp(nom, kSectionNote) != 0)
-                    continue;
-                Elf_Data *data = elf_getdata(scn, nullptr);
-                if (!data || !data->d_buf)
-                    continue;
-                size_t offset = 0;
-                GElf_Nhdr nhdr;
-                size_t nameOff = 0, descOff = 0;
-                while ((offset = gelf_getnote(data, offset, &nhdr, &nameOff, &descOff)) > 0) {
-                    const char *buf = static_cast<const char *>(data->d_buf);
-                    if (nhdr.n_type != kTypeNote || nhdr.n_namesz != sizeof(kProprietaireNote)
-                        || qstrncmp(buf + nameOff, kProprietaireNote, sizeof(kProprietaireNote)) != 0)
-                        continue;
-                    // The descriptor: NUL-terminated key and value texts, in pairs.
-                    const QByteArray desc(buf + descOff, int(nhdr.n_descsz));
-                    const QList<QByteArray> parts = desc.split('\0');
-                    for (int i = 0; i + 1 < parts.size(); i += 2) {
-                        if (parts[i].isEmpty())
-                            break;
-                        bloc.valeurs.append({QString::fromUtf8(parts[i]), QString::fromUtf8(parts[i + 1])});
-                    }
-                    break;
-                }
-            }
+    bloc = blocDepuisDescripteur(fd);
+    ::close(fd);
+    return bloc;
+}
+
+BlocVersion LireBlocVersionOctets(const QByteArray &octets)
+{
+    BlocVersion bloc;
+    if (octets.isEmpty() || elf_version(EV_CURRENT) == EV_NONE)
+        return bloc;
+    // The bytes go into a file of this process alone (in memory, no name),
+    // read by the same path as a file on disk: libelf reads some malformed
+    // images differently from memory than from a file, and one reading of
+    // one file must give one answer.
+    const int fd = ::memfd_create("korbalin-note", MFD_CLOEXEC);
+    if (fd < 0)
+        return bloc;
+    const char *p = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(fd, p, size_t(reste));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            ::close(fd);
+            return bloc;
         }
+        p += n;
+        reste -= n;
     }
-    if (elf)
-        elf_end(elf);
+    bloc = blocDepuisDescripteur(fd);
     ::close(fd);
     return bloc;
 }

@@ -54,6 +54,10 @@ struct BlocVersion
     bool isEmpty() const { return valeurs.isEmpty(); }
 };
 BlocVersion LireBlocVersion(const QString &path);
+// The same, from a program file's bytes already in memory (a download whose
+// signature has been checked): nothing is read from disk, and the answer is
+// the one LireBlocVersion gives for a file holding these bytes.
+BlocVersion LireBlocVersionOctets(const QByteArray &octets);
 // One text of the block; "" when the block has no such key.
 QString LireChaineVersion(const BlocVersion &bloc, const QString &cle);
 

@@ -21,7 +21,7 @@ timeout=${FUZZ_TIMEOUT:-10}
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORBALIN_FUZZ=ON >/dev/null
-cmake --build "$build" --target korbalin_fuzz -j"$(nproc)"
+cmake --build "$build" --target korbalin_fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -142,7 +142,9 @@ start_pulse() {
 
 # The updater's tests fetch from a private HTTPS server on 127.0.0.1: a
 # certificate made here for it (trusted by the tests through their own setting
-# only), a folder the tests fill, stopped by its PID when the tests end.
+# only; valid for 127.0.0.1 and for the name localhost, so that a redirection
+# to that other name would succeed if it were followed), a folder the tests
+# fill, stopped by its PID when the tests end.
 https_pid=""
 stop_https() {
   if [ -n "$https_pid" ] && kill -0 "$https_pid" 2>/dev/null; then
@@ -155,7 +157,7 @@ start_https() {
   local d="$build/test-https"
   rm -rf "$d"; mkdir -p "$d/racine"; chmod 700 "$d"
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
-    -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+    -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
     -keyout "$d/cle.pem" -out "$d/certificat.pem" 2>/dev/null
   local py=python3
   [ -x /usr/bin/python3 ] && py=/usr/bin/python3

@@ -6,9 +6,17 @@ Serves the files of a folder that the tests fill. A file may have beside it
   {"tronquer": N}        announce the whole length, send N bytes, close
   {"sans_longueur": 1}   no Content-Length; the end of the body is the close
   {"lent": S, "morceau": B}  send B bytes (default 4096), then wait S seconds,
-                         and so on
-A missing file is answered "404 Not Found". The port it listens on is written
-into the file given by --fichier-port once it listens.
+                         and so on ({"lent": 5, "morceau": 1}: one byte every
+                         5 s, a server trickling)
+  {"sans_fin": 1}        no Content-Length, the file's bytes sent again and
+                         again until the client goes (an endless body)
+  {"rediriger": URL, "code": C}  answer C (default 302) with "Location: URL";
+                         in URL, {port} is the port the request came to and
+                         {autre_port} the server's second port
+A missing file is answered "404 Not Found". The server listens on two ports
+of 127.0.0.1 serving the same files (the second one for redirections to
+another port); the first port is written into the file given by
+--fichier-port once both listen, the second into the same name + ".autre".
 """
 import argparse
 import http.server
@@ -18,6 +26,7 @@ import posixpath
 import socketserver
 import ssl
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -25,6 +34,7 @@ import urllib.parse
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
     racine = "."
+    ports = (0, 0)
 
     def log_message(self, *args):
         pass
@@ -55,7 +65,25 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
         if os.path.isfile(f + ".comportement"):
             with open(f + ".comportement") as c:
                 comportement = json.load(c)
+        if "rediriger" in comportement:
+            vers = comportement["rediriger"]
+            vers = vers.replace("{port}", str(self.server.server_address[1]))
+            vers = vers.replace("{autre_port}", str(self.ports[1]))
+            code = comportement.get("code", 302)
+            self.send_response(code)
+            self.send_header("Location", vers)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         taille = os.path.getsize(f)
+        if comportement.get("sans_fin"):
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.end_headers()
+            with open(f, "rb") as source:
+                contenu = source.read() or b"\0"
+            while True:
+                self.wfile.write(contenu)
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         if not comportement.get("sans_longueur"):
@@ -89,16 +117,24 @@ def main():
     a.add_argument("--fichier-port", required=True)
     args = a.parse_args()
     Gestionnaire.racine = os.path.abspath(args.racine)
-    serveur = Serveur(("127.0.0.1", 0), Gestionnaire)
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexte.load_cert_chain(args.certificat, args.cle)
-    serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
-    tmp = args.fichier_port + ".tmp"
-    with open(tmp, "w") as p:
-        p.write(str(serveur.server_address[1]))
-    os.replace(tmp, args.fichier_port)
+    serveurs = []
+    for _ in range(2):
+        s = Serveur(("127.0.0.1", 0), Gestionnaire)
+        s.socket = contexte.wrap_socket(s.socket, server_side=True)
+        serveurs.append(s)
+    Gestionnaire.ports = tuple(s.server_address[1] for s in serveurs)
+    second = threading.Thread(target=serveurs[1].serve_forever, daemon=True)
+    second.start()
+    for nom, port in ((args.fichier_port + ".autre", Gestionnaire.ports[1]),
+                      (args.fichier_port, Gestionnaire.ports[0])):
+        tmp = nom + ".tmp"
+        with open(tmp, "w") as p:
+            p.write(str(port))
+        os.replace(tmp, nom)
     try:
-        serveur.serve_forever()
+        serveurs[0].serve_forever()
     except KeyboardInterrupt:
         pass
     return 0

@@ -1,5 +1,7 @@
 #include "cdownloaderkr1.h"
 
+#include "updater/dossiersur.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -9,7 +11,6 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslConfiguration>
 
 namespace korbalin {
@@ -33,6 +34,13 @@ CheminDecoupe SplitPath(const QString &path)
 }
 
 namespace {
+
+// Same server: https on both sides, the same host, the same port.
+bool memeServeur(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == QLatin1String("https") && b.scheme() == QLatin1String("https") && !a.host().isEmpty()
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+}
 
 bool estLocale(const QString &hote)
 {
@@ -108,6 +116,12 @@ CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
     , m_dossierProgramme(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme)
     , m_reseau(new QNetworkAccessManager(this))
 {
+    bool ok = false;
+    const int essai = qEnvironmentVariableIntValue("KORBALIN_ESSAI_FENETRE_DEBIT_MS", &ok);
+    if (ok && essai > 0)
+        m_fenetreDebit = essai;
+    m_controleDebit.setInterval(m_fenetreDebit);
+    connect(&m_controleDebit, &QTimer::timeout, this, &CDownloaderKR1::controlerDebit);
 }
 
 CDownloaderKR1::~CDownloaderKR1()
@@ -123,12 +137,13 @@ bool CDownloaderKR1::enCours() const
     return !m_reponse.isNull();
 }
 
-bool CDownloaderKR1::setCertificats(const QString &fichierPem)
+bool CDownloaderKR1::setCertificats(const QString &fichierPem, const QUrl &serveur)
 {
     const QList<QSslCertificate> c = QSslCertificate::fromPath(fichierPem, QSsl::Pem);
     if (c.isEmpty())
         return false;
     m_certificats = c;
+    m_serveurCertificats = serveur;
     return true;
 }
 
@@ -154,19 +169,14 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
     }
 
     // A new download replaces the one under way, silently.
-    if (m_reponse) {
-        QNetworkReply *r = m_reponse;
-        m_reponse = nullptr;
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
-    }
-    m_fichier.reset();
+    nettoyer();
 
     m_url = url.toString(QUrl::FullyEncoded);
     m_target = cible.dossier + cible.nom + cible.extension;
     m_contentLength = 0;
     m_recus = 0;
+    m_recusFenetre = 0;
+    m_redirections = 0;
     m_debutSignale = false;
 
     m_proxy = GetProxy(url);
@@ -178,22 +188,9 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
                                          p.userName(QUrl::FullyDecoded), p.password(QUrl::FullyDecoded)));
     }
 
-    QNetworkRequest requete(url);
-    requete.setTransferTimeout(m_delai);
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    // The copy on disk is what counts: no cache, no compression to undo.
-    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    requete.setRawHeader("Accept-Encoding", "identity");
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!m_certificats.isEmpty())
-        tls.addCaCertificates(m_certificats);
-    requete.setSslConfiguration(tls);
-
-    QNetworkReply *r = m_reseau->get(requete);
-    m_reponse = r;
-    connect(r, &QNetworkReply::metaDataChanged, this, &CDownloaderKR1::debutReponse);
-    connect(r, &QIODevice::readyRead, this, &CDownloaderKR1::donnees);
-    connect(r, &QNetworkReply::finished, this, &CDownloaderKR1::finReponse);
+    lancer(url);
+    m_controleDebit.start();
+    QNetworkReply *r = m_reponse;
 
     if (!vbbAsynchronous) {
         QEventLoop attente;
@@ -202,6 +199,60 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
             attente.exec();
     }
     return true;
+}
+
+void CDownloaderKR1::lancer(const QUrl &url)
+{
+    m_adresseCourante = url;
+    QNetworkRequest requete(url);
+    requete.setTransferTimeout(m_delai);
+    // Redirections are looked at here, one by one (see redirection()).
+    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The copy on disk is what counts: no cache, no compression to undo.
+    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    requete.setRawHeader("Accept-Encoding", "identity");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!m_certificats.isEmpty() && memeServeur(url, m_serveurCertificats))
+        tls.addCaCertificates(m_certificats);
+    requete.setSslConfiguration(tls);
+
+    QNetworkReply *r = m_reseau->get(requete);
+    m_reponse = r;
+    connect(r, &QNetworkReply::metaDataChanged, this, &CDownloaderKR1::debutReponse);
+    connect(r, &QIODevice::readyRead, this, &CDownloaderKR1::donnees);
+    connect(r, &QNetworkReply::finished, this, &CDownloaderKR1::finReponse);
+}
+
+bool CDownloaderKR1::redirection(int code)
+{
+    if (code != 301 && code != 302 && code != 303 && code != 307 && code != 308)
+        return false;
+    const QByteArray location = m_reponse->rawHeader("Location");
+    if (location.isEmpty())
+        return false;
+    const QUrl vers = m_adresseCourante.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+    if (!vers.isValid() || !memeServeur(vers, m_adresseCourante) || m_redirections >= kRedirectionsMax)
+        return false;
+    ++m_redirections;
+    QNetworkReply *r = m_reponse;
+    m_reponse = nullptr;
+    r->disconnect(this);
+    r->deleteLater();
+    lancer(vers);
+    return true;
+}
+
+void CDownloaderKR1::controlerDebit()
+{
+    if (!m_reponse) {
+        m_controleDebit.stop();
+        return;
+    }
+    if (m_recus - m_recusFenetre < kDebitMin * m_fenetreDebit / 1000) {
+        echouer(Raison::TropLent, QString());
+        return;
+    }
+    m_recusFenetre = m_recus;
 }
 
 int CDownloaderKR1::statut() const
@@ -221,14 +272,19 @@ void CDownloaderKR1::debutReponse()
     m_contentLength = longueur.isValid() ? longueur.toLongLong(&ok) : 0;
     if (!ok || m_contentLength < 0)
         m_contentLength = 0;
-    if (m_contentLength > kTailleMax) {
+    if (m_contentLength > m_tailleMax) {
         echouer(Raison::TropGrand, QString());
         return;
     }
-    QDir().mkpath(SplitPath(m_target).dossier);
-    m_fichier = std::make_unique<QSaveFile>(m_target);
-    if (!m_fichier->open(QIODevice::WriteOnly)) {
-        echouer(Raison::Ecriture, m_fichier->errorString());
+    const CheminDecoupe cible = SplitPath(m_target);
+    m_dossier = std::make_unique<DossierSur>();
+    if (!m_dossier->ouvrirDernier(cible.dossier, true)) {
+        echouer(Raison::Ecriture, m_dossier->erreur());
+        return;
+    }
+    m_fichier = std::make_unique<FichierNouveau>();
+    if (!m_fichier->creer(*m_dossier, QLatin1Char('.') + cible.nom + cible.extension + QStringLiteral("-"))) {
+        echouer(Raison::Ecriture, m_fichier->erreur());
         return;
     }
     Q_EMIT Begin(m_url, m_target, m_contentLength);
@@ -248,12 +304,12 @@ void CDownloaderKR1::donnees()
         if (morceau.isEmpty())
             break;
         m_recus += morceau.size();
-        if (m_recus > kTailleMax || (m_contentLength > 0 && m_recus > m_contentLength)) {
-            echouer(m_recus > kTailleMax ? Raison::TropGrand : Raison::Incomplet, QString());
+        if (m_recus > m_tailleMax || (m_contentLength > 0 && m_recus > m_contentLength)) {
+            echouer(m_recus > m_tailleMax ? Raison::TropGrand : Raison::Incomplet, QString());
             return;
         }
-        if (m_fichier->write(morceau) != morceau.size()) {
-            echouer(Raison::Ecriture, m_fichier->errorString());
+        if (!m_fichier->ecrire(morceau)) {
+            echouer(Raison::Ecriture, m_fichier->erreur());
             return;
         }
         Q_EMIT DataReceived(m_url, m_target, m_contentLength, morceau.size());
@@ -275,19 +331,22 @@ void CDownloaderKR1::finReponse()
             echouer(Raison::Incomplet, m_reponse->errorString());
             return;
         }
-        if (!m_fichier || !m_fichier->commit()) {
-            echouer(Raison::Ecriture, m_fichier ? m_fichier->errorString() : QString());
+        if (!m_fichier || !m_fichier->remplacer(SplitPath(m_target).nom + SplitPath(m_target).extension)) {
+            echouer(Raison::Ecriture, m_fichier ? m_fichier->erreur() : QString());
             return;
         }
-        m_fichier.reset();
         nettoyer();
         Q_EMIT termine();
         Q_EMIT Finished(m_url, m_target);
+    } else if (redirection(code)) {
+        return;
     } else if (code > 0) {
         const QString texte = m_reponse->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         nettoyer();
         Q_EMIT termine();
         Q_EMIT Error(m_url, texte, code);
+    } else if (m_reponse->error() == QNetworkReply::SslHandshakeFailedError) {
+        echouer(Raison::Certificat, m_reponse->errorString());
     } else {
         echouer(Raison::Connexion, m_reponse->errorString());
     }
@@ -302,7 +361,9 @@ void CDownloaderKR1::echouer(Raison raison, const QString &detail)
 
 void CDownloaderKR1::nettoyer()
 {
-    m_fichier.reset(); // an uncommitted save file removes its temporary file
+    m_controleDebit.stop();
+    m_fichier.reset(); // a file not put in place is removed
+    m_dossier.reset();
     if (m_reponse) {
         QNetworkReply *r = m_reponse;
         m_reponse = nullptr;

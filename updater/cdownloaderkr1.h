@@ -3,15 +3,18 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 
 namespace korbalin {
+
+class DossierSur;
+class FichierNouveau;
 
 // The parts of a local path: the folder up to and including its last "/"
 // (empty when there is none), the name, and the extension from the name's
@@ -41,10 +44,22 @@ QString GetProxy(const QUrl &url);
 // DataReceived for each chunk, then Finished last; with another status, Error
 // only. A download ends with exactly one of Finished, Error and Echec.
 //
-// The body goes into a temporary file beside the target, which replaces the
-// target only when the response ended with status 200 and every announced
-// byte arrived: a failed, cut or cancelled download leaves the file that was
-// there before untouched (and never leaves an empty one).
+// The body goes into a new temporary file beside the target, which replaces
+// the target (by one rename) only when the response ended with status 200 and
+// every announced byte arrived: a failed, cut or cancelled download leaves the
+// file that was there before untouched (and never leaves an empty one).
+// Nothing is written through a symbolic link: the target's folder must be a
+// real folder (never a link), and a link standing as the target is replaced.
+//
+// One server: a redirection is followed only to the same host and port over
+// https (the server may move a file inside itself); any other one ends the
+// download with Error and the redirection's status (301, 302…). The extra
+// certificates of setCertificats are trusted for that server only.
+//
+// Bounded time: a download that receives less than kDebitMin bytes a second
+// over a window of kFenetreDebit ms ends in Echec(TropLent). The window can
+// be shortened for the tests only with the environment variable
+// KORBALIN_ESSAI_FENETRE_DEBIT_MS (milliseconds; the rate stays the same).
 class CDownloaderKR1 : public QObject
 {
     Q_OBJECT
@@ -56,6 +71,12 @@ public:
 
     // Bodies larger than this are refused (the program file is a few MB).
     static constexpr qint64 kTailleMax = qint64(256) * 1024 * 1024;
+    // The slowest download allowed: kDebitMin bytes a second, measured over
+    // each window of kFenetreDebit ms.
+    static constexpr qint64 kDebitMin = 1024;
+    static constexpr int kFenetreDebit = 30000;
+    // Redirections followed one after the other, at most.
+    static constexpr int kRedirectionsMax = 5;
 
     QString Target() const { return m_target; }
     QString URL() const { return m_url; }
@@ -63,11 +84,17 @@ public:
     QString Proxy() const { return m_proxy; }
     bool enCours() const;
 
-    // Certificates trusted for the server besides the system's, read from a
-    // PEM file; false (and none added) when the file holds none.
-    bool setCertificats(const QString &fichierPem);
+    // Certificates trusted besides the system's, read from a PEM file, for
+    // the connections to `serveur` (its host and port) only; false (and none
+    // added) when the file holds none.
+    bool setCertificats(const QString &fichierPem, const QUrl &serveur);
     // A transfer that receives nothing for this long fails (ms).
     void setDelaiInactivite(int ms) { m_delai = ms; }
+    // Bodies larger than this are refused (TropGrand), kTailleMax at most.
+    void setTailleMax(qint64 octets) { m_tailleMax = qMin(octets, kTailleMax); }
+    qint64 tailleMax() const { return m_tailleMax; }
+    // The window of the rate check in force (ms).
+    int fenetreDebit() const { return m_fenetreDebit; }
 
     // Starts fetching `vsURL` (https only) into `vsTarget`. An empty folder in
     // `vsTarget` means <program folder>/pourMAJ/, an empty name the last part
@@ -82,10 +109,12 @@ public:
 
     // Why a download failed without an HTTP status to tell.
     enum class Raison {
-        Connexion, // no answer: no connection, refused, certificate refused, timed out
-        Incomplet, // status 200, but the body stopped before its announced end
-        TropGrand, // the body is larger than kTailleMax
-        Ecriture,  // the target could not be written
+        Connexion,  // no answer: no connection, refused, timed out
+        Certificat, // the server's certificate was refused (unknown, or for another name)
+        Incomplet,  // status 200, but the body stopped before its announced end
+        TropGrand,  // the body is larger than tailleMax()
+        Ecriture,   // the target could not be written (or its folder is a link)
+        TropLent,   // less than kDebitMin bytes a second over a window
     };
     Q_ENUM(Raison)
 
@@ -103,6 +132,9 @@ Q_SIGNALS:
     void termine();
 
 private:
+    void lancer(const QUrl &url);
+    bool redirection(int code);
+    void controlerDebit();
     void debutReponse();
     void donnees();
     void finReponse();
@@ -118,10 +150,18 @@ private:
     qint64 m_recus = 0;
     bool m_debutSignale = false;
     int m_delai = 60000;
+    qint64 m_tailleMax = kTailleMax;
+    int m_fenetreDebit = kFenetreDebit;
+    qint64 m_recusFenetre = 0;
+    int m_redirections = 0;
+    QUrl m_adresseCourante;
+    QTimer m_controleDebit;
     QList<QSslCertificate> m_certificats;
+    QUrl m_serveurCertificats;
     QNetworkAccessManager *m_reseau;
     QPointer<QNetworkReply> m_reponse;
-    std::unique_ptr<QSaveFile> m_fichier;
+    std::unique_ptr<DossierSur> m_dossier;
+    std::unique_ptr<FichierNouveau> m_fichier; // after m_dossier: goes first
 };
 
 } // namespace korbalin

@@ -1,4 +1,6 @@
 #pragma once
+#include "updater/dossiersur.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,26 +12,24 @@ class NouveauProgramme
 {
 public:
     NouveauProgramme() = default;
-    ~NouveauProgramme();
-    NouveauProgramme(const NouveauProgramme &) = delete;
-    NouveauProgramme &operator=(const NouveauProgramme &) = delete;
 
     // Writes `octets` into a new temporary file of `dossier` (the same file
     // system as the installed file), executable (0755) and flushed to disk.
     // False, with the system's reason, when it cannot.
     bool ecrire(const QString &dossier, const QByteArray &octets, QString *erreur = nullptr);
-    QString chemin() const { return m_chemin; }
 
     // Puts the file in place as `dossier`/`nom`: the installed file, when
     // there is one, stays as `nom`.old (a second name of the same file, so
     // that a program running from it is not disturbed), then the new file is
-    // renamed over `nom` in one step. On any failure before that rename the
-    // installed file is untouched, and false is returned with the reason.
+    // renamed over `nom` in one step. Nothing is written through a symbolic
+    // link: a link standing as `nom` or `nom`.old is replaced. On any failure
+    // before that rename the installed file is untouched, and false is
+    // returned with the reason.
     bool installer(const QString &nom, QString *erreur = nullptr);
 
 private:
-    QString m_dossier;
-    QString m_chemin;
+    DossierSur m_dossier;
+    FichierNouveau m_fichier; // after m_dossier: goes first
 };
 
 } // namespace korbalin

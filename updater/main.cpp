@@ -13,14 +13,19 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
+    // Telvane ends where its window says so (it calls exit), never because
+    // a window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
     auto &w = korbalin::form<korbalin::TeleMiseJourKR1>();
     // The program folder: the updater's own, or KORBALIN_HOME (tests,
     // portable use) as for the main program.
     w.Form_Load(qEnvironmentVariable("KORBALIN_HOME"));
     w.centrerSurEcran();
-    if (!w.estTermine())
+    int rc = 0;
+    if (!w.estTermine()) {
         w.show();
-    const int rc = app.exec();
+        rc = app.exec();
+    }
     korbalin::FormRegistry::instance().unloadAll();
     return rc;
 }

@@ -8,6 +8,7 @@
 #include "common/vbval.h"
 #include "platform/adresses.h"
 #include "platform/instanceunique.h"
+#include "updater/dossiersur.h"
 #include "updater/installation.h"
 #include "updater/verification.h"
 #include "widgets/mybutton.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,10 @@ const QColor kMarine(0, 0, 128); // &H800000
 const QString kTermineTexte = QStringLiteral("Mise à Jour Terminée");
 const QString kProgramme = QStringLiteral("Korbalin");
 const QString kCheminServeur = QStringLiteral("/pourMAJ/Korbalin");
+const QString kDossierMaj = QStringLiteral("pourMAJ");
+const QString kCorrigerReglage = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
+// A detached signature is 64 bytes; anything much larger is no signature.
+constexpr qint64 kTailleMaxSignature = 4096;
 
 QFont police(double points, bool gras = false)
 {
@@ -101,23 +107,48 @@ QPixmap fleche(QSize taille)
 
 } // namespace
 
-QUrl adresseMiseAJour(const QString &serveur)
+QUrl adresseMiseAJour(const QString &serveur, QString *probleme)
 {
+    const auto refus = [probleme](const QString &quoi) {
+        if (probleme)
+            *probleme = QStringLiteral("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) ") + quoi;
+        return QUrl();
+    };
     QString s = serveur.trimmed();
     const qsizetype schema = s.indexOf(QLatin1String("://"));
     if (schema >= 0) {
         if (s.left(schema).compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-            return {};
+            return refus(QStringLiteral("doit Commencer par https://"));
         s = s.mid(schema + 3);
     }
     while (s.endsWith(QLatin1Char('/')))
         s.chop(1);
     if (s.isEmpty())
-        return {};
+        return refus(QStringLiteral("est Vide."));
+    const QString autorite = s.left(s.indexOf(QLatin1Char('/')));
+    if (autorite.contains(QLatin1Char('@')))
+        return refus(QStringLiteral("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @)."));
+    if (s.contains(QLatin1Char('?')) || s.contains(QLatin1Char('#')))
+        return refus(QStringLiteral("ne doit pas Contenir de ? ni de #."));
+    for (const QChar c : std::as_const(s))
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return refus(QStringLiteral("ne doit pas Contenir d'Espace."));
+    // The port: what follows the last ":" of the host part (after "]" for
+    // an IPv6 address).
+    const qsizetype crochet = autorite.lastIndexOf(QLatin1Char(']'));
+    const qsizetype deuxPoints = autorite.lastIndexOf(QLatin1Char(':'));
+    if (deuxPoints > crochet) {
+        bool ok = false;
+        const int port = autorite.mid(deuxPoints + 1).toInt(&ok);
+        if (!ok || port < 1 || port > 65535 || !autorite.mid(deuxPoints + 1).front().isDigit())
+            return refus(QStringLiteral("a un Numéro de Port Invalide (de 1 à 65535)."));
+    }
     const QUrl url(QStringLiteral("https://") + s + kCheminServeur, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()
         || !url.path().endsWith(kCheminServeur))
-        return {};
+        return refus(QStringLiteral("n'est pas une Adresse Valide (Nom de Serveur ou Chemin Incorrect)."));
+    if (probleme)
+        probleme->clear();
     return url;
 }
 
@@ -215,7 +246,7 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     connect(&m_attenteVerrou, &QTimer::timeout, this, [this] {
         if (!korbalinOuvert()) {
             m_attenteVerrou.stop();
-            verifierEtInstaller();
+            InstallMAJ();
         }
     });
     m_suiteInstallation.setSingleShot(true);
@@ -243,6 +274,10 @@ QString TeleMiseJourKR1::fichierTelecharge() const
 
 void TeleMiseJourKR1::Form_Load(const QString &dossier)
 {
+    // The window is a tool window, which never counts as the last window:
+    // closing a message box must not end the updater. It ends where it says
+    // so (finir).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QString d = dossier.isEmpty() ? QCoreApplication::applicationDirPath() : dossier;
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
         d.chop(1);
@@ -258,9 +293,10 @@ void TeleMiseJourKR1::Form_Load(const QString &dossier)
     connect(moDownloader, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::moDownloader_Echec);
 
     moSignature = new CDownloaderKR1(d, this);
+    moSignature->setTailleMax(kTailleMaxSignature);
     connect(moSignature, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::signatureRecue);
     connect(moSignature, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::signatureManquante);
-    connect(moSignature, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::signatureManquante);
+    connect(moSignature, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::signatureEchec);
 
     Command1_Click();
 }
@@ -278,18 +314,41 @@ void TeleMiseJourKR1::Command1_Click()
     Label3->setText(QStringLiteral("Début de la Mise à Jour en Cours...") + kCRLF + QStringLiteral("Un instant SVP..."));
 
     m_reglages = lireReglagesMaj(RepApp);
-    const QUrl url = adresseMiseAJour(m_reglages.serveur);
+    m_octetsVerifies.clear();
+    QString probleme;
+    const QUrl url = adresseMiseAJour(m_reglages.serveur, &probleme);
     if (!url.isValid()) {
         // Code fetched over a channel nobody authenticates is never run.
-        echecMaj(QStringLiteral("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://"),
-                 QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini..."));
+        echecMaj(probleme, kCorrigerReglage);
+        return;
+    }
+    // Without a key nothing downloaded can be installed: said before fetching.
+    if (m_reglages.cle.trimmed().isEmpty()) {
+        echecMaj(QStringLiteral("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."),
+                 kCorrigerReglage);
+        return;
+    }
+    if (cleDepuisTexte(m_reglages.cle).isEmpty()) {
+        echecMaj(QStringLiteral("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide."),
+                 kCorrigerReglage);
         return;
     }
     if (!m_reglages.certificats.isEmpty()
-        && (!moDownloader->setCertificats(m_reglages.certificats)
-            || !moSignature->setCertificats(m_reglages.certificats))) {
-        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."),
-                 QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini..."));
+        && (!moDownloader->setCertificats(m_reglages.certificats, url)
+            || !moSignature->setCertificats(m_reglages.certificats, url))) {
+        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."), kCorrigerReglage);
+        return;
+    }
+    // pourMAJ must be a folder of the program folder: never a link that
+    // would carry the download elsewhere.
+    DossierSur programme, pourMaj;
+    programme.ouvrir(RepApp);
+    if (!pourMaj.ouvrirSousDossier(programme, kDossierMaj, true)) {
+        if (pourMaj.refus() == DossierSur::Refus::Lien || pourMaj.refus() == DossierSur::Refus::PasUnDossier)
+            echecMaj(QStringLiteral("Le Dossier pourMAJ n'est pas un Vrai Dossier du Programme (Lien ou Fichier)."),
+                     QStringLiteral("Supprimez-le puis Relancez la Mise à Jour..."));
+        else
+            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
         return;
     }
     m_recus = 0;
@@ -324,7 +383,7 @@ void TeleMiseJourKR1::moDownloader_DataReceived(const QString &, const QString &
     ProgressBar1->setValue(int(qMin(m_recus, vnContentLength)));
     const int pourcent = int(m_recus * 100 / vnContentLength);
     Label1->setText(FormatSize(m_recus) + QStringLiteral(" / ") + FormatSize(vnContentLength) + QStringLiteral(" (")
-                    + QLocale().toString(pourcent) + QStringLiteral("%)"));
+                    + QString::number(pourcent) + QStringLiteral("%)"));
 }
 
 void TeleMiseJourKR1::moDownloader_Error(const QString &, const QString &vsMessage, int vnCode)
@@ -346,17 +405,29 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
 {
     if (m_termine)
         return;
-    switch (raison) {
-    case CDownloaderKR1::Raison::Connexion:
-        Label3->setText(QStringLiteral("Vous n'êtes pas Connecté à Internet...") + kCRLF
-                        + QStringLiteral("La Mise à Jour ne peut donc pas s'éffectuer...") + kCRLF
-                        + QStringLiteral("Essayez de Résoudre le Problème de Connexion, puis Essayez de nouveau...")
-                        + kCRLF + QStringLiteral("Cliquez sur Sortir..."));
+    // No answer to tell: the rider is told why and "Sortir" is offered.
+    const auto sansReponse = [this](const QString &texte) {
+        Label3->setText(texte);
         ProgressBar1->hide();
         Label1->hide();
         Command1->hide();
         Command3->setEnabled(true);
         Command3->show();
+    };
+    switch (raison) {
+    case CDownloaderKR1::Raison::Connexion:
+        sansReponse(QStringLiteral("Vous n'êtes pas Connecté à Internet...") + kCRLF
+                    + QStringLiteral("La Mise à Jour ne peut donc pas s'éffectuer...") + kCRLF
+                    + QStringLiteral("Essayez de Résoudre le Problème de Connexion, puis Essayez de nouveau...") + kCRLF
+                    + QStringLiteral("Cliquez sur Sortir..."));
+        return;
+    case CDownloaderKR1::Raison::Certificat:
+        sansReponse(QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...") + kCRLF
+                    + QStringLiteral("Son Certificat n'est pas Reconnu: la Mise à Jour est Refusée par Sécurité.")
+                    + kCRLF + QStringLiteral("Cliquez sur Sortir..."));
+        return;
+    case CDownloaderKR1::Raison::TropLent:
+        echecMaj(QStringLiteral("Le Téléchargement est Trop Lent (moins de 1 ko/s)."));
         return;
     case CDownloaderKR1::Raison::Incomplet:
         echecMaj(QStringLiteral("Le Fichier Téléchargé est Incomplet."));
@@ -385,29 +456,19 @@ void TeleMiseJourKR1::moDownloader_Finished(const QString &, const QString &vsTa
 
 void TeleMiseJourKR1::ComparerVersions()
 {
-    const QString telecharge = fichierTelecharge();
-    bool sansVersion = false;
-    if (QFileInfo::exists(telecharge)) {
-        const QString installe = fichierInstalle();
-        VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
-        VersionDerniere = GetFileInfo(telecharge).FileVersion;
-        // A download without a version (an error page, a cut file) is never
-        // "the same version": the installation refuses it and says why.
-        sansVersion = VersionDerniere.isEmpty();
-    }
-    if (VersionActuelle == VersionDerniere && !sansVersion) {
+    VersionActuelle.clear();
+    VersionDerniere.clear();
+    m_octetsVerifies.clear();
+    DossierSur programme, pourMaj;
+    programme.ouvrir(RepApp);
+    if (!pourMaj.ouvrirSousDossier(programme, kDossierMaj, false) || !pourMaj.existe(kProgramme)) {
+        // Nothing downloaded: nothing to compare, as ever.
         Label3->setText(aJour(VersionDerniere));
         Timer1->setEnabled(true);
         return;
     }
-    InstallMAJ();
-}
-
-void TeleMiseJourKR1::InstallMAJ()
-{
-    if (!QFileInfo::exists(fichierTelecharge()))
-        return;
-    // The signature lies beside the program file on the server.
+    // The signature first: nothing of the download is parsed before it is
+    // known to be the maker's. It lies beside the program file on the server.
     const QUrl url = adresseMiseAJour(m_reglages.serveur);
     if (!moSignature->GetFile(url.toString(QUrl::FullyEncoded) + QStringLiteral(".sig"),
                               fichierTelecharge() + QStringLiteral(".sig"), true))
@@ -421,51 +482,70 @@ void TeleMiseJourKR1::signatureManquante()
     echecMaj(QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
 }
 
+void TeleMiseJourKR1::signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison,
+                                     qint64 recus, const QString &detail)
+{
+    if (m_termine)
+        return;
+    if (raison == CDownloaderKR1::Raison::TropGrand) {
+        echecMaj(QStringLiteral("La Signature de la Mise à Jour est Trop Volumineuse."));
+        return;
+    }
+    moDownloader_Echec(vsURL, vsTarget, raison, recus, detail);
+}
+
 void TeleMiseJourKR1::signatureRecue()
 {
     if (m_termine)
         return;
-    verifierEtInstaller();
-}
-
-void TeleMiseJourKR1::verifierEtInstaller()
-{
-    if (m_termine)
-        return;
-    const QByteArray cle = cleDepuisTexte(m_reglages.cle);
-    if (cle.isEmpty()) {
-        echecMaj(QStringLiteral("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."));
-        return;
-    }
+    DossierSur programme, pourMaj;
+    programme.ouvrir(RepApp);
+    pourMaj.ouvrirSousDossier(programme, kDossierMaj, false);
+    QByteArray octets, signature;
+    bool trop = false;
     const QString invalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
-    QFile f(fichierTelecharge());
-    if (!f.open(QIODevice::ReadOnly) || f.size() > CDownloaderKR1::kTailleMax) {
+    if (!pourMaj.lire(kProgramme, CDownloaderKR1::kTailleMax, &octets)) {
         echecMaj(invalide);
         return;
     }
-    const QByteArray octets = f.readAll();
-    f.close();
-    QFile s(fichierTelecharge() + QStringLiteral(".sig"));
-    const QByteArray signature = s.open(QIODevice::ReadOnly) ? s.read(65) : QByteArray();
-    if (!signatureValide(octets, signature, cle)) {
+    if (!pourMaj.lire(kProgramme + QStringLiteral(".sig"), kTailleMaxSignature, &signature, &trop)) {
+        echecMaj(trop ? QStringLiteral("La Signature de la Mise à Jour est Trop Volumineuse.")
+                      : QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
+        return;
+    }
+    if (!signatureValide(octets, signature, cleDepuisTexte(m_reglages.cle))) {
         echecMaj(QStringLiteral("La Signature de la Mise à Jour est Incorrecte."));
         return;
     }
-    if (!estProgrammeDeCetteMachine(octets.left(64))) {
+    // Signed: now it may be read. Only the main program is installed as the
+    // main program, and only with a version.
+    const QString version = versionDeKorbalin(octets);
+    if (version.isEmpty()) {
         echecMaj(invalide);
         return;
     }
-    // From here on the checked bytes are used, never the download again.
+    // From here on these checked bytes are used, never the download again.
+    m_octetsVerifies = octets;
+    VersionDerniere = version;
+    const QString installe = fichierInstalle();
+    VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
+    if (VersionActuelle == VersionDerniere) {
+        Label3->setText(aJour(VersionDerniere));
+        Timer1->setEnabled(true);
+        return;
+    }
+    InstallMAJ();
+}
+
+void TeleMiseJourKR1::InstallMAJ()
+{
+    if (m_termine || m_octetsVerifies.isEmpty())
+        return;
     NouveauProgramme nouveau;
     const QString remplacementImpossible = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin).");
     const QString ancienneConservee = QStringLiteral("L'Ancienne Version est Conservée.");
-    if (!nouveau.ecrire(RepApp.chopped(1), octets)) {
+    if (!nouveau.ecrire(RepApp.chopped(1), m_octetsVerifies)) {
         echecMaj(remplacementImpossible, ancienneConservee);
-        return;
-    }
-    const FileInfo info = GetFileInfo(nouveau.chemin());
-    if (info.ProductName != kProgramme || info.FileVersion.isEmpty()) {
-        echecMaj(invalide);
         return;
     }
 
@@ -489,6 +569,7 @@ void TeleMiseJourKR1::verifierEtInstaller()
         return;
     }
     verrou.liberer();
+    m_octetsVerifies.clear();
 
     Text2->setText(fichierInstalle());
     const FileInfo installe = GetFileInfo(fichierInstalle());
@@ -587,8 +668,12 @@ void TeleMiseJourKR1::Command2_Click()
         moDownloader->Abort();
     if (Label3->text() != kTermineTexte)
         Label3->setText(Label3->text() + QStringLiteral(" - Réessayez Ultérieurement..."));
-    if (QFileInfo::exists(fichierTelecharge()))
-        QFile::remove(fichierTelecharge());
+    // The partial download goes; removed inside pourMAJ only, a link never
+    // followed.
+    DossierSur programme, pourMaj;
+    programme.ouvrir(RepApp);
+    if (pourMaj.ouvrirSousDossier(programme, kDossierMaj, false))
+        pourMaj.supprimer(kProgramme);
 }
 
 QString TeleMiseJourKR1::listing(const QString &chemin) const
@@ -627,7 +712,9 @@ void TeleMiseJourKR1::Command4_Click()
 
 QString TeleMiseJourKR1::FormatSize(qint64 vnSize) const
 {
-    return QLocale().formattedDataSize(vnSize, 2, QLocale::DataSizeTraditionalFormat);
+    // French as the rest of the window, whatever the system's language.
+    static const QLocale francais(QLocale::French, QLocale::France);
+    return francais.formattedDataSize(vnSize, 2, QLocale::DataSizeTraditionalFormat);
 }
 
 void TeleMiseJourKR1::pause(int duree)

@@ -20,8 +20,9 @@ class VbTimer;
 // SERVEUR_MAJ: a host name, with a port and a folder when needed
 // ("maj.example.org", "127.0.0.1:8443/essai"), or the same written after
 // "https://". Always https: an invalid setting, or one that names another
-// scheme ("http://..."), gives an invalid address.
-QUrl adresseMiseAJour(const QString &serveur);
+// scheme ("http://..."), a user name, a query, gives an invalid address, and
+// `*probleme` says in French what is wrong with it.
+QUrl adresseMiseAJour(const QString &serveur, QString *probleme = nullptr);
 
 // The settings of the updater, read from the program folder's adresses.ini
 // and the environment (see lireReglage): SERVEUR_MAJ, the update server;
@@ -39,10 +40,12 @@ ReglagesMaj lireReglagesMaj(const QString &dossierProgramme);
 QString cleIntegree();
 
 // The only window of Telvane. On load it downloads the current main program
-// into pourMAJ, shows the progress, compares its version with the installed
-// one, replaces the installed program when they differ and the download is
-// whole, signed by the maker's key and a Korbalin program, then starts the
-// main program and ends.
+// into pourMAJ, shows the progress, fetches its signature and checks it, and
+// only then reads the download: when it is a Korbalin program whose version
+// differs from the installed one, it replaces the installed program; then it
+// starts the main program and ends. It ends only through finir() (the
+// application does not quit with its last window: the window is a tool
+// window, and a message box closing must not end it).
 class TeleMiseJourKR1 : public Form
 {
     Q_OBJECT
@@ -111,7 +114,8 @@ public:
     void ComparerVersions();
     void InstallMAJ();
 
-    // Sizes as the rider's language writes them ("532 octets", "1,52 ko").
+    // Sizes in French, as the rest of the window, whatever the system's
+    // language ("532 octets", "1,52 ko", "12,30 Mo").
     QString FormatSize(qint64 vnSize) const;
     void pause(int duree);
 
@@ -131,7 +135,8 @@ protected:
 private:
     void signatureRecue();
     void signatureManquante();
-    void verifierEtInstaller();
+    void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
+                        const QString &detail);
     void echecMaj(const QString &raison);
     void echecMaj(const QString &raison, const QString &conseil);
     void demarrerCompteARebours();
@@ -140,6 +145,8 @@ private:
     QString listing(const QString &chemin) const;
 
     ReglagesMaj m_reglages;
+    // The download, once its signature has been checked: what is installed.
+    QByteArray m_octetsVerifies;
     qint64 m_recus = 0;
     bool m_termine = false;
     QTimer m_attenteVerrou;

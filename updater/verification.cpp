@@ -1,5 +1,7 @@
 #include "verification.h"
 
+#include "common/modfileinfo.h"
+
 #include <QFile>
 
 #include <elf.h>
@@ -88,6 +90,18 @@ bool estProgrammeDeCetteMachine(const QByteArray &entete)
     const Entete &moi = enteteCourant();
     return moi.classe != 0 && e.classe == moi.classe && e.ordre == moi.ordre && e.machine == moi.machine
            && (e.type == ET_EXEC || e.type == ET_DYN);
+}
+
+QString versionDeKorbalin(const QByteArray &octets)
+{
+    if (!estProgrammeDeCetteMachine(octets.left(64)))
+        return {};
+    const BlocVersion note = LireBlocVersionOctets(octets);
+    const QString korbalin = QStringLiteral("Korbalin");
+    for (const char *cle : {"ProductName", "InternalName", "OriginalFileName"})
+        if (LireChaineVersion(note, QLatin1String(cle)) != korbalin)
+            return {};
+    return LireChaineVersion(note, QStringLiteral("FileVersion"));
 }
 
 } // namespace korbalin

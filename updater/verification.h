@@ -17,4 +17,11 @@ bool signatureValide(const QByteArray &donnees, const QByteArray &signature, con
 // running program, an executable or position-independent executable.
 bool estProgrammeDeCetteMachine(const QByteArray &entete);
 
+// The version of the main program file `octets` (its bytes, in memory): its
+// FileVersion when it is a program of this machine whose version note names
+// Korbalin as the product, the internal name and the original file name (the
+// updater's own note names Telvane there); empty text for any other file.
+// Meant for bytes whose signature has been checked: only they are parsed.
+QString versionDeKorbalin(const QByteArray &octets);
+
 } // namespace korbalin

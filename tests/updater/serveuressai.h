@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 #include <QtTest>
 
@@ -19,6 +20,12 @@ inline QString serveurHttps()
 inline QString certificatServeur()
 {
     return qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT");
+}
+
+// The server itself, as the certificates setting is bound to it.
+inline QUrl origineServeur()
+{
+    return QUrl(QStringLiteral("https://") + serveurHttps());
 }
 
 // A new folder of the served tree, for one test case: its name.

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QList<double> nous, eux;
         auto parNous = [&]() -> bool {
             CDownloaderKR1 d(dossier.path());
-            if (!d.setCertificats(test::certificatServeur()))
+            if (!d.setCertificats(test::certificatServeur(), test::origineServeur()))
                 return false;
             bool fini = false;
             bool ok = false;

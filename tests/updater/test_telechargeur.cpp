@@ -3,6 +3,8 @@
 #include "testsupport.h"
 #include "updater/cdownloaderkr1.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -188,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
         const QString dir = test::dossierTemporaire();
         CDownloaderKR1 d(dir);
-        QVERIFY(d.setCertificats(test::certificatServeur()));
+        QVERIFY(d.setCertificats(test::certificatServeur(), test::origineServeur()));
         Journal j(d);
         QStringList cibles;
         connect(&d, &CDownloaderKR1::Finished, this,
@@ -214,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
         const QString dir = test::dossierTemporaire();
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur());
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
         QVERIFY(d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), false));
         QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
@@ -240,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
         QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "ancien"));
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur());
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
         QString url;
         connect(&d, &CDownloaderKR1::Error, this, [&](const QString &u, const QString &, int) { url = u; });
@@ -255,16 +257,18 @@ private Q_SLOTS:
     }
 
     // A server whose certificate nobody vouches for is not talked to; a
-    // refused port neither. Neither raises an HTTP error.
+    // refused port neither. Neither raises an HTTP error; each says which.
     void connexionImpossible_data()
     {
         QTest::addColumn<bool>("certificatInconnu");
-        QTest::newRow("certificat inconnu") << true;
-        QTest::newRow("port fermé") << false;
+        QTest::addColumn<CDownloaderKR1::Raison>("raison");
+        QTest::newRow("certificat inconnu") << true << CDownloaderKR1::Raison::Certificat;
+        QTest::newRow("port fermé") << false << CDownloaderKR1::Raison::Connexion;
     }
     void connexionImpossible()
     {
         QFETCH(bool, certificatInconnu);
+        QFETCH(CDownloaderKR1::Raison, raison);
         QString adresse;
         if (certificatInconnu) {
             KORBALIN_EXIGER_SERVEUR();
@@ -282,8 +286,218 @@ private Q_SLOTS:
         d.GetFile(adresse, QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
         QCOMPARE(j.evenements, QStringList{"Echec"});
-        QCOMPARE(j.raison, CDownloaderKR1::Raison::Connexion);
+        QCOMPARE(j.raison, raison);
         QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
+    }
+
+    // The extra certificates vouch for the server they were given for, and
+    // for no other: the same machine under another name (which the test
+    // certificate also names) is refused, unless they were given for it.
+    void certificatsPourUnServeur_data()
+    {
+        QTest::addColumn<QString>("serveurCertificats"); // host:port the certificates are given for
+        QTest::addColumn<bool>("accepte");
+        const QString port = test::serveurHttps().section(QLatin1Char(':'), 1);
+        QTest::newRow("donnés pour 127.0.0.1") << "127.0.0.1:" + port << false;
+        QTest::newRow("donnés pour localhost") << "localhost:" + port << true;
+        QTest::newRow("autre port") << "localhost:1" << false;
+    }
+    void certificatsPourUnServeur()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, serveurCertificats);
+        QFETCH(bool, accepte);
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        QVERIFY(d.setCertificats(test::certificatServeur(), QUrl("https://" + serveurCertificats)));
+        Journal j(d);
+        const QString port = test::serveurHttps().section(QLatin1Char(':'), 1);
+        d.GetFile(QStringLiteral("https://localhost:%1/%2/pourMAJ/Korbalin").arg(port, site), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        if (accepte) {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("abc"));
+        } else {
+            QCOMPARE(j.evenements, QStringList{"Echec"});
+            QCOMPARE(j.raison, CDownloaderKR1::Raison::Certificat);
+            QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
+        }
+    }
+
+    // A redirection is followed inside the same server only (https, same
+    // host, same port); any other one is the error of its status, and
+    // nothing is written. The second port and the name localhost reach the
+    // same server with the same files: following them would have succeeded.
+    void redirections_data()
+    {
+        QTest::addColumn<QString>("vers");  // the Location given, "" for no redirection at all
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("erreur");    // 0: the file arrives
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("même serveur, chemin relatif") << "vrai/Korbalin" << 302 << 0 << "";
+        QTest::newRow("même serveur, adresse entière") << "https://127.0.0.1:{port}/<site>/pourMAJ/vrai/Korbalin"
+                                                       << 301 << 0 << "";
+        QTest::newRow("même serveur, 308") << "/<site>/pourMAJ/vrai/Korbalin" << 308 << 0 << "";
+        QTest::newRow("autre port") << "https://127.0.0.1:{autre_port}/<site>/pourMAJ/vrai/Korbalin" << 302 << 302
+                                    << "Found";
+        QTest::newRow("autre nom") << "https://localhost:{port}/<site>/pourMAJ/vrai/Korbalin" << 307 << 307
+                                   << "Temporary Redirect";
+        QTest::newRow("http") << "http://127.0.0.1:{port}/<site>/pourMAJ/vrai/Korbalin" << 301 << 301
+                              << "Moved Permanently";
+        QTest::newRow("sans fin") << "Korbalin" << 302 << 302 << "Found";
+    }
+    void redirections()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, vers);
+        QFETCH(int, code);
+        QFETCH(int, erreur);
+        QFETCH(QString, texte);
+        const QString site = test::nouveauSite();
+        QVERIFY(QDir(qEnvironmentVariable("KORBALIN_TEST_HTTPS_RACINE") + "/" + site + "/pourMAJ").mkpath("vrai"));
+        const QByteArray corps = aleatoire(100000);
+        QVERIFY(test::publier(site, "pourMAJ/vrai/Korbalin", corps));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "redirigé"));
+        QJsonObject c{{"rediriger", vers.replace("<site>", site)}, {"code", code}};
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", QJsonDocument(c).toJson()));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        QVERIFY(d.setCertificats(test::certificatServeur(), test::origineServeur()));
+        Journal j(d);
+        const QString adresse = test::adresseSite(site, "pourMAJ/Korbalin");
+        d.GetFile(adresse, QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(d.URL(), adresse);
+        if (erreur == 0) {
+            QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+        } else {
+            QCOMPARE(j.evenements, QStringList{"Error"});
+            QCOMPARE(j.code, erreur);
+            QCOMPARE(j.erreur, texte);
+            QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{});
+        }
+    }
+
+    // Bounded time: too few bytes a second over the window ends the
+    // download (the window shortened for the test); a slow but steady server
+    // is waited for.
+    void debitTropFaible_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::addColumn<bool>("abandonne");
+        QTest::newRow("un octet toutes les 0,3 s") << R"({"lent": 0.3, "morceau": 1})" << true;
+        QTest::newRow("rien après l'en-tête") << R"({"lent": 3600, "morceau": 1})" << true;
+        QTest::newRow("lent mais régulier") << R"({"lent": 0.05, "morceau": 8192})" << false;
+    }
+    void debitTropFaible()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        QFETCH(bool, abandonne);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(150000);
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "1500");
+        CDownloaderKR1 d(dir);
+        qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
+        QCOMPARE(d.fenetreDebit(), 1500);
+        QCOMPARE(CDownloaderKR1(dir).fenetreDebit(), CDownloaderKR1::kFenetreDebit);
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
+        if (abandonne) {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+            QCOMPARE(j.raison, CDownloaderKR1::Raison::TropLent);
+            QVERIFY(!d.enCours());
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
+        } else {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+        }
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // A download may be given a smaller limit (a signature: a few KiB): an
+    // announced length beyond it is refused before any byte, and an endless
+    // body once it passes it.
+    void tailleLimitee_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::newRow("longueur annoncée") << "{}";
+        QTest::newRow("sans longueur") << R"({"sans_longueur": 1})";
+        QTest::newRow("sans fin") << R"({"sans_fin": 1})";
+    }
+    void tailleLimitee()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.sig", aleatoire(10000)));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.sig.comportement", comportement.toUtf8()));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        d.setTailleMax(4096);
+        QCOMPARE(d.tailleMax(), 4096);
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin.sig"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::TropGrand);
+        QVERIFY(j.total() <= 4096);
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{});
+    }
+
+    // Nothing is written through a symbolic link: a link standing as the
+    // target is replaced by the file, its target untouched; a folder that is
+    // a link is refused, the folder it points to untouched.
+    void liens_data()
+    {
+        QTest::addColumn<bool>("dossierLie");
+        QTest::newRow("cible liée") << false;
+        QTest::newRow("dossier lié") << true;
+    }
+    void liens()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(bool, dossierLie);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(50000);
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
+        const QString dir = test::dossierTemporaire();
+        const QString dehors = test::dossierTemporaire();
+        QVERIFY(test::ecrire(dehors + "/Korbalin", "fichier du dehors"));
+        if (dossierLie) {
+            QVERIFY(QFile::link(dehors, dir + "/pourMAJ"));
+        } else {
+            QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+            QVERIFY(QFile::link(dehors + "/Korbalin", dir + "/pourMAJ/Korbalin"));
+        }
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(lire(dehors + "/Korbalin"), QByteArray("fichier du dehors"));
+        QCOMPARE(contenu(dehors), QStringList{"Korbalin"});
+        if (dossierLie) {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+            QCOMPARE(j.raison, CDownloaderKR1::Raison::Ecriture);
+            QVERIFY(QFileInfo(dir + "/pourMAJ").isSymLink());
+        } else {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+            QVERIFY(!QFileInfo(dir + "/pourMAJ/Korbalin").isSymLink());
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+        }
     }
 
     // The body ends before its announced length: not Finished, and the copy
@@ -298,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
         QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur());
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
         d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
@@ -320,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"sans_longueur": 1})"));
         const QString dir = test::dossierTemporaire();
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur());
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
         QList<qint64> longueurs;
         connect(&d, &CDownloaderKR1::DataReceived, this,
@@ -345,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
         QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur());
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
         d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(!j.morceaux.isEmpty(), 30000);

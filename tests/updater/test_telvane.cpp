@@ -6,17 +6,26 @@
 #include "platform/instanceunique.h"
 #include "serveuressai.h"
 #include "testsupport.h"
+#include "common/modfileinfo.h"
 #include "updater/telemisejourkr1.h"
+#include "updater/verification.h"
 #include "widgets/mybutton.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTcpServer>
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QDirIterator>
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -102,7 +111,57 @@ const QString kPasConnecte =
     QStringLiteral("Vous n'êtes pas Connecté à Internet...\r\nLa Mise à Jour ne peut donc pas s'éffectuer...\r\n"
                    "Essayez de Résoudre le Problème de Connexion, puis Essayez de nouveau...\r\nCliquez sur Sortir...");
 
+const QString kCertificatRefuse =
+    QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat n'est pas "
+                   "Reconnu: la Mise à Jour est Refusée par Sécurité.\r\nCliquez sur Sortir...");
+
 const QString kInvalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
+const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
+
+QString serveurMaj(const QString &quoi)
+{
+    return QStringLiteral("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) ") + quoi;
+}
+
+// A program built for the tests (tests/updater/doublures) or one of the
+// project's, by its place in the build folder.
+QString construit(const QString &chemin)
+{
+    return qEnvironmentVariable("KORBALIN_BUILD_DIR") + QLatin1Char('/') + chemin;
+}
+
+QString doublure(const QString &nom)
+{
+    return construit(QStringLiteral("tests/updater/doublures/") + nom);
+}
+
+// Every file under a folder with its bytes (links as "-> target").
+QMap<QString, QByteArray> instantane(const QString &dossier)
+{
+    QMap<QString, QByteArray> m;
+    QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        const QString nom = fi.filePath().mid(dossier.size());
+        if (fi.isSymLink())
+            m[nom] = "-> " + QFile::encodeName(fi.symLinkTarget());
+        else if (fi.isFile())
+            m[nom] = lire(fi.filePath());
+        else
+            m[nom] = "<dossier>";
+    }
+    return m;
+}
+
+// A port of 127.0.0.1 where nobody listens.
+quint16 portFerme()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost))
+        return 0;
+    return s.serverPort();
+}
 
 // One program folder with its settings, one site on the server, one window.
 struct Banc
@@ -197,28 +256,50 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromBase64(m_cle->publique().toLatin1()).size(), 32);
     }
 
-    // The server setting gives an https address, and nothing else.
+    // The server setting gives an https address, and nothing else; what is
+    // wrong with an unusable one is said.
     void adresse_data()
     {
         QTest::addColumn<QString>("serveur");
         QTest::addColumn<QString>("adresse");
-        QTest::newRow("hôte") << "maj.korbalin.example" << "https://maj.korbalin.example/pourMAJ/Korbalin";
-        QTest::newRow("port et dossier") << "127.0.0.1:8443/essai/" << "https://127.0.0.1:8443/essai/pourMAJ/Korbalin";
-        QTest::newRow("https écrit") << "HTTPS://maj.example" << "https://maj.example/pourMAJ/Korbalin";
-        QTest::newRow("http") << "http://maj.example" << "";
-        QTest::newRow("HTTP") << "HTTP://maj.example" << "";
-        QTest::newRow("autre schéma") << "ftp://maj.example" << "";
-        QTest::newRow("vide") << "" << "";
-        QTest::newRow("compte") << "moi@maj.example" << "";
-        QTest::newRow("requête") << "maj.example/?x=1" << "";
-        QTest::newRow("espace") << "maj example" << "";
+        QTest::addColumn<QString>("probleme");
+        const QString https = serveurMaj("doit Commencer par https://");
+        const QString compte = serveurMaj("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @).");
+        const QString requete = serveurMaj("ne doit pas Contenir de ? ni de #.");
+        const QString espace = serveurMaj("ne doit pas Contenir d'Espace.");
+        const QString port = serveurMaj("a un Numéro de Port Invalide (de 1 à 65535).");
+        const QString vide = serveurMaj("est Vide.");
+        const QString invalide = serveurMaj("n'est pas une Adresse Valide (Nom de Serveur ou Chemin Incorrect).");
+        QTest::newRow("hôte") << "maj.korbalin.example" << "https://maj.korbalin.example/pourMAJ/Korbalin" << "";
+        QTest::newRow("port et dossier") << "127.0.0.1:8443/essai/" << "https://127.0.0.1:8443/essai/pourMAJ/Korbalin"
+                                         << "";
+        QTest::newRow("https écrit") << "HTTPS://maj.example" << "https://maj.example/pourMAJ/Korbalin" << "";
+        QTest::newRow("IPv6") << "[::1]:8443" << "https://[::1]:8443/pourMAJ/Korbalin" << "";
+        QTest::newRow("http") << "http://maj.example" << "" << https;
+        QTest::newRow("HTTP") << "HTTP://maj.example" << "" << https;
+        QTest::newRow("autre schéma") << "ftp://maj.example" << "" << https;
+        QTest::newRow("vide") << "" << "" << vide;
+        QTest::newRow("https seul") << "https://" << "" << vide;
+        QTest::newRow("compte") << "moi@maj.example" << "" << compte;
+        QTest::newRow("compte après https") << "https://moi@127.0.0.1:47001/good" << "" << compte;
+        QTest::newRow("compte et mot de passe") << "https://moi:secret@maj.example" << "" << compte;
+        QTest::newRow("requête") << "maj.example/?x=1" << "" << requete;
+        QTest::newRow("fragment") << "https://maj.example/#x" << "" << requete;
+        QTest::newRow("espace") << "maj example" << "" << espace;
+        QTest::newRow("port trop grand") << "maj.example:99999" << "" << port;
+        QTest::newRow("port en lettres") << "https://maj.example:abc/essai" << "" << port;
+        QTest::newRow("port vide") << "maj.example:" << "" << port;
+        QTest::newRow("nom interdit") << "maj_<exemple>" << "" << invalide;
+        QTest::newRow("crochet ouvert") << "[::1" << "" << invalide;
     }
     void adresse()
     {
         QFETCH(QString, serveur);
         QFETCH(QString, adresse);
-        const QUrl u = adresseMiseAJour(serveur);
+        QString probleme = QStringLiteral("non effacé");
+        const QUrl u = adresseMiseAJour(serveur, &probleme);
         QCOMPARE(u.isValid() ? u.toString() : QString(), adresse);
+        QTEST(probleme, "probleme");
     }
 
     // Environment first, then adresses.ini (in or out of a section), then
@@ -371,7 +452,35 @@ private Q_SLOTS:
             << texteRefus("Impossible de Remplacer le Programme Principal (Korbalin).", "L'Ancienne Version est Conservée.");
         if (cleIntegree().isEmpty())
             QTest::newRow("aucune clé") << "sans cle"
-                                        << texteRefus("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie.");
+                                        << texteRefus("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie.",
+                                                      kCorriger);
+        QTest::newRow("clé mal formée") << "cle abc"
+                                        << texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.",
+                                                      kCorriger);
+        // The signature is checked before the download is read at all: a
+        // copy of the installed version, unsigned, is refused as unsigned.
+        QTest::newRow("même version, signature fausse") << "meme version" << incorrecte;
+        // Only Korbalin is installed as Korbalin.
+        QTest::newRow("Telvane signé") << "telvane" << texteRefus(kInvalide);
+        QTest::newRow("nom interne Telvane") << "interne" << texteRefus(kInvalide);
+        QTest::newRow("nom d'origine Telvane") << "origine" << texteRefus(kInvalide);
+        // A signature is a few bytes: a large or endless one is not read on.
+        const QString volumineuse = texteRefus("La Signature de la Mise à Jour est Trop Volumineuse.");
+        QTest::newRow("signature énorme") << "signature enorme" << volumineuse;
+        QTest::newRow("signature sans fin") << "signature sans fin" << volumineuse;
+        // One server.
+        QTest::newRow("redirection vers un autre port") << "autre port" << erreurHttp("302: Found");
+        QTest::newRow("redirection vers un autre nom") << "autre nom" << erreurHttp("302: Found");
+        QTest::newRow("signature redirigée ailleurs") << "signature ailleurs" << introuvable;
+        QTest::newRow("http redirigé") << "http" << erreurHttp("301: Moved Permanently");
+        // Bounded time (the window shortened for the test).
+        QTest::newRow("goutte à goutte") << "lent" << texteRefus("Le Téléchargement est Trop Lent (moins de 1 ko/s).");
+        QTest::newRow("signature goutte à goutte") << "signature lente"
+                                                   << texteRefus("Le Téléchargement est Trop Lent (moins de 1 ko/s).");
+        // An unusable server setting says what is wrong with it.
+        QTest::newRow("compte dans l'adresse")
+            << "compte" << texteRefus(serveurMaj("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @)."),
+                                      kCorriger);
     }
     void refus()
     {
@@ -408,12 +517,55 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(b.installe() + ".old/contenu"));
         } else if (cas == "sans cle") {
             cle.clear();
+        } else if (cas == "cle abc") {
+            cle = QStringLiteral("abc");
+        } else if (cas == "meme version") {
+            programme = lire(DOUBLURE_0194);
+            signature = Cle().signer(programme);
+        } else if (cas == "telvane") {
+            programme = lire(construit("updater/Telvane"));
+            QVERIFY(!programme.isEmpty());
+        } else if (cas == "interne") {
+            programme = lire(doublure("doublure_interne_telvane"));
+            QVERIFY(!programme.isEmpty());
+        } else if (cas == "origine") {
+            programme = lire(doublure("doublure_origine_telvane"));
+            QVERIFY(!programme.isEmpty());
+        } else if (cas == "signature enorme") {
+            signature = m_cle->signer(programme) + QByteArray(100000, 'x');
+        } else if (cas == "signature sans fin") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.sig.comportement", R"({"sans_fin": 1})"));
+        } else if (cas == "autre port" || cas == "autre nom" || cas == "http") {
+            // The same files are there: followed, the redirection would install.
+            const QString vers = cas == "autre port" ? "https://127.0.0.1:{autre_port}"
+                                 : cas == "autre nom" ? "https://localhost:{port}"
+                                                      : "http://127.0.0.1:{port}";
+            const QJsonObject c{{"rediriger", vers + "/" + b.site + "/pourMAJ/vrai/Korbalin"},
+                                {"code", cas == "http" ? 301 : 302}};
+            QVERIFY(QDir().mkpath(qEnvironmentVariable("KORBALIN_TEST_HTTPS_RACINE") + "/" + b.site + "/pourMAJ/vrai"));
+            QVERIFY(test::publier(b.site, "pourMAJ/vrai/Korbalin", programme));
+            QVERIFY(test::publier(b.site, "pourMAJ/vrai/Korbalin.sig", m_cle->signer(programme)));
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", QJsonDocument(c).toJson()));
+        } else if (cas == "signature ailleurs") {
+            const QJsonObject c{{"rediriger", "https://127.0.0.1:{autre_port}/" + b.site + "/pourMAJ/Korbalin.sig"}};
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.sig.comportement", QJsonDocument(c).toJson()));
+        } else if (cas == "lent") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.3, "morceau": 1})"));
+        } else if (cas == "signature lente") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.sig.comportement", R"({"lent": 0.3, "morceau": 1})"));
         }
         if (signature.isNull() && cas != "sans signature" && cas != "html")
             signature = m_cle->signer(programme);
         QVERIFY(b.publier(programme, signature));
-        QVERIFY(b.reglages(b.serveur(), cle));
+        const QString serveur = cas == "compte" ? "https://moi@" + b.serveur() : b.serveur();
+        QVERIFY(b.reglages(serveur, cle));
+        const bool lent = cas == "lent" || cas == "signature lente";
+        if (lent)
+            qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "1500");
         b.ouvrir();
+        qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
+        if (lent)
+            QCOMPARE(b.w->moDownloader->fenetreDebit(), 1500);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.w->Label3->text(), texte);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -421,7 +573,114 @@ private Q_SLOTS:
         QCOMPARE(lire(b.installe()), ancien);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(b.restes().isEmpty());
+        QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
+    }
+
+    // What the installation takes for the main program: a program of this
+    // machine whose note names Korbalin as product, internal and original
+    // name, with a version.
+    void identite_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("Korbalin") << DOUBLURE_0194 << "1.00.0194";
+        QTest::newRow("le vrai Korbalin") << construit("runner/Korbalin") << KORBALIN_TEST_FILE_VERSION;
+        QTest::newRow("autre produit") << DOUBLURE_AUTRE << "";
+        QTest::newRow("nom interne Telvane") << doublure("doublure_interne_telvane") << "";
+        QTest::newRow("nom d'origine Telvane") << doublure("doublure_origine_telvane") << "";
+        QTest::newRow("Telvane") << construit("updater/Telvane") << "";
+        QTest::newRow("sans note") << DOUBLURE_SANSNOTE << "";
+        QTest::newRow("ce programme d'essai") << QCoreApplication::applicationFilePath() << "";
+    }
+    void identite()
+    {
+        QFETCH(QString, fichier);
+        const QByteArray octets = lire(fichier);
+        QVERIFY2(!octets.isEmpty(), qPrintable(fichier));
+        QTEST(versionDeKorbalin(octets), "version");
+        // Read from memory as from the file.
+        QCOMPARE(LireBlocVersionOctets(octets).valeurs, LireBlocVersion(fichier).valeurs);
+    }
+
+    // Nothing is written through a symbolic link, whatever stands where
+    // Telvane writes: the files outside the program folder stay as they
+    // were, byte for byte.
+    void liens_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<bool>("installe");
+        QTest::newRow("téléchargement et signature liés") << "telechargement" << true;
+        QTest::newRow("Korbalin lié") << "korbalin" << true;
+        QTest::newRow("Korbalin.old lié") << "old" << true;
+        QTest::newRow("pourMAJ lié") << "pourmaj" << false;
+        QTest::newRow("pourMAJ est un fichier") << "pourmaj fichier" << false;
+    }
+    void liens()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        QFETCH(bool, installe);
+        Banc b;
+        QVERIFY(b.installer(DOUBLURE_0194));
+        const QByteArray ancien = lire(b.installe());
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
+        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QString dehors = test::dossierTemporaire();
+        QVERIFY(test::ecrire(dehors + "/victime", "à garder tel quel"));
+        QVERIFY(test::ecrire(dehors + "/victime.sig", "à garder aussi"));
+        QVERIFY(Banc::copier(DOUBLURE_0193, dehors + "/programme"));
+        const QString pourMaj = b.dossier + "/pourMAJ";
+        if (cas == "telechargement") {
+            QVERIFY(QFile::link(dehors + "/victime", pourMaj + "/Korbalin"));
+            QVERIFY(QFile::link(dehors + "/victime.sig", pourMaj + "/Korbalin.sig"));
+        } else if (cas == "korbalin") {
+            // Installed as a link to a program elsewhere (the same version
+            // as installed above, so the update goes ahead).
+            QVERIFY(Banc::copier(DOUBLURE_0194, dehors + "/programme"));
+            QVERIFY(QFile::remove(b.installe()));
+            QVERIFY(QFile::link(dehors + "/programme", b.installe()));
+        } else if (cas == "old") {
+            QVERIFY(QFile::link(dehors + "/victime", b.installe() + ".old"));
+        } else if (cas == "pourmaj") {
+            QVERIFY(QDir(pourMaj).removeRecursively());
+            QVERIFY(QFile::link(dehors, pourMaj));
+        } else {
+            QVERIFY(QDir(pourMaj).removeRecursively());
+            QVERIFY(test::ecrire(pourMaj, "un fichier"));
+        }
+        const QMap<QString, QByteArray> avant = instantane(dehors);
+        b.ouvrir();
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        QCOMPARE(instantane(dehors), avant);
+        QCOMPARE(b.lances, QStringList{b.installe()});
+        QVERIFY(b.restes().isEmpty());
+        if (!installe) {
+            QCOMPARE(b.w->Label3->text(),
+                     texteRefus("Le Dossier pourMAJ n'est pas un Vrai Dossier du Programme (Lien ou Fichier).",
+                                "Supprimez-le puis Relancez la Mise à Jour..."));
+            QCOMPARE(lire(b.installe()), ancien);
+            if (cas == "pourmaj")
+                QVERIFY(QFileInfo(pourMaj).isSymLink());
+            else
+                QCOMPARE(lire(pourMaj), QByteArray("un fichier"));
+            return;
+        }
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QVERIFY(!QFileInfo(b.installe()).isSymLink());
+        QCOMPARE(lire(b.installe()), nouveau);
+        if (cas == "telechargement") {
+            QVERIFY(!QFileInfo(pourMaj + "/Korbalin").isSymLink());
+            QVERIFY(!QFileInfo(pourMaj + "/Korbalin.sig").isSymLink());
+            QCOMPARE(lire(pourMaj + "/Korbalin"), nouveau);
+        } else if (cas == "korbalin") {
+            // The old name is kept as it was: a link, never followed.
+            QVERIFY(QFileInfo(b.installe() + ".old").isSymLink());
+        } else {
+            QVERIFY(!QFileInfo(b.installe() + ".old").isSymLink());
+            QCOMPARE(lire(b.installe() + ".old"), ancien);
+        }
     }
 
     // 404: the five lines with the server's status; five ticks, then the
@@ -484,6 +743,65 @@ private Q_SLOTS:
         }
         QVERIFY(!b.termine);
         QVERIFY(b.lances.isEmpty());
+    }
+
+    // The same on the real path: the window shown, the application's own
+    // event loop running, the real system-modal box answered with its OK
+    // button. Closing the box (the window left is a tool window) does not
+    // end the updater: OK starts a new download. That one fails too, and the
+    // second countdown starts from 0 (its first tick shows -1 and runs
+    // "Sortir"); once the program is on the server, the third download
+    // installs it, starts it and ends the updater.
+    void programmeDisparuBoiteReelle()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        Banc b;
+        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const QByteArray signature = m_cle->signer(nouveau);
+        QStringList titres;
+        QList<bool> fenetreVisible;
+        QList<int> boitesOuvertes;
+        int fin = -1;
+        QTimer repondeur;
+        repondeur.setInterval(20);
+        QObject::connect(&repondeur, &QTimer::timeout, &repondeur, [&] {
+            auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!boite || !boite->isVisible() || boite->buttons().isEmpty())
+                return;
+            titres << boite->windowTitle();
+            fenetreVisible << (b.w && b.w->isVisible());
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += qobject_cast<QMessageBox *>(t) && t->isVisible();
+            boitesOuvertes << n;
+            if (titres.size() == 2)
+                b.publier(nouveau, signature);
+            QTest::mouseClick(boite->buttons().constFirst(), Qt::LeftButton);
+        });
+        QTimer garde;
+        garde.setSingleShot(true);
+        QObject::connect(&garde, &QTimer::timeout, &garde, [] { QCoreApplication::exit(99); });
+        b.ouvrir();
+        b.w->terminer = [&] {
+            b.termine = true;
+            QCoreApplication::exit(0);
+        };
+        b.w->show();
+        repondeur.start();
+        garde.start(120000);
+        fin = QCoreApplication::exec();
+        repondeur.stop();
+        // Ended by the updater itself, not by a closing window nor the guard.
+        QCOMPARE(fin, 0);
+        QVERIFY(b.termine);
+        QCOMPARE(titres, (QStringList{"Korbalin a Disparu...", "Korbalin a Disparu..."}));
+        QCOMPARE(fenetreVisible, (QList<bool>{true, true}));
+        QCOMPARE(boitesOuvertes, (QList<int>{1, 1}));
+        QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0", "-1"}));
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QCOMPARE(lire(b.installe()), nouveau);
+        QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
     // While Korbalin runs nothing is replaced; "Sortir" then starts nothing,
@@ -563,21 +881,27 @@ private Q_SLOTS:
         QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
-    // A server whose certificate is not trusted: the no-connection text and
-    // "Sortir", no countdown. Closing the window (desktop or Escape) then
-    // does what "Sortir" does, or only ends when nothing can be started.
+    // No server answering: the no-connection text and "Sortir", no
+    // countdown. A server whose certificate is not trusted: its own text
+    // (its identity could not be verified), the same way out. Closing the
+    // window (desktop or Escape) then does what "Sortir" does, or only ends
+    // when nothing can be started.
     void nonConnecte_data()
     {
+        QTest::addColumn<bool>("certificat");
         QTest::addColumn<bool>("programme");
         QTest::addColumn<bool>("echap");
-        QTest::newRow("fermé, Korbalin présent") << true << false;
-        QTest::newRow("échap, Korbalin présent") << true << true;
-        QTest::newRow("fermé, Korbalin absent") << false << false;
-        QTest::newRow("échap, Korbalin absent") << false << true;
+        QTest::newRow("fermé, Korbalin présent") << false << true << false;
+        QTest::newRow("échap, Korbalin présent") << false << true << true;
+        QTest::newRow("fermé, Korbalin absent") << false << false << false;
+        QTest::newRow("échap, Korbalin absent") << false << false << true;
+        QTest::newRow("certificat refusé, Korbalin présent") << true << true << false;
+        QTest::newRow("certificat refusé, Korbalin absent") << true << false << true;
     }
     void nonConnecte()
     {
         KORBALIN_EXIGER_SERVEUR();
+        QFETCH(bool, certificat);
         QFETCH(bool, programme);
         QFETCH(bool, echap);
         Banc b;
@@ -585,10 +909,16 @@ private Q_SLOTS:
             QVERIFY(b.installer(DOUBLURE_0194));
         const QByteArray nouveau = lire(DOUBLURE_0195);
         QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        QVERIFY(b.reglages(b.serveur(), m_cle->publique(), false));
+        if (certificat) {
+            QVERIFY(b.reglages(b.serveur(), m_cle->publique(), false));
+        } else {
+            const quint16 port = portFerme();
+            QVERIFY(port != 0);
+            QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1/%2").arg(port).arg(b.site), m_cle->publique()));
+        }
         test::MessageBoxRecorder boites;
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), kPasConnecte, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), certificat ? kCertificatRefuse : kPasConnecte, 30000);
         QVERIFY(!b.w->Command1->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isEnabled());
@@ -606,8 +936,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
     }
 
-    // The progress text: sizes as the rider's language writes them, the
-    // percentage without decimals; without a length, the size alone.
+    // The progress text: sizes in French as the rest of the window, whatever
+    // the language of the system, the percentage without decimals; without
+    // a length, the size alone.
     void progression_data()
     {
         QTest::addColumn<qint64>("longueur");
@@ -626,17 +957,21 @@ private Q_SLOTS:
         QFETCH(qint64, longueur);
         QFETCH(QList<qint64>, morceaux);
         const QLocale avant;
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-        TeleMiseJourKR1 w;
-        w.moDownloader_Begin(QString(), QString(), longueur);
-        for (qint64 n : morceaux)
-            w.moDownloader_DataReceived(QString(), QString(), longueur, n);
-        QLocale::setDefault(avant);
-        QTEST(w.Label1->text(), "texte");
-        QCOMPARE(w.Label3->text(), QStringLiteral("Mise à Jour en Cours"));
-        QTEST(w.ProgressBar1->isVisibleTo(&w), "barre");
-        if (longueur > 0)
-            QCOMPARE(w.ProgressBar1->value(), int(std::accumulate(morceaux.begin(), morceaux.end(), qint64(0))));
+        for (const QLocale &systeme : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                       QLocale(QLocale::German, QLocale::Germany),
+                                       QLocale(QLocale::French, QLocale::France)}) {
+            QLocale::setDefault(systeme);
+            TeleMiseJourKR1 w;
+            w.moDownloader_Begin(QString(), QString(), longueur);
+            for (qint64 n : morceaux)
+                w.moDownloader_DataReceived(QString(), QString(), longueur, n);
+            QLocale::setDefault(avant);
+            QTEST(w.Label1->text(), "texte");
+            QCOMPARE(w.Label3->text(), QStringLiteral("Mise à Jour en Cours"));
+            QTEST(w.ProgressBar1->isVisibleTo(&w), "barre");
+            if (longueur > 0)
+                QCOMPARE(w.ProgressBar1->value(), int(std::accumulate(morceaux.begin(), morceaux.end(), qint64(0))));
+        }
     }
 
     // Every text the status label shows fits in it; the visible controls do
@@ -669,7 +1004,16 @@ private Q_SLOTS:
             texteRefus("Impossible de Remplacer le Programme Principal (Korbalin).", "L'Ancienne Version est Conservée."),
             texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://",
                   "Corrigez ce Réglage dans le Fichier adresses.ini..."),
-            texteRefus("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."),
+            texteRefus(serveurMaj("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @)."), kCorriger),
+            texteRefus(serveurMaj("n'est pas une Adresse Valide (Nom de Serveur ou Chemin Incorrect)."), kCorriger),
+            texteRefus(serveurMaj("a un Numéro de Port Invalide (de 1 à 65535)."), kCorriger),
+            texteRefus("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie.", kCorriger),
+            texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.", kCorriger),
+            texteRefus("Le Dossier pourMAJ n'est pas un Vrai Dossier du Programme (Lien ou Fichier).",
+                       "Supprimez-le puis Relancez la Mise à Jour..."),
+            texteRefus("La Signature de la Mise à Jour est Trop Volumineuse."),
+            texteRefus("Le Téléchargement est Trop Lent (moins de 1 ko/s)."),
+            kCertificatRefuse,
             texteRefus(kInvalide),
             QStringLiteral("Korbalin est Ouvert...\r\nQuittez Korbalin pour Terminer la Mise à Jour,\r\nelle se "
                            "Poursuivra d'elle-même.\r\nOu Cliquez sur Sortir pour l'Abandonner..."),
@@ -682,6 +1026,8 @@ private Q_SLOTS:
         }
         const QFontMetrics fm1(w.Label1->font());
         QVERIFY(fm1.horizontalAdvance("999,99 Mo / 999,99 Mo (100%)") <= w.Label1->width());
+        QVERIFY(fm1.horizontalAdvance(w.FormatSize(1023 * 1024 - 1) + " / " + w.FormatSize(1023 * 1024 - 1) + " (100%)")
+                <= w.Label1->width());
         const QFontMetrics fm10(w.Label10->font());
         QVERIFY(fm10.horizontalAdvance("-1") <= w.Label10->width());
         QVERIFY(fm10.height() <= w.Label10->height());

@@ -1,0 +1,339 @@
+#include "dossiersur.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korbalin {
+
+namespace {
+
+QString texteErreur(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QByteArray nomNatif(const QString &nom)
+{
+    return QFile::encodeName(nom);
+}
+
+// Six letters or digits, for a name nobody can guess beforehand.
+QString suffixeAleatoire()
+{
+    static const char lettres[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(lettres[QRandomGenerator::system()->bounded(int(sizeof(lettres) - 1))]);
+    return s;
+}
+
+constexpr int kEssaisNom = 100;
+
+} // namespace
+
+DossierSur::~DossierSur()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool DossierSur::ouvrir(const QString &chemin)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_chemin = chemin;
+    m_erreur.clear();
+    m_fd = ::open(nomNatif(chemin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd >= 0) {
+        m_refus = Refus::Aucun;
+        return true;
+    }
+    const int err = errno;
+    m_refus = err == ENOENT ? Refus::Absent : err == ENOTDIR ? Refus::PasUnDossier : Refus::Systeme;
+    m_erreur = texteErreur(err);
+    return false;
+}
+
+bool DossierSur::ouvrirSousDossier(const DossierSur &parent, const QString &nom, bool creer)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_chemin = parent.chemin() + QLatin1Char('/') + nom;
+    m_erreur.clear();
+    if (!parent.estOuvert()) {
+        m_refus = parent.refus();
+        m_erreur = parent.erreur();
+        return false;
+    }
+    return ouvrirDans(parent.fd(), nomNatif(nom), creer);
+}
+
+bool DossierSur::ouvrirDernier(const QString &chemin, bool creer)
+{
+    QString c = chemin;
+    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
+        c.chop(1);
+    const qsizetype barre = c.lastIndexOf(QLatin1Char('/'));
+    const QString parent = barre < 0 ? QStringLiteral(".") : barre == 0 ? QStringLiteral("/") : c.left(barre);
+    const QString nom = c.mid(barre + 1);
+    if (creer)
+        QDir().mkpath(parent);
+    if (nom.isEmpty() || nom == QLatin1String(".") || nom == QLatin1String(".."))
+        return ouvrir(c); // the root or a relative step: named by the rider
+    DossierSur p;
+    p.ouvrir(parent);
+    return ouvrirSousDossier(p, nom, creer);
+}
+
+bool DossierSur::ouvrirDans(int parentFd, const QByteArray &nom, bool creer)
+{
+    struct stat st;
+    if (::fstatat(parentFd, nom.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        int err = errno;
+        if (err == ENOENT && creer) {
+            if (::mkdirat(parentFd, nom.constData(), 0755) != 0 && errno != EEXIST) {
+                m_refus = Refus::Systeme;
+                m_erreur = texteErreur(errno);
+                return false;
+            }
+            if (::fstatat(parentFd, nom.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                err = 0;
+            else
+                err = errno;
+        }
+        if (err != 0) {
+            m_refus = err == ENOENT ? Refus::Absent : Refus::Systeme;
+            m_erreur = texteErreur(err);
+            return false;
+        }
+    }
+    if (S_ISLNK(st.st_mode)) {
+        m_refus = Refus::Lien;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        m_refus = Refus::PasUnDossier;
+        return false;
+    }
+    // Opened without following a link: one swapped in since the look above
+    // is refused here.
+    m_fd = ::openat(parentFd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) {
+        const int err = errno;
+        m_refus = err == ELOOP ? Refus::Lien : err == ENOTDIR ? Refus::PasUnDossier : Refus::Systeme;
+        m_erreur = texteErreur(err);
+        return false;
+    }
+    m_refus = Refus::Aucun;
+    return true;
+}
+
+bool DossierSur::lire(const QString &nom, qint64 max, QByteArray *octets, bool *trop) const
+{
+    if (trop)
+        *trop = false;
+    octets->clear();
+    if (m_fd < 0)
+        return false;
+    const int fd = ::openat(m_fd, nomNatif(nom).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && st.st_size > max) {
+        ok = false;
+        if (trop)
+            *trop = true;
+    }
+    if (ok) {
+        QByteArray b;
+        b.reserve(qsizetype(st.st_size));
+        char tampon[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, tampon, sizeof tampon);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (b.size() + n > max) { // grown since it was measured
+                ok = false;
+                if (trop)
+                    *trop = true;
+                break;
+            }
+            b.append(tampon, n);
+        }
+        if (ok)
+            *octets = b;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool DossierSur::supprimer(const QString &nom) const
+{
+    if (m_fd < 0)
+        return false;
+    return ::unlinkat(m_fd, nomNatif(nom).constData(), 0) == 0 || errno == ENOENT;
+}
+
+bool DossierSur::existe(const QString &nom) const
+{
+    struct stat st;
+    return m_fd >= 0 && ::fstatat(m_fd, nomNatif(nom).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool DossierSur::doubler(const QString &nom, const QString &nouveauNom, QString *erreur) const
+{
+    if (m_fd < 0) {
+        if (erreur)
+            *erreur = texteErreur(EBADF);
+        return false;
+    }
+    const QByteArray source = nomNatif(nom);
+    if (!existe(nom))
+        return true;
+    // A second name made under a fresh name, then renamed over the wanted
+    // one in one step. A link stays a link: linkat names the link itself.
+    for (int i = 0; i < kEssaisNom; ++i) {
+        const QByteArray temporaire = nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
+        if (::linkat(m_fd, source.constData(), m_fd, temporaire.constData(), 0) != 0) {
+            if (errno == EEXIST)
+                continue;
+            if (erreur)
+                *erreur = texteErreur(errno);
+            return false;
+        }
+        if (::renameat(m_fd, temporaire.constData(), m_fd, nomNatif(nouveauNom).constData()) != 0) {
+            const int err = errno;
+            ::unlinkat(m_fd, temporaire.constData(), 0);
+            if (erreur)
+                *erreur = texteErreur(err);
+            return false;
+        }
+        return true;
+    }
+    if (erreur)
+        *erreur = texteErreur(EEXIST);
+    return false;
+}
+
+FichierNouveau::~FichierNouveau()
+{
+    abandonner();
+}
+
+bool FichierNouveau::creer(const DossierSur &dossier, const QString &prefixe, int mode)
+{
+    abandonner();
+    m_dossier = &dossier;
+    m_erreur.clear();
+    if (!dossier.estOuvert()) {
+        m_erreur = dossier.erreur().isEmpty() ? texteErreur(ENOENT) : dossier.erreur();
+        return false;
+    }
+    for (int i = 0; i < kEssaisNom; ++i) {
+        const QString nom = prefixe + suffixeAleatoire();
+        const int fd = ::openat(dossier.fd(), nomNatif(nom).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            m_erreur = texteErreur(errno);
+            return false;
+        }
+        m_fd = fd;
+        m_nom = nom;
+        if (::fchmod(fd, mode_t(mode)) != 0) {
+            m_erreur = texteErreur(errno);
+            abandonner();
+            return false;
+        }
+        return true;
+    }
+    m_erreur = texteErreur(EEXIST);
+    return false;
+}
+
+bool FichierNouveau::ecrire(const QByteArray &octets)
+{
+    if (m_fd < 0)
+        return false;
+    const char *p = octets.constData();
+    qsizetype reste = octets.size();
+    while (reste > 0) {
+        const ssize_t n = ::write(m_fd, p, size_t(qMin<qsizetype>(reste, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_erreur = texteErreur(errno);
+            return false;
+        }
+        p += n;
+        reste -= n;
+    }
+    return true;
+}
+
+bool FichierNouveau::terminer()
+{
+    if (m_fd < 0)
+        return !m_nom.isEmpty();
+    bool ok = ::fsync(m_fd) == 0;
+    if (!ok)
+        m_erreur = texteErreur(errno);
+    if (::close(m_fd) != 0 && ok) {
+        ok = false;
+        m_erreur = texteErreur(errno);
+    }
+    m_fd = -1;
+    return ok;
+}
+
+bool FichierNouveau::remplacer(const QString &nom)
+{
+    if (m_nom.isEmpty() || !m_dossier)
+        return false;
+    if (m_fd >= 0 && !terminer())
+        return false;
+    if (::renameat(m_dossier->fd(), nomNatif(m_nom).constData(), m_dossier->fd(), nomNatif(nom).constData()) != 0) {
+        m_erreur = texteErreur(errno);
+        return false;
+    }
+    m_nom.clear();
+    ::fsync(m_dossier->fd());
+    return true;
+}
+
+void FichierNouveau::abandonner()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_nom.isEmpty() && m_dossier && m_dossier->estOuvert())
+        ::unlinkat(m_dossier->fd(), nomNatif(m_nom).constData(), 0);
+    m_nom.clear();
+}
+
+QString FichierNouveau::chemin() const
+{
+    return m_dossier && !m_nom.isEmpty() ? m_dossier->chemin() + QLatin1Char('/') + m_nom : QString();
+}
+
+} // namespace korbalin

@@ -1,0 +1,100 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace korbalin {
+
+// A folder the updater writes in, held open for the object's life. Every file
+// is then named relative to the open folder, never by a path looked up again:
+// a link put in place of the folder later changes nothing, and a symbolic link
+// in place of a file is replaced or removed, never followed. Files are never
+// written in place: a new file under a fresh name, then one rename.
+class DossierSur
+{
+public:
+    enum class Refus {
+        Aucun,
+        Absent,       // no such folder
+        Lien,         // a symbolic link stands where the folder should be
+        PasUnDossier, // a file (or something else) stands there
+        Systeme,      // the system refused (rights, disk); see erreur()
+    };
+
+    DossierSur() = default;
+    ~DossierSur();
+    DossierSur(const DossierSur &) = delete;
+    DossierSur &operator=(const DossierSur &) = delete;
+
+    // The folder at `chemin` (the links of the path followed, as for any
+    // folder the rider chose).
+    bool ouvrir(const QString &chemin);
+    // The folder `nom` inside `parent`: a real folder, never a link; created
+    // (0755) when missing and `creer`.
+    bool ouvrirSousDossier(const DossierSur &parent, const QString &nom, bool creer);
+    // The same from a path: its last part must be a real folder; the folders
+    // above it are created when missing and `creer`.
+    bool ouvrirDernier(const QString &chemin, bool creer);
+
+    bool estOuvert() const { return m_fd >= 0; }
+    Refus refus() const { return m_refus; }
+    QString erreur() const { return m_erreur; }
+    QString chemin() const { return m_chemin; }
+    int fd() const { return m_fd; }
+
+    // The bytes of the regular file `nom` (a link is not followed), when it
+    // is no larger than `max`; false otherwise (`*trop` tells a file too large).
+    bool lire(const QString &nom, qint64 max, QByteArray *octets, bool *trop = nullptr) const;
+    // Removes the entry `nom` (a link itself, never its target); true when
+    // it is gone.
+    bool supprimer(const QString &nom) const;
+    // Gives the entry `nom` a second name `nouveauNom`, in one step, replacing
+    // what had that name; nothing happens when `nom` does not exist (true).
+    bool doubler(const QString &nom, const QString &nouveauNom, QString *erreur = nullptr) const;
+    // Is there an entry `nom` (of any kind, links not followed)?
+    bool existe(const QString &nom) const;
+
+private:
+    bool ouvrirDans(int parentFd, const QByteArray &nom, bool creer);
+
+    int m_fd = -1;
+    Refus m_refus = Refus::Absent;
+    QString m_erreur;
+    QString m_chemin;
+};
+
+// A new file of a DossierSur, written under a fresh hidden name, then put in
+// place under its real name in one rename, or removed when abandoned (and
+// when the object goes without being put in place).
+class FichierNouveau
+{
+public:
+    FichierNouveau() = default;
+    ~FichierNouveau();
+    FichierNouveau(const FichierNouveau &) = delete;
+    FichierNouveau &operator=(const FichierNouveau &) = delete;
+
+    // Creates the file in `dossier` (which must stay alive meanwhile) under
+    // `prefixe` + six random letters, with the given mode.
+    bool creer(const DossierSur &dossier, const QString &prefixe, int mode = 0644);
+    bool ecrire(const QByteArray &octets);
+    // Flushes it to disk and closes it; it stays under its temporary name.
+    bool terminer();
+    // Renames it over `nom` (which may be a file or a link: replaced).
+    bool remplacer(const QString &nom);
+    void abandonner();
+
+    bool estOuvert() const { return m_fd >= 0; }
+    QString nomTemporaire() const { return m_nom; }
+    QString chemin() const;
+    QString erreur() const { return m_erreur; }
+
+private:
+    const DossierSur *m_dossier = nullptr;
+    int m_fd = -1;
+    QString m_nom;
+    QString m_erreur;
+};
+
+} // namespace korbalin

@@ -1,6 +1,9 @@
 #include "dialoguefichier.h"
 
+#include "common/messagebox.h"
+
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace korbalin {
 
@@ -11,9 +14,31 @@ DialogueFichierHandler &handler()
     return h;
 }
 
+// The file dialog reads a typed name holding a double quote as a list of
+// quoted names and returns another name than the one typed: such a name is
+// refused where it is typed, the dialog staying open.
+class DialogueFichierQt : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const auto *saisie = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (acceptMode() == AcceptSave && saisie && saisie->text().contains(QLatin1Char('"'))) {
+            MsgBox(QStringLiteral("Le Nom (") + saisie->text()
+                       + QStringLiteral(") contient des Guillemets (\"), qu'un Nom de Fichier ne peut pas "
+                                        "contenir ici...!\r\nChoisissez un Autre Nom..."),
+                   vbExclamation | vbOKOnly, QStringLiteral("Nom de Fichier Refusé..."));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString dialogueReel(const DemandeFichier &d)
 {
-    QFileDialog dlg(nullptr, QString(), d.dossier, d.filtre);
+    DialogueFichierQt dlg(nullptr, QString(), d.dossier, d.filtre);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (d.mode == DemandeFichier::Enregistrer) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);

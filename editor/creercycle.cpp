@@ -409,6 +409,15 @@ void CreerCycle::ValiderCellule()
     if (PreselectionEnCours)
         return;
 
+    // An announcement whose name a workout file could not keep is refused,
+    // the rider told why; the cell keeps its value.
+    if (c == ColAnnonces && annonceRefusee(t)) {
+        Timer1->setEnabled(false);
+        LigneCliquee = RefLigne();
+        Combo1->hide();
+        return;
+    }
+
     // Every commit brings the workout's total up to date.
     Timer4->setEnabled(true);
 
@@ -504,7 +513,8 @@ void CreerCycle::Combo1_KeyPress(int keyAscii)
     // as a kind read from a file under a shortened name) there is nothing to
     // write: the cell keeps its value.
     QTreeWidgetItem *lc = ligneCliquee();
-    if (lc && Combo1->currentIndex() >= 0)
+    if (lc && Combo1->currentIndex() >= 0
+        && !(ColonneCliquee == ColAnnonces && annonceRefusee(Combo1->currentText())))
         setCellule(lc, ColonneCliquee, Combo1->currentText());
     Timer1->setEnabled(false);
     Combo1->hide();

@@ -278,6 +278,9 @@ public:
     void RemplirListeColonne();
     void ValiderCellule();           // a value of Combo1 chosen
     void Combo1_Click() { ValiderCellule(); }
+    // Whether the announcement file `nom` cannot go into a workout file (its
+    // name could not be stored as it is): the rider is told why.
+    bool annonceRefusee(const QString &nom);
     void Combo1_KeyPress(int keyAscii);
     void Combo1_Validate();          // Combo1 left
     void Combo2_Click() { ecrireDuree(); }
@@ -534,6 +537,18 @@ private:
     void choisirFormule(QComboBox *liste, int index);
     EntreesPanneauFC entreesPanneauFC() const;
     EntreesGrilleFC entreesGrilleFC() const;
+    // Asks for what formula `formule` is missing: its message (once per
+    // reading or saving of the personal values), the panel, and the lists of
+    // the inputs that formula needs, so that they can be chosen.
+    void demanderEntreesFC(ManqueFC manque, int formule);
+    void montrerEntreesFC(int formule);
+    // A formula chosen on the panel while an input it needs was missing: it
+    // comes into force once the rider has chosen what it needs.
+    int m_formuleEnAttente = -1;
+    bool reprendreFormule();
+    // While the personal values are read or saved: the messages shown so far.
+    int m_lectureParamPerso = 0;
+    QList<ManqueFC> m_manquesMontres;
     float hautGrille() const;
     float gaucheGrille() const;
     float largeurGrille() const;

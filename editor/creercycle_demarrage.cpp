@@ -36,14 +36,6 @@ void remplirSansChoix(QComboBox *c, const QStringList &items)
     c->setCurrentIndex(-1);
 }
 
-QStringList blancEtNombres(int de, int a, int pas = 1)
-{
-    QStringList l{QStringLiteral(" ")};
-    for (int n = de; n <= a; n += pas)
-        l << QString::number(n);
-    return l;
-}
-
 QString deuxChiffres(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -110,11 +102,11 @@ void CreerCycle::Form_Load()
     // 5. Lists of the heart-rate panel.
     remplirSansChoix(Combo8, Formules());
     remplirSansChoix(Combo13, Formules());
-    remplirSansChoix(Combo7, blancEtNombres(10, 110));
-    remplirSansChoix(Combo9, blancEtNombres(50, 100, 5));
-    remplirSansChoix(Combo10, {QStringLiteral(" "), QStringLiteral("Féminin"), QStringLiteral("Masculin")});
-    remplirSansChoix(Combo11, blancEtNombres(100, 230));
-    remplirSansChoix(Combo12, blancEtNombres(10, 100));
+    remplirSansChoix(Combo7, entreesListeFC(ListeFC::Age));
+    remplirSansChoix(Combo9, entreesListeFC(ListeFC::Pourcentage));
+    remplirSansChoix(Combo10, entreesListeFC(ListeFC::Sexe));
+    remplirSansChoix(Combo11, entreesListeFC(ListeFC::FCMaxi));
+    remplirSansChoix(Combo12, entreesListeFC(ListeFC::FCRepos));
 
     // 6. to 9. First-start panel, captions, panels.
     MyButton9->setCaption(QStringLiteral("Créer ou Charger") + kCRLF + QStringLiteral("une Séance d'Entrainement"));
@@ -174,6 +166,14 @@ void CreerCycle::Form_Load()
                    + kCRLF + QStringLiteral("Vos Paramètres Persos restent donc Vides pour le moment.") + kCRLF
                    + QStringLiteral("Le Fichier n'est pas Modifié : il sera Remplacé lorsque vous Enregistrerez de "
                                     "Nouveaux Paramètres Persos..."),
+               vbExclamation | vbOKOnly, QStringLiteral("Paramètres Persos..."));
+    else if (!lu.ignorees.isEmpty())
+        MsgBox(QStringLiteral("Certaines Valeurs de vos Paramètres Persos (ParPerso.kr1) ne font pas partie des "
+                              "Choix Possibles : ")
+                   + lu.ignorees.join(QStringLiteral(", ")) + QStringLiteral("...") + kCRLF
+                   + QStringLiteral("Elles restent Vides et ne Servent à aucun Calcul.") + kCRLF
+                   + QStringLiteral("Choisissez-les à Nouveau dans le Module des Fréquences Cardiaques, puis "
+                                    "Enregistrez vos Paramètres Persos..."),
                vbExclamation | vbOKOnly, QStringLiteral("Paramètres Persos..."));
     const ParamPerso &v = lu.valeurs;
     G.AgePerso = QString::number(qint64(Val(v.age)));

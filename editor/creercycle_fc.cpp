@@ -176,7 +176,36 @@ EntreesPanneauFC CreerCycle::entreesPanneauFC() const
 EntreesGrilleFC CreerCycle::entreesGrilleFC() const
 {
     const auto &G = g();
-    return {G.AgePerso, G.FCMaxiPerso, G.FCReposPerso, Combo7->currentText(), Combo12->currentText()};
+    return {G.AgePerso,           G.FCMaxiPerso,          G.FCReposPerso,
+            Combo7->currentText(), Combo12->currentText(), Combo11->currentText()};
+}
+
+void CreerCycle::montrerEntreesFC(int formule)
+{
+    if (!estCodeFormule(formule))
+        return;
+    Combo7->show();
+    if (parReserve(formule))
+        Combo12->show();
+    if (formule == kPerso) {
+        Combo10->show();
+        Combo11->show();
+    }
+}
+
+void CreerCycle::demanderEntreesFC(ManqueFC manque, int formule)
+{
+    // Reading or saving the personal values runs several handlers, which
+    // may each find the same input missing: the rider is told once.
+    const bool dejaDit = m_lectureParamPerso > 0 && m_manquesMontres.contains(manque);
+    if (!dejaDit) {
+        if (m_lectureParamPerso > 0)
+            m_manquesMontres << manque;
+        messageManque(manque);
+    }
+    AfficherCalculFC();
+    // The lists to choose from, even where the formula in force hides them.
+    montrerEntreesFC(formule);
 }
 
 void CreerCycle::choisirFormule(QComboBox *liste, int index)
@@ -274,10 +303,11 @@ void CreerCycle::Combo8_Click()
     const EntreesPanneauFC e = entreesPanneauFC();
     const ManqueFC manque = controleEntreeFormule(i, e);
     if (manque != ManqueFC::Aucun) {
-        messageManque(manque);
-        AfficherCalculFC();
+        m_formuleEnAttente = i;
+        demanderEntreesFC(manque, i);
         return;
     }
+    m_formuleEnAttente = -1;
     if (estBlanc(e.age)) {
         // No formula chosen and no age: the stored values come back (they
         // always choose a formula, so this does not come round again).
@@ -308,8 +338,19 @@ void CreerCycle::Combo13_Click()
     RecalculerColonneFC();
 }
 
+bool CreerCycle::reprendreFormule()
+{
+    const int i = m_formuleEnAttente;
+    if (i < 0 || Combo8->currentIndex() != i || controleEntreeFormule(i, entreesPanneauFC()) != ManqueFC::Aucun)
+        return false;
+    Combo8_Click();
+    return true;
+}
+
 void CreerCycle::Combo7_Click()
 {
+    if (reprendreFormule())
+        return;
     const int i = Combo8->currentIndex();
     if (i != kKarnoven && i != kPerso)
         CalculerZonesFC();
@@ -317,6 +358,8 @@ void CreerCycle::Combo7_Click()
 
 void CreerCycle::Combo11_Click()
 {
+    if (reprendreFormule())
+        return;
     const int i = Combo8->currentIndex();
     if (i == kKarnoven || i == kPerso)
         CalculerZonesFC();
@@ -340,27 +383,31 @@ void CreerCycle::CalculerZonesFC()
         return;
     // 2. The work percentage is always 100.
     selectionner(Combo9, QStringLiteral("100"));
-    // 3. The inputs of the formula chosen on the panel, then those that the
-    // formula in force reads: a blank one computes nothing and is asked for.
+    // 3. The inputs of the formula chosen on the panel (the formula in force
+    // may be another one, chosen in the grid's list).
     const EntreesPanneauFC e = entreesPanneauFC();
-    ManqueFC manque = controleEntreeFormule(Combo8->currentIndex(), e);
-    if (manque == ManqueFC::Aucun)
-        manque = controleCalculZones(G.CodeFormuleFC, e);
+    const ManqueFC manque = controleEntreeFormule(Combo8->currentIndex(), e);
     if (manque != ManqueFC::Aucun) {
-        messageManque(manque);
-        AfficherCalculFC();
+        demanderEntreesFC(manque, Combo8->currentIndex());
         return;
     }
+    // 4. and 5. By the formula in force: the computed maximum into its list,
+    // when it holds it and shows another one.
     const int code = G.CodeFormuleFC;
     if (!estCodeFormule(code))
         return;
-    // 4. and 5. The computed maximum into its list, when it holds it and
-    // shows another one.
-    if (code != kPerso) {
+    if (code <= kGellish && estBlanc(e.age))
+        return;
+    if (code != kPerso && !estBlanc(e.age)) {
         const QString maxi = FormatFC(CalculerFCMaxi(code, nombreFC(e.age)));
         if (maxi != Combo11->currentText())
             selectionner(Combo11, maxi);
     }
+    // No table from a maximum that is not there (the rider's own formula in
+    // force while the panel's lists leave it blank): a table worked out from
+    // 0 would show a negative reserve.
+    if (estBlanc(Combo11->currentText()))
+        return;
     // 6. The table works from the maximum as shown.
     const ZonesFC z = CalculerZones(code, nombreFC(Combo11->currentText()), nombreFC(Combo12->currentText()),
                                     nombreFC(Combo9->currentText()));
@@ -400,10 +447,11 @@ void CreerCycle::RecalculerColonneFC()
         return;
     const int code = G.CodeFormuleFC;
     const EntreesGrilleFC e = entreesGrilleFC();
-    const ManqueFC manque = controleGrille(code, e);
+    // The panel's age is asked for; an input of the formula that is blank
+    // otherwise leaves every cell as it is.
+    const ManqueFC manque = controleColonne(code, e);
     if (manque != ManqueFC::Aucun) {
-        messageManque(manque);
-        AfficherCalculFC();
+        demanderEntreesFC(manque, code);
         return;
     }
     const int n = ListView1->nombreLignes();
@@ -425,12 +473,22 @@ void CreerCycle::CalculerCelluleFC()
     const QString t = Combo1->currentText();
     const int code = g().CodeFormuleFC;
     const EntreesGrilleFC e = entreesGrilleFC();
-    const ManqueFC manque = controleGrille(code, e);
+    // 1. and 2. The panel's inputs, by the grid's formula list.
+    const int entree = Combo13->currentIndex();
+    ManqueFC manque = controleCellule(entree, e);
+    int formule = entree;
+    if (manque == ManqueFC::Aucun) {
+        // 3.
+        if (t == QLatin1String(" "))
+            return;
+        // What the formula in force reads may still be blank (a stored value
+        // never saved): no heart rate rather than one worked out from 0.
+        manque = manqueCalculGrille(code, e, LectureFC::Cellule);
+        formule = code;
+    }
     if (manque != ManqueFC::Aucun) {
-        // No heart rate rather than one worked out from a missing value.
         setCellule(lc, ColFrequence, QStringLiteral(" "));
-        messageManque(manque);
-        AfficherCalculFC();
+        demanderEntreesFC(manque, formule);
         return;
     }
     if (const std::optional<QString> cell = celluleChoisieFC(t, code, e))
@@ -440,9 +498,36 @@ void CreerCycle::CalculerCelluleFC()
 // ---------------------------------------------------------------------------
 // Personal parameters
 
+namespace {
+// Counts a reading or a saving of the personal values in progress; the
+// messages it shows are forgotten when the outermost one ends.
+class LectureParamPerso
+{
+public:
+    LectureParamPerso(int &n, QList<ManqueFC> &montres)
+        : m_n(n)
+        , m_montres(montres)
+    {
+        ++m_n;
+    }
+    ~LectureParamPerso()
+    {
+        if (--m_n == 0)
+            m_montres.clear();
+    }
+    LectureParamPerso(const LectureParamPerso &) = delete;
+    LectureParamPerso &operator=(const LectureParamPerso &) = delete;
+
+private:
+    int &m_n;
+    QList<ManqueFC> &m_montres;
+};
+} // namespace
+
 void CreerCycle::ChargerParamPerso()
 {
     auto &G = g();
+    const LectureParamPerso lecture(m_lectureParamPerso, m_manquesMontres);
     // 1. and 2. A file without a record, or one that cannot be used, gives
     // the blank values of a record never written.
     const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
@@ -506,6 +591,7 @@ void CreerCycle::ChargerParamPerso()
 bool CreerCycle::EnregistrerParamPerso()
 {
     auto &G = g();
+    const LectureParamPerso lecture(m_lectureParamPerso, m_manquesMontres);
     // 1. to 3. The values as the lists show them; the formula is always the
     // rider's own.
     ParamPerso v;

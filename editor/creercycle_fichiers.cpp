@@ -75,6 +75,19 @@ std::optional<QByteArray> lireFichierSeance(const QString &chemin)
 
 } // namespace
 
+bool CreerCycle::annonceRefusee(const QString &nom)
+{
+    const QString defaut = defautNomAnnonce(nom);
+    if (defaut.isEmpty())
+        return false;
+    alerter(QStringLiteral("Annonce Inutilisable..."),
+            {QStringLiteral("Cette Annonce (") + nom + QStringLiteral(") ne peut pas être Gardée dans une Séance...!"),
+             defaut,
+             QStringLiteral("Renommez son Fichier dans le Dossier des Annonces, ou Enregistrez-la à Nouveau sous un "
+                            "Autre Nom...")});
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Save
 
@@ -261,6 +274,17 @@ void CreerCycle::AjouterSeanceEnregistree()
             return;
         }
     }
+
+    // A header that counts more sequences than the file holds: the whole
+    // ones are loaded, and the rider is told that some are missing.
+    const qint64 annoncees = lecture.compte - 1;
+    if (lecture.sequences.size() < annoncees)
+        alerter(QStringLiteral("Fichier Incomplet..."),
+                {QStringLiteral("Ce Fichier de Séance (") + chemin + QStringLiteral(") est Incomplet : ")
+                     + QString::number(lecture.sequences.size()) + QStringLiteral(" Séquence(s) Chargée(s) sur ")
+                     + QString::number(annoncees) + QStringLiteral("...!"),
+                 QStringLiteral("Les Séquences qui Manquent ne sont pas dans le Fichier : Vérifiez la Liste avant "
+                                "de la Lancer ou de l'Enregistrer...")});
 
     // An unfinished last row (the first row of a new workout) gives way; the
     // header row never does.

@@ -63,6 +63,43 @@ qint64 enregistrementsEntiers(qint64 taille, int longueur, qint64 compte)
 
 } // namespace
 
+QString defautNomAnnonce(const QString &nom)
+{
+    if (nom.trimmed().isEmpty())
+        return QStringLiteral("Le Nom est Vide.");
+    // Each character (a pair of surrogates is one) as Windows-1252 writes it
+    // and reads it back.
+    QStringList hors, interdits;
+    for (qsizetype i = 0; i < nom.size(); ++i) {
+        QString car(nom.at(i));
+        if (nom.at(i).isHighSurrogate() && i + 1 < nom.size())
+            car += nom.at(++i);
+        const char16_t u = car.at(0).unicode();
+        const bool controle = car.size() == 1 && (u < 0x20 || (u >= 0x7f && u <= 0x9f));
+        if (controle || u == u'\\' || u == u'/') {
+            const QString vu = controle ? QStringLiteral("(Contrôle)") : car;
+            if (!interdits.contains(vu))
+                interdits << vu;
+        } else if (depuisCp1252(versCp1252(car)) != car && !hors.contains(car)) {
+            hors << car;
+        }
+    }
+    if (!hors.isEmpty())
+        return QStringLiteral("Il contient des Caractères qu'une Séance ne peut pas Enregistrer : ")
+            + hors.join(QLatin1Char(' ')) + QStringLiteral(" (seuls les Lettres, Chiffres et Accents Courants sont "
+                                                           "Acceptés).");
+    if (!interdits.isEmpty())
+        return QStringLiteral("Il contient un Caractère Interdit dans un Nom d'Annonce : ")
+            + interdits.join(QLatin1Char(' ')) + QLatin1Char('.');
+    if (nom.startsWith(QLatin1Char(' ')) || nom.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("Il Commence ou Finit par un Espace, qu'une Séance ne Garde pas.");
+    if (nom.size() > kLongueurAnnonce)
+        return QStringLiteral("Il est trop Long : ") + QString::number(nom.size())
+            + QStringLiteral(" Caractères, alors qu'une Séance n'en Garde que ") + QString::number(kLongueurAnnonce)
+            + QStringLiteral(" (Extension .wav Comprise).");
+    return QString();
+}
+
 bool nomAnnonceSimple(const QString &nom)
 {
     const QString t = nom.trimmed();

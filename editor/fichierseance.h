@@ -71,6 +71,14 @@ QByteArray convertirAncienneSeance(const QByteArray &octets);
 // order. Texts longer than their field are cut; " " stores as blanks.
 QByteArray ecrireSeance(const QString &repeter, const QString &fois, const QList<SequenceFichier> &sequences);
 
+// Why the announcement file name `nom` ("Sprint.wav") cannot go into a
+// workout, in French, for the rider; empty when it can. A workout keeps it
+// in 50 Windows-1252 bytes, read back trimmed of blanks, and the runner
+// plays only a plain name of the announcement folder: a character that
+// Windows-1252 does not hold, a "\" or "/" or control character, blanks
+// around it or more than 50 characters would lose or change it.
+QString defautNomAnnonce(const QString &nom);
+
 // Whether `nom` can be kept as an announcement file name read from a file: a
 // plain name in the announcement folder, with no folder part ("/" or "\"),
 // not "." or "..", no control character, not empty once trimmed.

@@ -1,5 +1,7 @@
 #include "paramperso.h"
 
+#include "heartrate/frequencecardiaque.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,8 +62,25 @@ FichierParamPerso::Lecture FichierParamPerso::analyser(const QByteArray &enregis
     const bool nombres = chiffresOuBlancs(v.age) && chiffresOuBlancs(v.fcMaxi) && chiffresOuBlancs(v.fcRepos);
     const bool formule = v.formule.size() == 1 && v.formule.at(0) >= QLatin1Char('0') && v.formule.at(0) <= QLatin1Char('5');
     l.etat = nombres && formule ? Etat::Enregistrement : Etat::Endommage;
-    if (l.etat != Etat::Enregistrement)
+    if (l.etat != Etat::Enregistrement) {
         l.valeurs = ParamPerso();
+        return l;
+    }
+    // Only what the lists offer is a value; anything else reads as blank.
+    const std::pair<QString *, std::pair<ListeFC, const char *>> champs[] = {
+        {&v.age, {ListeFC::Age, "Age"}},
+        {&v.sexe, {ListeFC::Sexe, "Sexe"}},
+        {&v.fcMaxi, {ListeFC::FCMaxi, "FCMaxi"}},
+        {&v.fcRepos, {ListeFC::FCRepos, "FCRepos"}},
+    };
+    for (const auto &[valeur, liste] : champs) {
+        if (valeur->isEmpty())
+            continue;
+        const QString tenue = valeurTenue(liste.first, *valeur);
+        if (tenue.isEmpty())
+            l.ignorees << QLatin1String(liste.second) + QStringLiteral(" (") + *valeur + QLatin1Char(')');
+        *valeur = tenue;
+    }
     return l;
 }
 

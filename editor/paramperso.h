@@ -36,6 +36,9 @@ public:
     {
         Etat etat = Etat::SansEnregistrement;
         ParamPerso valeurs; // meaningful with Etat::Enregistrement only
+        // The stored values that their panel list does not hold (a
+        // hand-edited file), each as "Age (999)": read as blank.
+        QStringList ignorees;
         bool aUnEnregistrement() const { return etat == Etat::Enregistrement; }
     };
 
@@ -47,7 +50,9 @@ public:
     // empty (a folder where it cannot be created reads as a file without a
     // record); then record 1 is read and checked. Writes nothing else.
     static Lecture lire(const QString &repApp);
-    // The checks of lire() on the bytes of one stored record.
+    // The checks of lire() on the bytes of one stored record. An age, sex,
+    // maximum or resting rate that the panel's list does not offer reads as
+    // blank and is named in `ignorees`.
     static Lecture analyser(const QByteArray &enregistrement);
 
     // The 40 bytes of a record holding these values as they are (a blank

@@ -156,6 +156,88 @@ ManqueFC manquePourFormule(int code)
     return ManqueFC::Aucun;
 }
 
+namespace {
+QStringList blancEtNombres(int de, int a, int pas = 1)
+{
+    QStringList l{QStringLiteral(" ")};
+    for (int n = de; n <= a; n += pas)
+        l << QString::number(n);
+    return l;
+}
+
+// The three inputs a formula reads in the grid (an input it does not read
+// stays empty).
+struct EntreesLues
+{
+    QString age;
+    QString maxi;
+    QString repos;
+};
+
+EntreesLues entreesLues(int code, const EntreesGrilleFC &e, LectureFC lecture)
+{
+    if (code == kAstrand && lecture == LectureFC::Cellule)
+        return {e.agePanneau, {}, {}};
+    if (code >= kAstrand && code <= kGellish)
+        return {e.agePerso, {}, {}};
+    if (code == kKarnoven)
+        return {e.agePanneau, {}, e.fcReposPanneau};
+    return {{}, e.fcMaxiPerso, e.fcReposPerso};
+}
+
+bool entreesCompletes(int code, const EntreesLues &l)
+{
+    if (code == kPerso)
+        return !estBlanc(l.maxi) && !estBlanc(l.repos);
+    if (code == kKarnoven)
+        return !estBlanc(l.age) && !estBlanc(l.repos);
+    return !estBlanc(l.age);
+}
+
+// The message of the grid for formula `code`: A for those of the age alone,
+// C for those by the reserve.
+ManqueFC manqueGrille(int code)
+{
+    if (!estCodeFormule(code))
+        return ManqueFC::Aucun;
+    return parReserve(code) ? ManqueFC::C : ManqueFC::A;
+}
+} // namespace
+
+const QStringList &entreesListeFC(ListeFC liste)
+{
+    static const QStringList ages = blancEtNombres(10, 110);
+    static const QStringList sexes{QStringLiteral(" "), QStringLiteral("Féminin"), QStringLiteral("Masculin")};
+    static const QStringList maxima = blancEtNombres(100, 230);
+    static const QStringList repos = blancEtNombres(10, 100);
+    static const QStringList pourcentages = blancEtNombres(50, 100, 5);
+    switch (liste) {
+    case ListeFC::Age:
+        return ages;
+    case ListeFC::Sexe:
+        return sexes;
+    case ListeFC::FCMaxi:
+        return maxima;
+    case ListeFC::FCRepos:
+        return repos;
+    case ListeFC::Pourcentage:
+        break;
+    }
+    return pourcentages;
+}
+
+QString valeurTenue(ListeFC liste, const QString &valeur)
+{
+    QString t = valeur;
+    while (t.startsWith(QLatin1Char(' ')))
+        t.remove(0, 1);
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    if (t.isEmpty() || !entreesListeFC(liste).contains(t))
+        return QString();
+    return t;
+}
+
 ManqueFC controleEntreeFormule(int entree, const EntreesPanneauFC &e)
 {
     bool manque = false;
@@ -168,39 +250,36 @@ ManqueFC controleEntreeFormule(int entree, const EntreesPanneauFC &e)
     return manque ? manquePourFormule(entree) : ManqueFC::Aucun;
 }
 
-ManqueFC controleCalculZones(int code, const EntreesPanneauFC &e)
+ManqueFC controleColonne(int code, const EntreesGrilleFC &e)
 {
-    bool manque = false;
-    if (code >= kAstrand && code <= kGellish)
-        manque = estBlanc(e.age);
-    else if (code == kKarnoven)
-        manque = estBlanc(e.age) || estBlanc(e.fcRepos);
-    else if (code == kPerso)
-        manque = estBlanc(e.fcMaxi) || estBlanc(e.fcRepos);
-    return manque ? manquePourFormule(code) : ManqueFC::Aucun;
+    return estBlanc(e.agePanneau) ? manqueGrille(code) : ManqueFC::Aucun;
 }
 
-ManqueFC controleGrille(int code, const EntreesGrilleFC &e)
+ManqueFC controleCellule(int entree, const EntreesGrilleFC &e)
 {
     bool manque = false;
-    if (code >= kAstrand && code <= kGellish)
-        manque = estBlanc(e.agePerso);
-    else if (code == kKarnoven)
-        manque = estBlanc(e.agePanneau) || estBlanc(e.fcReposPanneau);
-    else if (code == kPerso)
-        manque = estBlanc(e.fcMaxiPerso) || estBlanc(e.fcReposPerso);
-    return manque ? manquePourFormule(code) : ManqueFC::Aucun;
+    if (entree >= kAstrand && entree <= kGellish)
+        manque = estBlanc(e.agePanneau);
+    else if (parReserve(entree))
+        manque = estBlanc(e.agePanneau) || estBlanc(e.fcMaxiPanneau) || estBlanc(e.fcReposPanneau);
+    return manque ? manqueGrille(entree) : ManqueFC::Aucun;
 }
 
-std::optional<double> battementsGrille(int code, const EntreesGrilleFC &e, double pourcentage)
+ManqueFC manqueCalculGrille(int code, const EntreesGrilleFC &e, LectureFC lecture)
 {
-    if (!estCodeFormule(code) || controleGrille(code, e) != ManqueFC::Aucun)
+    if (!estCodeFormule(code) || entreesCompletes(code, entreesLues(code, e, lecture)))
+        return ManqueFC::Aucun;
+    return manqueGrille(code);
+}
+
+std::optional<double> battementsGrille(int code, const EntreesGrilleFC &e, double pourcentage, LectureFC lecture)
+{
+    if (!estCodeFormule(code))
         return std::nullopt;
-    if (code == kKarnoven)
-        return CalculerFCCible(code, nombreFC(e.agePanneau), pourcentage, 0, nombreFC(e.fcReposPanneau));
-    if (code == kPerso)
-        return CalculerFCCible(code, 0, pourcentage, nombreFC(e.fcMaxiPerso), nombreFC(e.fcReposPerso));
-    return CalculerFCCible(code, nombreFC(e.agePerso), pourcentage, 0, 0);
+    const EntreesLues l = entreesLues(code, e, lecture);
+    if (!entreesCompletes(code, l))
+        return std::nullopt;
+    return CalculerFCCible(code, nombreFC(l.age), pourcentage, nombreFC(l.maxi), nombreFC(l.repos));
 }
 
 std::optional<QString> recalculerCelluleFC(const QString &cellule, int code, const EntreesGrilleFC &e)
@@ -214,7 +293,7 @@ std::optional<QString> recalculerCelluleFC(const QString &cellule, int code, con
         return std::nullopt;
     const QString reste = cellule.mid(tiret + 1);
     const double p = Val(sansBlancs(reste.left(reste.size() - 1)));
-    const std::optional<double> b = battementsGrille(code, e, p);
+    const std::optional<double> b = battementsGrille(code, e, p, LectureFC::Colonne);
     if (!b)
         return std::nullopt;
     const QString pct = TexteNombre(p);
@@ -227,7 +306,7 @@ std::optional<QString> celluleChoisieFC(const QString &choix, int code, const En
     if (choix == QLatin1String(" "))
         return std::nullopt;
     const double p = Val(choix.left(choix.size() - 2));
-    const std::optional<double> b = battementsGrille(code, e, p);
+    const std::optional<double> b = battementsGrille(code, e, p, LectureFC::Cellule);
     if (!b)
         return std::nullopt;
     return FormatFC(*b) + QLatin1Char('-') + choix;

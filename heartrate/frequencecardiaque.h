@@ -83,6 +83,21 @@ QString texteManqueFC(ManqueFC m);
 // The message that goes with formula `code` (none for an unknown code).
 ManqueFC manquePourFormule(int code);
 
+// The panel's input lists, and the entries each one offers: the blank entry
+// " " first, then the values a rider can choose.
+enum class ListeFC {
+    Age,        // "10" to "110"
+    Sexe,       // "Féminin", "Masculin"
+    FCMaxi,     // "100" to "230"
+    FCRepos,    // "10" to "100"
+    Pourcentage // "50" to "100" in steps of 5
+};
+const QStringList &entreesListeFC(ListeFC liste);
+// A value (a stored one) as its list can show it: trimmed of blanks when the
+// list holds it, else "", blank. A value no list offers (a hand-edited file)
+// thus never reaches a computation, whatever reads it.
+QString valeurTenue(ListeFC liste, const QString &valeur);
+
 // The panel's inputs as its lists show them.
 struct EntreesPanneauFC
 {
@@ -94,14 +109,9 @@ struct EntreesPanneauFC
 // list (-1: none chosen, no check): 0 to 3 need the age, 4 the age and the
 // resting rate, 5 all three.
 ManqueFC controleEntreeFormule(int entree, const EntreesPanneauFC &e);
-// What the zone computation of formula `code` reads and finds blank: the age
-// (0 to 4: the maximum comes from it) and, by the reserve, the resting rate;
-// code 5 reads the maximum and the resting rate as chosen.
-ManqueFC controleCalculZones(int code, const EntreesPanneauFC &e);
 
-// The inputs of a heart-rate cell of the grid. Codes 0 to 3 take the stored
-// age; code 4 the panel's age and resting rate; code 5 the stored maximum and
-// resting rate.
+// The inputs of the grid's heart-rate column and cell: the stored personal
+// values and the panel's lists.
 struct EntreesGrilleFC
 {
     QString agePerso;
@@ -109,13 +119,29 @@ struct EntreesGrilleFC
     QString fcReposPerso;
     QString agePanneau;
     QString fcReposPanneau;
+    QString fcMaxiPanneau;
 };
-// The message for an input that formula `code` reads and finds blank
-// (Aucun when all are there, or for an unknown code).
-ManqueFC controleGrille(int code, const EntreesGrilleFC &e);
+// Who reads the inputs. The column computes formulas 0 to 3 from the stored
+// age; the cell computes formula 0 from the panel's age and 1 to 3 from the
+// stored one. Both compute formula 4 from the panel's age and resting rate
+// (220 - age by the reserve), formula 5 from the stored maximum and resting
+// rate.
+enum class LectureFC { Colonne, Cellule };
+
+// The column's check: with a formula in force and the panel's age blank,
+// message A (formulas 0 to 3) or C (4 and 5).
+ManqueFC controleColonne(int code, const EntreesGrilleFC &e);
+// The cell's checks, by the entry `entree` of the grid's formula list: 0 to 3
+// need the panel's age (message A), 4 and 5 the panel's age, maximum and
+// resting rate (message C).
+ManqueFC controleCellule(int entree, const EntreesGrilleFC &e);
+// The message for an input that formula `code` reads, as `lecture` reads
+// it, and finds blank: A for formulas 0 to 3, C for 4 and 5 (Aucun when all
+// are there, or for an unknown code).
+ManqueFC manqueCalculGrille(int code, const EntreesGrilleFC &e, LectureFC lecture);
 // The beats per minute for `pourcentage` % by formula `code`; nothing when
 // the code is unknown or an input it reads is blank.
-std::optional<double> battementsGrille(int code, const EntreesGrilleFC &e, double pourcentage);
+std::optional<double> battementsGrille(int code, const EntreesGrilleFC &e, double pourcentage, LectureFC lecture);
 
 // A cell of the grid's heart-rate column recomputed by formula `code`,
 // keeping its percentage: "126-70 %" becomes "126- 70 %" (a blank after the

@@ -8,6 +8,7 @@
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/twips.h"
+#include "editor/fichierseance.h"
 #include "media/commandesmci.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -63,6 +65,17 @@ bool copierEntier(const QString &source, const QString &cible)
         return false;
     }
     return c.commit();
+}
+
+// "(" name ")Enregistrée" in `etiquette`, within its width: a name too long
+// for it loses its middle.
+void annoncerEnregistree(QLabel *etiquette, const QString &nom)
+{
+    const QString debut = QStringLiteral("(");
+    const QString fin = QStringLiteral(")Enregistrée");
+    const QFontMetrics m(etiquette->font());
+    const int place = etiquette->contentsRect().width() - m.horizontalAdvance(debut + fin);
+    etiquette->setText(debut + m.elidedText(nom, Qt::ElideMiddle, std::max(place, 0)) + fin);
 }
 
 } // namespace
@@ -338,15 +351,34 @@ void EnrUneAnnonce::EnregistrerAnnonce()
     demande.filtre = QStringLiteral("Fichiers wav (*.wav)");
     // Proposed with its extension, so that accepting it as it stands saves it.
     demande.nom = nomAnnonceParDefaut(QDateTime::currentDateTime()) + QStringLiteral(".wav");
-    const QString retour = DialogueFichier(demande);
-    if (retour.isEmpty() || !retour.endsWith(QLatin1String(".wav")))
-        return;
-    NomDialogue = retour;
-    const QString fichier = QFileInfo(retour).fileName();
-    const QString nom = fichier.section(QLatin1Char('.'), 0, 0);
-    if (nom.isEmpty()) {
-        MsgBox(QStringLiteral("Donnez un Nom à l'Annonce avant son Extension .wav..."), vbExclamation | vbSystemModal);
-        return;
+    QString fichier;
+    QString nom;
+    // Until a name that a workout can keep is chosen, or the dialog is
+    // cancelled; the recording stays in the recorder meanwhile.
+    for (;;) {
+        const QString retour = DialogueFichier(demande);
+        if (retour.isEmpty())
+            return;
+        NomDialogue = retour;
+        fichier = QFileInfo(retour).fileName();
+        // Only ".wav" files are announcements: a name typed without it gets
+        // it, as a workout's name gets ".tq2".
+        if (!fichier.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+            fichier += QStringLiteral(".wav");
+        nom = fichier.section(QLatin1Char('.'), 0, 0);
+        if (nom.isEmpty()) {
+            MsgBox(QStringLiteral("Donnez un Nom à l'Annonce avant son Extension .wav..."),
+                   vbExclamation | vbSystemModal);
+            return;
+        }
+        const QString defaut = defautNomAnnonce(nom + QStringLiteral(".wav"));
+        if (defaut.isEmpty())
+            break;
+        MsgBox(QStringLiteral("L'Annonce ne peut pas être Enregistrée sous le Nom (") + nom
+                   + QStringLiteral(".wav)...!\r\n") + defaut
+                   + QStringLiteral("\r\nVotre Enregistrement est Conservé : Choisissez un Autre Nom..."),
+               vbExclamation | vbSystemModal, QStringLiteral("Nom d'Annonce Refusé..."));
+        demande.nom = fichier;
     }
     const QDir dossier(g().RepAnnonces);
     const QString cible = dossier.filePath(nom + QStringLiteral(".wav"));
@@ -376,7 +408,7 @@ void EnrUneAnnonce::EnregistrerAnnonce()
     Command4->setEnabled(true);
     Command1->setEnabled(false);
     Label1->setText(kPret);
-    Label14->setText(QLatin1Char('(') + fichier.left(fichier.size() - 4) + QStringLiteral(")Enregistrée"));
+    annoncerEnregistree(Label14, fichier.left(fichier.size() - 4));
 }
 
 } // namespace korbalin

@@ -439,6 +439,14 @@ private Q_SLOTS:
         QCOMPARE(FichierParamPerso::analyser(QByteArray("\0\0\0abc", 6)).etat, E::Endommage);
         QCOMPARE(FichierParamPerso::analyser(enregistrement("35", "", "", "", "", "1")).etat, E::Endommage);
         QCOMPARE(FichierParamPerso::analyser(enregistrement("35", "", "-5", "", "1", "1")).etat, E::Endommage);
+        // Values no list offers read as blank, and are named.
+        const auto horsListes = FichierParamPerso::analyser(QByteArray("999Masculin99915001") + QByteArray(21, ' '));
+        QCOMPARE(horsListes.etat, E::Enregistrement);
+        QCOMPARE((QStringList{horsListes.valeurs.age, horsListes.valeurs.sexe, horsListes.valeurs.fcMaxi,
+                              horsListes.valeurs.fcRepos, horsListes.valeurs.formule}),
+                 (QStringList{"", "Masculin", "", "", "0"}));
+        QCOMPARE(horsListes.ignorees, (QStringList{"Age (999)", "FCMaxi (999)", "FCRepos (150)"}));
+        QVERIFY(lu.ignorees.isEmpty());
     }
 
     // Something that asks for the editor while the editor loads (here the

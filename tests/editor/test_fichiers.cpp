@@ -363,8 +363,8 @@ private Q_SLOTS:
     }
 
     // Where the new rows go: after a complete last row or the header row;
-    // the name up to the first point; a stale tail and a count past the
-    // records.
+    // the name up to the first point; a stale tail, and a count past the
+    // records (the whole ones loaded, the rider told how many of how many).
     void loadPlacesAndNames_data()
     {
         QTest::addColumn<QList<QStringList>>("avant");
@@ -372,17 +372,25 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<int>("gardees");    // rows of the grid kept
         QTest::addColumn<QStringList>("noms"); // "Nom de Séance" of the new rows
+        QTest::addColumn<QString>("message");  // %1: the path ("" no message)
         const QByteArray a = sequenceA(), b = sequenceB();
         QTest::newRow("after a complete row") << QList<QStringList>{ligneEntete(), ligneOrdinaire(2)} << "Tour.2.tq2"
                                               << entete("3", "Non", "0") + a + b << 2
-                                              << QStringList{"Tour (1/2)", "Tour (2/2)"};
+                                              << QStringList{"Tour (1/2)", "Tour (2/2)"} << "";
         QTest::newRow("after the header row") << QList<QStringList>{ligneEntete()} << "Col.tq2"
-                                              << entete("2", "Non", "0") + a << 1 << QStringList{"Col (1/1)"};
+                                              << entete("2", "Non", "0") + a << 1 << QStringList{"Col (1/1)"} << "";
         QTest::newRow("stale tail") << QList<QStringList>{ligneEntete()} << "Col.tq2"
-                                    << entete("2", "Non", "0") + a + b + b << 1 << QStringList{"Col (1/1)"};
+                                    << entete("2", "Non", "0") + a + b + b << 1 << QStringList{"Col (1/1)"} << "";
         QTest::newRow("count past the records")
             << QList<QStringList>{ligneEntete(), ligneNouvelle(2)} << "Col.tq2" << entete("9", "Non", "0") + a + b << 1
-            << QStringList{"Col (1/2)", "Col (2/2)"};
+            << QStringList{"Col (1/2)", "Col (2/2)"}
+            << "Ce Fichier de Séance (%1) est Incomplet : 2 Séquence(s) Chargée(s) sur 8...!\r\nLes Séquences qui "
+               "Manquent ne sont pas dans le Fichier : Vérifiez la Liste avant de la Lancer ou de l'Enregistrer...";
+        QTest::newRow("one record of three")
+            << QList<QStringList>{ligneEntete()} << "Col.tq2" << entete("4", "Non", "0") + a << 1
+            << QStringList{"Col (1/1)"}
+            << "Ce Fichier de Séance (%1) est Incomplet : 1 Séquence(s) Chargée(s) sur 3...!\r\nLes Séquences qui "
+               "Manquent ne sont pas dans le Fichier : Vérifiez la Liste avant de la Lancer ou de l'Enregistrer...";
     }
     void loadPlacesAndNames()
     {
@@ -391,12 +399,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, octets);
         QFETCH(int, gardees);
         QFETCH(QStringList, noms);
+        QFETCH(QString, message);
         ecrire(cheminSeance(fichier), octets);
         auto &c = editeur(avant);
         DialogueFichierRecorder dialogue({cheminSeance(fichier)});
         Boites boites;
         c.Command5_Click();
-        QVERIFY(boites.shown.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(boites.shown.isEmpty());
+        } else {
+            QCOMPARE(boites.shown.size(), 1);
+            QCOMPARE(boites.shown[0].title, QStringLiteral("Fichier Incomplet..."));
+            QCOMPARE(boites.shown[0].text, message.arg(cheminSeance(fichier)));
+            QCOMPARE(boites.shown[0].style, 4144);
+        }
         QCOMPARE(c.ListView1->nombreLignes(), gardees + noms.size());
         for (int i = 1; i <= gardees; ++i)
             QCOMPARE(cellules(c, i).mid(0, 9), avant[i - 1].mid(0, 9));

@@ -81,6 +81,56 @@ private Q_SLOTS:
         QCOMPARE(lus, genres);
     }
 
+    // Which announcement names a workout keeps as they are: written into the
+    // 50-byte field and read back, a kept name comes back unchanged; each
+    // refused one says why.
+    void announcementNames_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("raison"); // "" kept
+        QTest::newRow("plain") << "Sprint.wav" << "";
+        QTest::newRow("French accents") << "Départ à l'Été.wav" << "";
+        QTest::newRow("Windows-1252 only") << "€uro Œuvre.wav" << "";
+        QTest::newRow("quotes") << "Le \"Mur\".wav" << "";
+        QTest::newRow("50 characters") << QString(46, u'x') + ".wav" << "";
+        QTest::newRow("51 characters") << QString(47, u'x') + ".wav"
+                                       << "Il est trop Long : 51 Caractères, alors qu'une Séance n'en Garde que 50 "
+                                          "(Extension .wav Comprise).";
+        QTest::newRow("outside Windows-1252")
+            << "Łódź départ.wav"
+            << "Il contient des Caractères qu'une Séance ne peut pas Enregistrer : Ł ź (seuls les Lettres, Chiffres "
+               "et Accents Courants sont Acceptés).";
+        QTest::newRow("beyond the basic plane") << QStringLiteral("Vélo \U0001F6B4.wav")
+                                                << QStringLiteral("Il contient des Caractères qu'une Séance ne peut pas "
+                                                                  "Enregistrer : \U0001F6B4 (seuls les Lettres, "
+                                                                  "Chiffres et Accents Courants sont Acceptés).");
+        QTest::newRow("decomposed accent") << QStringLiteral("De\u0301part.wav")
+                                           << QStringLiteral("Il contient des Caractères qu'une Séance ne peut pas "
+                                                             "Enregistrer : \u0301 (seuls les Lettres, Chiffres et "
+                                                             "Accents Courants sont Acceptés).");
+        QTest::newRow("backslash") << "Col\\Tourmalet.wav"
+                                   << "Il contient un Caractère Interdit dans un Nom d'Annonce : \\.";
+        QTest::newRow("control") << QStringLiteral("a\tb.wav")
+                                 << QStringLiteral("Il contient un Caractère Interdit dans un Nom d'Annonce : (Contrôle).");
+        QTest::newRow("leading blank") << " Sprint.wav"
+                                       << "Il Commence ou Finit par un Espace, qu'une Séance ne Garde pas.";
+        QTest::newRow("blank") << "   " << "Le Nom est Vide.";
+    }
+    void announcementNames()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, raison);
+        QCOMPARE(defautNomAnnonce(nom), raison);
+        if (!raison.isEmpty())
+            return;
+        const QByteArray octets = ecrireSeance("Non", "0", {{"Annonce Vocale", "-----", "-----", "-----", "-----", nom, "-----"}});
+        const LectureSeance l = lireSeance(octets);
+        QCOMPARE(l.etat, LectureSeance::Ok);
+        QCOMPARE(l.sequences.size(), 1);
+        QCOMPARE(l.sequences[0].annonceBrute.trimmed(), nom);
+        QVERIFY(nomAnnonceSimple(l.sequences[0].annonceBrute));
+    }
+
     // The older file converted: each 84-byte record kept byte for byte, then
     // "ver2" (header) or blanks, then blanks; readable as a current file.
     void convertsOlderFile()

@@ -223,13 +223,17 @@ private Q_SLOTS:
     }
 
     // The grid's list may have set a formula the panel's list does not show:
-    // a blank input that formula reads stops the table with its message,
-    // where a table from 0 would show a negative reserve.
+    // the panel's formula decides what is asked for, the formula in force
+    // what is computed. With the rider's own formula in force and no maximum
+    // on the panel nothing is worked out (a table from 0 would show a
+    // negative reserve); with "Méthode Karnoven" in force and no resting
+    // rate the maximum is written and the table is that of the maximum.
     void formuleDeLaGrille()
     {
         auto &c = editeur({ligneEntete()});
         g().FCMaxiPerso = "185";
         g().FCReposPerso = "55";
+        poser(c.Combo7, "40");
         choisirListe(c.Combo13, 5);
         QCOMPARE(g().CodeFormuleFC, 5);
         QCOMPARE(c.Combo8->currentIndex(), 0);
@@ -238,15 +242,79 @@ private Q_SLOTS:
         poser(c.Combo12, "60");
         MessageBoxRecorder boites;
         choisirListe(c.Combo7, "40");
-        QCOMPARE(boites.shown.size(), 1);
-        QVERIFY(boites.shown.first().text.contains("puis une (FCMaxi), puis une (FCRepos)."));
+        QVERIFY(boites.shown.isEmpty());
         QCOMPARE(table(c), kMarquee);
         // With the maximum chosen the table follows the grid's formula.
         poser(c.Combo11, "185");
         choisirListe(c.Combo7, "40");
-        QCOMPARE(boites.shown.size(), 1);
         QCOMPARE(c.Label56->text(), QStringLiteral("125"));
         QCOMPARE(c.Label55->text(), QStringLiteral("166 à 185")); // 125*85/100+60 = 166.25
+
+        poser(c.Combo12, " ");
+        choisirListe(c.Combo13, 4);
+        QCOMPARE(g().CodeFormuleFC, 4);
+        marquerTable(c);
+        choisirListe(c.Combo7, "40");
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(c.Combo11->currentText(), QStringLiteral("180"));
+        QCOMPARE(table(c), (QStringList{"108 à 126", "90 à 108", "108 à 126", "126 à 153", "153 à 180", "180", "180"}));
+    }
+
+    // A formula chosen without an input it needs shows that input's list,
+    // and comes into force once the input is chosen: no way is closed.
+    void sansImpasse()
+    {
+        auto &c = editeur({ligneEntete()});
+        c.MyButton25_Click();
+        poser(c.Combo7, "40");
+        MessageBoxRecorder boites;
+        choisirListe(c.Combo8, 1);
+        QVERIFY(c.Combo11->isHidden() && c.Combo12->isHidden() && c.Combo10->isHidden());
+        QCOMPARE(g().CodeFormuleFC, 1);
+
+        choisirListe(c.Combo8, FormulesFC().indexOf("Méthode Karnoven"));
+        QCOMPARE(boites.shown.size(), 1);
+        QVERIFY(boites.shown.last().text.contains("puis une (FCRepos)."));
+        QCOMPARE(g().CodeFormuleFC, 1);
+        QVERIFY(!c.Combo12->isHidden());
+        QVERIFY(!c.Combo7->isHidden());
+        choisirListe(c.Combo12, "60");
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(g().CodeFormuleFC, 4);
+        QCOMPARE(table(c), (QStringList{"132 à 144", "120 à 132", "132 à 144", "144 à 162", "162 à 180", "120", "180"}));
+        QVERIFY(c.Combo7->isHidden()); // the formula's own inputs from now on
+
+        poser(c.Combo11, " ");
+        choisirListe(c.Combo8, FormulesFC().indexOf("FCMaxi et FCRepos Perso"));
+        QCOMPARE(boites.shown.size(), 2);
+        QVERIFY(boites.shown.last().text.contains("puis une (FCMaxi), puis une (FCRepos)."));
+        QCOMPARE(g().CodeFormuleFC, 4);
+        for (QWidget *w : std::initializer_list<QWidget *>{c.Combo7, c.Combo10, c.Combo11, c.Combo12})
+            QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
+        choisirListe(c.Combo11, "185");
+        QCOMPARE(boites.shown.size(), 2);
+        QCOMPARE(g().CodeFormuleFC, 5);
+        QCOMPARE(c.Combo11->currentText(), QStringLiteral("185"));
+        QCOMPARE(c.Label56->text(), QStringLiteral("125"));
+    }
+
+    // "Voir Mes Paramètres Persos" with nothing stored: one message for the
+    // age, its list shown, and the table as soon as an age is chosen.
+    void voirSansParametres()
+    {
+        auto &c = editeur(grilleFC({"126-70 %"}));
+        c.MyButton25_Click();
+        MessageBoxRecorder boites;
+        emit c.MyButton41->Click();
+        QCOMPARE(boites.shown.size(), 1);
+        QVERIFY(boites.shown.first().text.startsWith("Pour Utiliser cette Fonction"));
+        QVERIFY(!c.Combo7->isHidden());
+        QCOMPARE(c.Combo8->currentIndex(), 0);
+        choisirListe(c.Combo7, "40");
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(g().CodeFormuleFC, 0);
+        QCOMPARE(c.Label57->text(), QStringLiteral("180"));
+        QCOMPARE(colonneFC(c).last(), QStringLiteral("126-70 %"));
     }
 
     // Only some inputs recompute, by the panel's formula entry; nothing
@@ -293,7 +361,9 @@ private Q_SLOTS:
         MessageBoxRecorder boites;
         auto &c = editeur(grilleFC({"126-70 %", "180-100 %", "000", "-----", " "}));
         const QString entete = CreerCycle::cellule(c.ListView1->ligne(1), CreerCycle::ColFrequence);
+        // Formulas 0 to 3 read the stored age, whatever the panel's.
         g().AgePerso = "40";
+        poser(c.Combo7, "25");
         choisirListe(c.Combo13, 1);
         QCOMPARE(g().CodeFormuleFC, 1);
         QCOMPARE(colonneFC(c), (QStringList{entete, "125- 70 %", "178-100 %", "000", "-----", " "}));
@@ -310,38 +380,60 @@ private Q_SLOTS:
         QVERIFY(boites.shown.isEmpty());
         QVERIFY(c.Picture8->isHidden());
 
-        // A missing input: message, the panel, no cell changed.
+        // A stored age never saved: no message, no cell changed.
+        const QStringList avant{entete, "146- 70 %", "185-100 %", "000", "-----", " "};
         g().AgePerso = " ";
+        choisirListe(c.Combo13, 2);
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(colonneFC(c), avant);
+        // The panel's age blank: message A (C by the reserve), the panel, no
+        // cell changed.
+        poser(c.Combo7, " ");
         choisirListe(c.Combo13, 2);
         QCOMPARE(boites.shown.size(), 1);
         QVERIFY(boites.shown.first().text.startsWith("Pour Utiliser cette Fonction"));
         QVERIFY(!c.Picture8->isHidden());
-        QCOMPARE(colonneFC(c), (QStringList{entete, "146- 70 %", "185-100 %", "000", "-----", " "}));
+        QVERIFY(!c.Combo7->isHidden());
+        QCOMPARE(colonneFC(c), avant);
+        choisirListe(c.Combo13, 4);
+        QCOMPARE(boites.shown.size(), 2);
+        QVERIFY(boites.shown.last().text.contains("puis une (FCMaxi), puis une (FCRepos)."));
+        QCOMPARE(colonneFC(c), avant);
     }
 
-    // A percentage chosen in the grid's heart-rate cell.
+    // A percentage chosen in the grid's heart-rate cell: the checks by the
+    // grid's formula list on the panel's lists, the beats by the formula in
+    // force (0 from the panel's age, 1 to 3 from the stored one).
     void cellule_data()
     {
         QTest::addColumn<int>("formule");
         QTest::addColumn<QStringList>("perso");   // stored age, max, rest
-        QTest::addColumn<QStringList>("panneau"); // panel age, rest
+        QTest::addColumn<QStringList>("panneau"); // panel age, max, rest
         QTest::addColumn<QString>("choix");
         QTest::addColumn<QString>("attendu");
         QTest::addColumn<QString>("message"); // the message's start, or empty
-        QTest::newRow("0, stored 20") << 0 << QStringList{"20", " ", " "} << QStringList{" ", " "} << "70 %"
-                                      << "140-70 %" << "";
-        QTest::newRow("1, stored 40, 60 %") << 1 << QStringList{"40", " ", " "} << QStringList{"25", " "} << "60 %"
-                                            << "107-60 %" << "";
-        QTest::newRow("4 takes the age: 120*70/100+60") << 4 << QStringList{" ", " ", " "}
-                                                        << QStringList{"40", "60"} << "70 %" << "144-70 %" << "";
-        QTest::newRow("5, stored 190/50") << 5 << QStringList{" ", "190", "50"} << QStringList{" ", " "} << "80 %"
-                                          << "162-80 %" << "";
-        QTest::newRow("blank item") << 0 << QStringList{"40", " ", " "} << QStringList{" ", " "} << " " << " " << "";
-        QTest::newRow("0 without a stored age") << 0 << QStringList{" ", " ", " "} << QStringList{"40", "60"}
-                                                << "70 %" << " " << "Pour Utiliser cette Fonction";
+        const QString A = QStringLiteral("Pour Utiliser cette Fonction");
+        const QString C = QStringLiteral("Pour Utiliser le Programme avec Vos Paramètres Persos,vous devez Choisir un "
+                                         "(Age), puis une (FCMaxi), puis une (FCRepos).");
+        const QStringList rien{" ", " ", " "};
+        QTest::newRow("0 at a first start, age chosen, not saved")
+            << 0 << rien << QStringList{"40", " ", " "} << "70 %" << "126-70 %" << "";
+        QTest::newRow("0 reads the panel's age, not the stored 34")
+            << 0 << QStringList{"34", " ", " "} << QStringList{"40", " ", " "} << "70 %" << "126-70 %" << "";
+        QTest::newRow("1 reads the stored age") << 1 << QStringList{"40", " ", " "} << QStringList{"25", " ", " "}
+                                                << "60 %" << "107-60 %" << "";
+        QTest::newRow("4 takes the age: 120*70/100+60")
+            << 4 << rien << QStringList{"40", "180", "60"} << "70 %" << "144-70 %" << "";
+        QTest::newRow("5, stored 190/50") << 5 << QStringList{" ", "190", "50"} << QStringList{"40", "185", "60"}
+                                          << "80 %" << "162-80 %" << "";
+        QTest::newRow("blank item") << 0 << QStringList{"40", " ", " "} << QStringList{"40", " ", " "} << " " << " "
+                                    << "";
+        QTest::newRow("0 without a panel age") << 0 << QStringList{"40", " ", " "} << rien << "70 %" << " " << A;
+        QTest::newRow("1 without a stored age") << 1 << rien << QStringList{"40", " ", " "} << "70 %" << " " << A;
+        QTest::newRow("4 without a resting rate: C, not B")
+            << 4 << rien << QStringList{"40", "180", " "} << "70 %" << " " << C;
         QTest::newRow("5 without stored rates, never -70 %")
-            << 5 << QStringList{"40", " ", " "} << QStringList{"40", "60"} << "70 %" << " "
-            << "Pour Utiliser le Programme avec Vos Paramètres Persos,vous devez Choisir un (Age), puis une (FCMaxi)";
+            << 5 << QStringList{"40", " ", " "} << QStringList{"40", "185", "60"} << "70 %" << " " << C;
     }
     void cellule()
     {
@@ -356,7 +448,8 @@ private Q_SLOTS:
         g().FCMaxiPerso = perso[1];
         g().FCReposPerso = perso[2];
         poser(c.Combo7, panneau[0]);
-        poser(c.Combo12, panneau[1]);
+        poser(c.Combo11, panneau[1]);
+        poser(c.Combo12, panneau[2]);
         poser(c.Combo13, FormulesFC().at(formule));
         g().CodeFormuleFC = formule;
 
@@ -375,6 +468,75 @@ private Q_SLOTS:
             QVERIFY2(boites.shown.first().text.startsWith(message), qPrintable(boites.shown.first().text));
             QVERIFY(!c.Picture8->isHidden());
         }
+    }
+
+    // A damaged personal file: a stored value that its list does not hold
+    // reads as blank everywhere (panel, stored values, column, cell) and is
+    // named at the start; it never reaches a computation.
+    void fichierEndommage_data()
+    {
+        QTest::addColumn<QByteArray>("enregistrement");
+        QTest::addColumn<QStringList>("panneau"); // age, sex, max, rest shown
+        QTest::addColumn<QStringList>("perso");   // stored age, max, rest as read
+        QTest::addColumn<QString>("ignorees");    // named at the start ("" no message)
+        QTest::addColumn<int>("auDemarrage");     // boxes shown by the start
+        QTest::addColumn<QString>("colonne");     // 126-70 % recomputed by the stored formula
+        QTest::addColumn<QString>("cellule");     // 70 % chosen in a cell
+        QTest::addColumn<int>("messages");        // boxes shown by the column and the cell
+        const QByteArray blancs(21, ' ');
+        QTest::newRow("age 999, max 999, rest 150") << QByteArray("999Masculin99915001") + blancs
+                                                    << QStringList{" ", "Masculin", " ", " "} << QStringList{"", "", ""}
+                                                    << "Age (999), FCMaxi (999), FCRepos (150)" << 1 << "126-70 %" << " "
+                                                    << 2;
+        QTest::newRow("age 0") << QByteArray("0  Masculin18560 11") + blancs
+                               << QStringList{" ", "Masculin", "185", "60"} << QStringList{"", "185", "60"}
+                               << "Age (0)" << 1 << "126-70 %" << " " << 2;
+        QTest::newRow("rest above max: 120 and 150") << QByteArray("40 Masculin12015051") + blancs
+                                                     << QStringList{"40", "Masculin", "120", " "}
+                                                     << QStringList{"40", "120", ""} << "FCRepos (150)" << 2 << "126-70 %"
+                                                     << " " << 1;
+        QTest::newRow("age 040, sex unknown") << QByteArray("040Homme   18560 11") + blancs
+                                              << QStringList{" ", " ", "185", "60"} << QStringList{"", "185", "60"}
+                                              << "Age (040), Sexe (Homme)" << 1 << "126-70 %" << " " << 2;
+        // Formula 0 and an age: the load's table writes its maximum, 220 - 40.
+        QTest::newRow("whole record") << QByteArray("40 Masculin18560 01") + blancs
+                                      << QStringList{"40", "Masculin", "180", "60"} << QStringList{"40", "185", "60"}
+                                      << "" << 0 << "126- 70 %" << "126-70 %" << 0;
+    }
+    void fichierEndommage()
+    {
+        QFETCH(QByteArray, enregistrement);
+        QFETCH(QStringList, panneau);
+        QFETCH(QStringList, perso);
+        QFETCH(QString, ignorees);
+        QFETCH(int, auDemarrage);
+        QFETCH(QString, colonne);
+        QFETCH(QString, cellule);
+        QFETCH(int, messages);
+        ecrire(cheminParam(), enregistrement);
+        MessageBoxRecorder boites;
+        auto &c = editeur(grilleFC({"126-70 %", " "}));
+        QCOMPARE(boites.shown.size(), auDemarrage);
+        if (!ignorees.isEmpty()) {
+            QCOMPARE(boites.shown.first().title, QStringLiteral("Paramètres Persos..."));
+            QVERIFY2(boites.shown.first().text.contains(": " + ignorees + "..."), qPrintable(boites.shown.first().text));
+        }
+        boites.shown.clear();
+        QCOMPARE((QStringList{c.Combo7->currentText(), c.Combo10->currentText(), c.Combo11->currentText(),
+                              c.Combo12->currentText()}),
+                 panneau);
+        QCOMPARE((QStringList{g().AgePerso, g().FCMaxiPerso, g().FCReposPerso}), perso);
+        // The file stays as it is until the rider saves.
+        QCOMPARE(lire(cheminParam()), enregistrement);
+
+        // A cell, then the column by the stored formula.
+        c.Picture8->hide();
+        cliquer(c, 3, CreerCycle::ColFrequence);
+        QVERIFY(choisir(c, "70 %"));
+        QCOMPARE(colonneFC(c).at(2), cellule);
+        c.Combo13_Click();
+        QCOMPARE(colonneFC(c).at(1), colonne);
+        QCOMPARE(boites.shown.size(), messages);
     }
 
     // Saving writes one 40-byte record, replacing what stood in its place

@@ -89,7 +89,7 @@ private Q_SLOTS:
             << ligneEntete("Tour", "Non", "0") << false << QString();
         QTest::newRow("announcement file") << Lignes{entete, annonce} << 2 << 11 << "bip.wav"
             << avec(annonce, {{11, "bip.wav"}}) << false << QString();
-        // With a stored age of 40 and the first formula: 180 x 70 / 100.
+        // With an age of 40 and the first formula: 180 x 70 / 100.
         QTest::newRow("heart rate") << Lignes{entete, avec(ordinaire, {{13, " "}})} << 2 << 13 << "70 %"
             << avec(ordinaire, {{13, "126-70 %"}}) << false << QString();
         QTest::newRow("heart rate taken back") << Lignes{entete, ordinaire} << 2 << 13 << " "
@@ -106,7 +106,9 @@ private Q_SLOTS:
         QFETCH(QString, astuce);
         MessageBoxRecorder boites;
         auto &c = editeur(lignes);
+        // An age of 40, stored and chosen on the heart-rate panel.
         g().AgePerso = QStringLiteral("40");
+        c.Combo7->setCurrentIndex(c.Combo7->findText(QStringLiteral("40")));
 
         cliquer(c, ligne, col);
         QVERIFY(c.Combo1->isVisible());
@@ -153,6 +155,58 @@ private Q_SLOTS:
         QCOMPARE(c.Combo1->currentText(), retour);
         QVERIFY(!c.Combo1->isVisible());
         QVERIFY(!c.Timer1->Enabled());
+    }
+
+    // An announcement file whose name a workout file could not keep as it
+    // is (its field holds 50 Windows-1252 bytes, read back as a plain name)
+    // is refused when chosen, by the list or by Enter: the rider is told why
+    // and the cell keeps its value.
+    void announcementNamesAWorkoutCannotKeep_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("raison"); // part of the message
+        QTest::newRow("outside Windows-1252") << QStringLiteral("Łódź départ.wav")
+                                              << QStringLiteral("ne peut pas Enregistrer : Ł ź (");
+        QTest::newRow("51 characters") << QString(47, u'a') + ".wav" << QStringLiteral("trop Long : 51 Caractères");
+        QTest::newRow("backslash") << QStringLiteral("Col\\Tourmalet.wav")
+                                   << QStringLiteral("Caractère Interdit dans un Nom d'Annonce : \\.");
+    }
+    void announcementNamesAWorkoutCannotKeep()
+    {
+        QFETCH(QString, fichier);
+        QFETCH(QString, raison);
+        QFile f(g().RepAnnonces + fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString bon = QString(46, u'b') + ".wav"; // 50 characters: kept
+        QFile b(g().RepAnnonces + bon);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.close();
+        const Lignes lignes{ligneEntete(), ligneAnnonce(2), ligneAnnonce(3)};
+        MessageBoxRecorder boites;
+        auto &c = editeur(lignes);
+        for (const bool entree : {false, true}) {
+            cliquer(c, 2, 11);
+            QVERIFY(c.Combo1->findText(fichier) >= 0);
+            if (entree) {
+                c.Combo1->setCurrentIndex(c.Combo1->findText(fichier));
+                c.Combo1_KeyPress(13);
+            } else {
+                QVERIFY(choisir(c, fichier));
+            }
+            QCOMPARE(boites.shown.size(), 1);
+            const MessageBoxRequest m = boites.shown.takeFirst();
+            QCOMPARE(m.title, QStringLiteral("Annonce Inutilisable..."));
+            QVERIFY2(m.text.startsWith("Cette Annonce (" + fichier + ") ne peut pas être Gardée dans une Séance...!"),
+                     qPrintable(m.text));
+            QVERIFY2(m.text.contains(raison), qPrintable(m.text));
+            QCOMPARE(cellules(c, 2), lignes.at(1));
+            QVERIFY(!c.Combo1->isVisible());
+        }
+        cliquer(c, 3, 11);
+        QVERIFY(choisir(c, bon));
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(cellules(c, 3).at(10), bon);
     }
 
     // A click shows the cell's value in the list and changes nothing.

@@ -10,11 +10,12 @@ using namespace korbalin;
 Q_DECLARE_METATYPE(korbalin::ManqueFC)
 
 namespace {
-EntreesGrilleFC grille(const QString &agePerso, const QString &maxiPerso, const QString &reposPerso,
-                       const QString &agePanneau = QStringLiteral(" "),
-                       const QString &reposPanneau = QStringLiteral(" "))
+// Stored age, maximum and resting rate; the panel's age, resting rate and
+// maximum.
+EntreesGrilleFC grille(const QStringList &v)
 {
-    return {agePerso, maxiPerso, reposPerso, agePanneau, reposPanneau};
+    return {v.value(0), v.value(1), v.value(2), v.value(3, QStringLiteral(" ")), v.value(4, QStringLiteral(" ")),
+            v.value(5, QStringLiteral(" "))};
 }
 } // namespace
 
@@ -174,9 +175,9 @@ private Q_SLOTS:
     // What each check finds missing.
     void controles_data()
     {
-        QTest::addColumn<QString>("controle"); // entree, zones or grille
+        QTest::addColumn<QString>("controle"); // entree, colonne, cellule or calcul (the cell's formula)
         QTest::addColumn<int>("code");
-        QTest::addColumn<QStringList>("valeurs"); // panel: age, max, rest; grid: the five inputs
+        QTest::addColumn<QStringList>("valeurs"); // panel: age, max, rest; grid: as grille()
         QTest::addColumn<ManqueFC>("manque");
         const ManqueFC A = ManqueFC::A, B = ManqueFC::B, C = ManqueFC::C, rien = ManqueFC::Aucun;
         QTest::newRow("entry 0, no age") << "entree" << 0 << QStringList{" ", "180", "60"} << A;
@@ -187,22 +188,35 @@ private Q_SLOTS:
         QTest::newRow("entry 5, no max") << "entree" << 5 << QStringList{"40", " ", "60"} << C;
         QTest::newRow("entry 5, no age") << "entree" << 5 << QStringList{" ", "185", "55"} << C;
         QTest::newRow("no entry: no check") << "entree" << -1 << QStringList{" ", " ", " "} << rien;
-        QTest::newRow("zones 1, no age") << "zones" << 1 << QStringList{" ", "180", "60"} << A;
-        QTest::newRow("zones 4, no rest") << "zones" << 4 << QStringList{"40", "180", " "} << B;
-        QTest::newRow("zones 5, no max") << "zones" << 5 << QStringList{"40", " ", "60"} << C;
-        QTest::newRow("zones 5 reads no age") << "zones" << 5 << QStringList{" ", "185", "55"} << rien;
-        QTest::newRow("zones, no code") << "zones" << -1 << QStringList{" ", " ", " "} << rien;
-        // Grid: stored age for 0 to 3, panel age and rest for 4, stored max and rest for 5.
-        QTest::newRow("grid 2, no stored age") << "grille" << 2 << QStringList{" ", "", "", "40", "60"} << A;
-        QTest::newRow("grid 2, stored age, no panel age")
-            << "grille" << 2 << QStringList{"40", "", "", " ", " "} << rien;
-        QTest::newRow("grid 4, no panel age") << "grille" << 4 << QStringList{"40", "185", "55", " ", "60"} << B;
-        QTest::newRow("grid 4, no panel rest") << "grille" << 4 << QStringList{"40", "185", "55", "40", " "} << B;
-        QTest::newRow("grid 4, panel values") << "grille" << 4 << QStringList{" ", " ", " ", "40", "60"} << rien;
-        QTest::newRow("grid 5, no stored max") << "grille" << 5 << QStringList{"40", " ", "55", "40", "60"} << C;
-        QTest::newRow("grid 5, no stored rest") << "grille" << 5 << QStringList{"40", "185", "", "40", "60"} << C;
-        QTest::newRow("grid 5, stored values") << "grille" << 5 << QStringList{" ", "185", "55", " ", " "} << rien;
-        QTest::newRow("grid, no code") << "grille" << -1 << QStringList{" ", " ", " ", " ", " "} << rien;
+        // The column asks for the panel's age only: A for 0 to 3, C for 4
+        // and 5; a stored value that is blank stops no one.
+        QTest::newRow("column 2, no panel age") << "colonne" << 2 << QStringList{"40", "", "", " ", "60"} << A;
+        QTest::newRow("column 2, no stored age") << "colonne" << 2 << QStringList{" ", "", "", "40", " "} << rien;
+        QTest::newRow("column 4, no panel age") << "colonne" << 4 << QStringList{"40", "185", "55", " ", "60"} << C;
+        QTest::newRow("column 4, no panel rest") << "colonne" << 4 << QStringList{"40", "", "", "40", " "} << rien;
+        QTest::newRow("column 5, no panel age") << "colonne" << 5 << QStringList{" ", "185", "55", " ", " "} << C;
+        QTest::newRow("column, no code") << "colonne" << -1 << QStringList{" ", " ", " ", " ", " "} << rien;
+        // The cell asks by the grid list's entry: the panel's age for 0 to
+        // 3, the panel's age, maximum and rest for 4 and 5 (C, never B).
+        QTest::newRow("cell 1, no panel age") << "cellule" << 1 << QStringList{"40", "", "", " ", "60", "185"} << A;
+        QTest::newRow("cell 1, panel age") << "cellule" << 1 << QStringList{" ", "", "", "40", " ", " "} << rien;
+        QTest::newRow("cell 4, no panel rest") << "cellule" << 4 << QStringList{"40", "185", "55", "40", " ", "185"}
+                                               << C;
+        QTest::newRow("cell 4, no panel max") << "cellule" << 4 << QStringList{"40", "185", "55", "40", "60", " "}
+                                              << C;
+        QTest::newRow("cell 5, panel values") << "cellule" << 5 << QStringList{" ", " ", " ", "40", "60", "185"}
+                                              << rien;
+        QTest::newRow("cell, no entry") << "cellule" << -1 << QStringList{" ", " ", " ", " ", " ", " "} << rien;
+        // What the cell's formula reads: 0 the panel's age, 1 to 3 the
+        // stored one, 4 the panel's age and rest, 5 the stored max and rest.
+        QTest::newRow("reads 0, panel age") << "calcul" << 0 << QStringList{" ", "", "", "40"} << rien;
+        QTest::newRow("reads 0, no panel age") << "calcul" << 0 << QStringList{"40", "", "", " "} << A;
+        QTest::newRow("reads 3, no stored age") << "calcul" << 3 << QStringList{" ", "", "", "40"} << A;
+        QTest::newRow("reads 4, no panel rest") << "calcul" << 4 << QStringList{"40", "185", "55", "40", " "} << C;
+        QTest::newRow("reads 5, no stored rest") << "calcul" << 5 << QStringList{"40", "185", " ", "40", "60", "185"}
+                                                 << C;
+        QTest::newRow("reads 5, stored values") << "calcul" << 5 << QStringList{" ", "185", "55"} << rien;
+        QTest::newRow("reads, no code") << "calcul" << -1 << QStringList{} << rien;
     }
     void controles()
     {
@@ -212,11 +226,58 @@ private Q_SLOTS:
         QFETCH(ManqueFC, manque);
         if (controle == QLatin1String("entree"))
             QCOMPARE(controleEntreeFormule(code, {valeurs[0], valeurs[1], valeurs[2]}), manque);
-        else if (controle == QLatin1String("zones"))
-            QCOMPARE(controleCalculZones(code, {valeurs[0], valeurs[1], valeurs[2]}), manque);
+        else if (controle == QLatin1String("colonne"))
+            QCOMPARE(controleColonne(code, grille(valeurs)), manque);
+        else if (controle == QLatin1String("cellule"))
+            QCOMPARE(controleCellule(code, grille(valeurs)), manque);
         else
-            QCOMPARE(controleGrille(code, grille(valeurs[0], valeurs[1], valeurs[2], valeurs[3], valeurs[4])),
-                     manque);
+            QCOMPARE(manqueCalculGrille(code, grille(valeurs), LectureFC::Cellule), manque);
+    }
+
+    // A stored value is a value only when its panel list offers it.
+    void valeursTenues_data()
+    {
+        QTest::addColumn<int>("liste");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("tenue");
+        const int age = int(ListeFC::Age), sexe = int(ListeFC::Sexe), maxi = int(ListeFC::FCMaxi),
+                  repos = int(ListeFC::FCRepos);
+        QTest::newRow("age 40") << age << "40 " << "40";
+        QTest::newRow("age 10 and 110") << age << "110" << "110";
+        QTest::newRow("age 9") << age << "9" << "";
+        QTest::newRow("age 0") << age << "0" << "";
+        QTest::newRow("age 999") << age << "999" << "";
+        QTest::newRow("age 040") << age << "040" << "";
+        QTest::newRow("blank") << age << "   " << "";
+        QTest::newRow("sex") << sexe << "Féminin " << "Féminin";
+        QTest::newRow("unknown sex") << sexe << "Homme" << "";
+        QTest::newRow("max 230") << maxi << "230" << "230";
+        QTest::newRow("max 999") << maxi << "999" << "";
+        QTest::newRow("max 99") << maxi << "99" << "";
+        QTest::newRow("rest 100") << repos << "100" << "100";
+        QTest::newRow("rest 150") << repos << "150" << "";
+        QTest::newRow("rest 5") << repos << "5" << "";
+    }
+    void valeursTenues()
+    {
+        QFETCH(int, liste);
+        QFETCH(QString, valeur);
+        QFETCH(QString, tenue);
+        QCOMPARE(valeurTenue(ListeFC(liste), valeur), tenue);
+    }
+
+    void listes()
+    {
+        QCOMPARE(entreesListeFC(ListeFC::Age).size(), 102);
+        QCOMPARE(entreesListeFC(ListeFC::Age).first(), QStringLiteral(" "));
+        QCOMPARE(entreesListeFC(ListeFC::Age).last(), QStringLiteral("110"));
+        QCOMPARE(entreesListeFC(ListeFC::FCMaxi).mid(0, 2), (QStringList{" ", "100"}));
+        QCOMPARE(entreesListeFC(ListeFC::FCMaxi).last(), QStringLiteral("230"));
+        QCOMPARE(entreesListeFC(ListeFC::FCRepos).mid(0, 2), (QStringList{" ", "10"}));
+        QCOMPARE(entreesListeFC(ListeFC::FCRepos).last(), QStringLiteral("100"));
+        QCOMPARE(entreesListeFC(ListeFC::Sexe), (QStringList{" ", "Féminin", "Masculin"}));
+        QCOMPARE(entreesListeFC(ListeFC::Pourcentage),
+                 (QStringList{" ", "50", "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"}));
     }
 
     void messages()
@@ -275,6 +336,10 @@ private Q_SLOTS:
                                              << "<garde>";
         QTest::newRow("5, stored rest blank") << "150- 80 %" << 5 << QStringList{" ", "185", "", " ", " "}
                                               << "<garde>";
+        QTest::newRow("0 reads the stored age, not the panel's")
+            << "126-70 %" << 0 << QStringList{"34", " ", " ", "40", " "} << "130- 70 %"; // 186*70/100 = 130.2
+        QTest::newRow("4, panel rest blank") << "126- 70 %" << 4 << QStringList{" ", " ", " ", "40", " "}
+                                             << "<garde>";
         QTest::newRow("no code") << "126- 70 %" << -1 << age40 << "<garde>";
     }
     void colonne()
@@ -283,8 +348,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QStringList, entrees);
         QFETCH(QString, resultat);
-        const auto r = recalculerCelluleFC(cellule, code, grille(entrees[0], entrees[1], entrees[2], entrees[3],
-                                                                 entrees[4]));
+        const auto r = recalculerCelluleFC(cellule, code, grille(entrees));
         if (resultat == QLatin1String("<garde>"))
             QVERIFY2(!r, qPrintable(r.value_or(QString())));
         else
@@ -299,14 +363,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("entrees");
         QTest::addColumn<QString>("resultat");
-        QTest::newRow("0, 20, 70 %") << "70 %" << 0 << QStringList{"20", " ", " ", " ", " "} << "140-70 %";
-        QTest::newRow("0, 40, 100 %") << "100 %" << 0 << QStringList{"40", " ", " ", " ", " "} << "180-100 %";
+        QTest::newRow("0, panel 20, 70 %") << "70 %" << 0 << QStringList{" ", " ", " ", "20", " "} << "140-70 %";
+        QTest::newRow("0, panel 40, 100 %") << "100 %" << 0 << QStringList{" ", " ", " ", "40", " "} << "180-100 %";
+        QTest::newRow("0 reads the panel's age, not the stored one")
+            << "70 %" << 0 << QStringList{"34", " ", " ", "40", " "} << "126-70 %";
+        QTest::newRow("0 without a panel age") << "70 %" << 0 << QStringList{"40", " ", " ", " ", " "} << "<garde>";
         QTest::newRow("1, 40, 60 %") << "60 %" << 1 << QStringList{"40", " ", " ", "25", " "} << "107-60 %";
         QTest::newRow("4, 40, R60, 70 %") << "70 %" << 4 << QStringList{" ", " ", " ", "40", "60"} << "144-70 %";
         QTest::newRow("5, 190/50, 80 %") << "80 %" << 5 << QStringList{" ", "190", "50", " ", " "} << "162-80 %";
         QTest::newRow("blank item") << " " << 0 << QStringList{"40", " ", " ", " ", " "} << "<garde>";
         QTest::newRow("5 without stored values") << "70 %" << 5 << QStringList{"40", " ", " ", "40", "60"}
                                                  << "<garde>";
+        QTest::newRow("1 without a stored age") << "70 %" << 1 << QStringList{" ", " ", " ", "40", " "} << "<garde>";
         QTest::newRow("no code") << "70 %" << -1 << QStringList{"40", " ", " ", " ", " "} << "<garde>";
     }
     void cellule()
@@ -315,8 +383,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QStringList, entrees);
         QFETCH(QString, resultat);
-        const auto r = celluleChoisieFC(choix, code, grille(entrees[0], entrees[1], entrees[2], entrees[3],
-                                                            entrees[4]));
+        const auto r = celluleChoisieFC(choix, code, grille(entrees));
         if (resultat == QLatin1String("<garde>"))
             QVERIFY2(!r, qPrintable(r.value_or(QString())));
         else

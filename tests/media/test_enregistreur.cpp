@@ -17,9 +17,11 @@
 #include "common/twips.h"
 #include "platform/sortieaudio.h"
 #include "widgets/mybutton.h"
+#include "widgets/myframe.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,47 +285,66 @@ private Q_SLOTS:
         QVERIFY(!e.Timer3->Enabled());
     }
 
-    // The save: what the dialog returns decides the name; an existing
-    // announcement is replaced only after the question; a failed save writes
-    // nothing, says so, and never hands on an earlier recording.
+    // The save: what the dialog returns decides the name (".wav" added when
+    // typed without it); a name that a workout could not keep is refused,
+    // told, and the dialog comes back with it while the recording stays;
+    // an existing announcement is replaced only after the question; a failed
+    // save writes nothing, says so, and never hands on an earlier recording.
     void enregistrerAnnonce_data()
     {
-        QTest::addColumn<QString>("retour");      // from the dialog, relative to the temporary folder
+        QTest::addColumn<QStringList>("retours"); // from the dialog, relative to the temporary folder
         QTest::addColumn<QString>("existant");    // announcement present before ("" none)
         QTest::addColumn<int>("reponse");         // answer to the question
         QTest::addColumn<bool>("echec");          // the device fails to save
         QTest::addColumn<QString>("ecrit");       // announcement that gets the recording ("" none)
         QTest::addColumn<QString>("message");     // part of the message shown ("" none)
         QTest::addColumn<QString>("etiquette");   // Label14 after ("" unchanged)
+        QTest::addColumn<int>("fois");            // times the dialog was shown
 
-        QTest::newRow("in the folder") << "annonces/Sprint.wav" << "" << 0 << false << "Sprint.wav" << ""
-                                       << "(Sprint)Enregistrée";
-        QTest::newRow("another folder") << "ailleurs/Sprint.wav" << "" << 0 << false << "Sprint.wav" << ""
-                                        << "(Sprint)Enregistrée";
-        QTest::newRow("upper-case extension") << "annonces/Sprint.WAV" << "" << 0 << false << "" << "" << "";
-        QTest::newRow("no extension") << "annonces/Sprint" << "" << 0 << false << "" << "" << "";
-        QTest::newRow("cancelled") << "" << "" << 0 << false << "" << "" << "";
-        QTest::newRow("empty name") << "annonces/.wav" << "" << 0 << false << "" << "Nom" << "";
-        QTest::newRow("replace: no") << "annonces/Sprint.wav" << "Sprint.wav" << int(vbNo) << false << ""
-                                     << "(Sprint) existe déjà" << "";
-        QTest::newRow("replace: yes") << "annonces/Sprint.wav" << "Sprint.wav" << int(vbYes) << false
-                                      << "Sprint.wav" << "(Sprint) existe déjà" << "(Sprint)Enregistrée";
-        QTest::newRow("cut name replaces: asked") << "annonces/a.b.wav" << "a.wav" << int(vbNo) << false << ""
-                                                  << "(a) existe déjà" << "";
-        QTest::newRow("cut name replaces: yes") << "annonces/a.b.wav" << "a.wav" << int(vbYes) << false << "a.wav"
-                                                << "(a) existe déjà" << "(a.b)Enregistrée";
-        QTest::newRow("device fails") << "annonces/Sprint.wav" << "" << 0 << true << "" << "n'a pas pu être Enregistrée"
-                                      << "";
+        const QString longNom = QString(47, u'a');
+        QTest::newRow("in the folder") << QStringList{"annonces/Sprint.wav"} << "" << 0 << false << "Sprint.wav" << ""
+                                       << "(Sprint)Enregistrée" << 1;
+        QTest::newRow("another folder") << QStringList{"ailleurs/Sprint.wav"} << "" << 0 << false << "Sprint.wav" << ""
+                                        << "(Sprint)Enregistrée" << 1;
+        QTest::newRow("upper-case extension") << QStringList{"annonces/Sprint.WAV"} << "" << 0 << false << "Sprint.wav"
+                                              << "" << "(Sprint)Enregistrée" << 1;
+        QTest::newRow("no extension: added") << QStringList{"annonces/Sprint"} << "" << 0 << false << "Sprint.wav"
+                                             << "" << "(Sprint)Enregistrée" << 1;
+        QTest::newRow("cancelled") << QStringList{""} << "" << 0 << false << "" << "" << "" << 1;
+        QTest::newRow("empty name") << QStringList{"annonces/.wav"} << "" << 0 << false << "" << "Nom" << "" << 1;
+        QTest::newRow("replace: no") << QStringList{"annonces/Sprint.wav"} << "Sprint.wav" << int(vbNo) << false << ""
+                                     << "(Sprint) existe déjà" << "" << 1;
+        QTest::newRow("replace: yes") << QStringList{"annonces/Sprint.wav"} << "Sprint.wav" << int(vbYes) << false
+                                      << "Sprint.wav" << "(Sprint) existe déjà" << "(Sprint)Enregistrée" << 1;
+        QTest::newRow("cut name replaces: asked") << QStringList{"annonces/a.b.wav"} << "a.wav" << int(vbNo) << false
+                                                  << "" << "(a) existe déjà" << "" << 1;
+        QTest::newRow("cut name replaces: yes") << QStringList{"annonces/a.b.wav"} << "a.wav" << int(vbYes) << false
+                                                << "a.wav" << "(a) existe déjà" << "(a.b)Enregistrée" << 1;
+        QTest::newRow("device fails") << QStringList{"annonces/Sprint.wav"} << "" << 0 << true << ""
+                                      << "n'a pas pu être Enregistrée" << "" << 1;
+        // Names that a workout could not keep: refused, then cancelled.
+        QTest::newRow("outside Windows-1252") << QStringList{"annonces/Łódź départ.wav"} << "" << 0 << false << ""
+                                              << "ne peut pas Enregistrer : Ł ź (" << "" << 2;
+        QTest::newRow("51 characters") << QStringList{"annonces/" + longNom + ".wav"} << "" << 0 << false << ""
+                                       << "trop Long : 51 Caractères" << "" << 2;
+        QTest::newRow("backslash") << QStringList{"annonces/Col\\Tourmalet.wav"} << "" << 0 << false << ""
+                                   << "Caractère Interdit dans un Nom d'Annonce : \\." << "" << 2;
+        QTest::newRow("leading blank") << QStringList{"annonces/ Sprint.wav"} << "" << 0 << false << ""
+                                       << "Commence ou Finit par un Espace" << "" << 2;
+        QTest::newRow("refused, then another name")
+            << QStringList{"annonces/Łódź.wav", "annonces/Lodz.wav"} << "" << 0 << false << "Lodz.wav"
+            << "ne peut pas Enregistrer : Ł ź (" << "(Lodz)Enregistrée" << 2;
     }
     void enregistrerAnnonce()
     {
-        QFETCH(QString, retour);
+        QFETCH(QStringList, retours);
         QFETCH(QString, existant);
         QFETCH(int, reponse);
         QFETCH(bool, echec);
         QFETCH(QString, ecrit);
         QFETCH(QString, message);
         QFETCH(QString, etiquette);
+        QFETCH(int, fois);
 
         auto &e = fenetre();
         auto *capture = new CaptureEssai;
@@ -342,16 +363,21 @@ private Q_SLOTS:
         e.Label14->setText("avant");
 
         test::MessageBoxRecorder boites(reponse);
-        test::DialogueFichierRecorder dialogues(
-            {retour.isEmpty() ? QString() : m_dossier->path() + QLatin1Char('/') + retour});
+        QStringList reponses;
+        for (const QString &r : retours)
+            reponses << (r.isEmpty() ? QString() : m_dossier->path() + QLatin1Char('/') + r);
+        test::DialogueFichierRecorder dialogues(reponses);
         e.EnregistrerAnnonce();
 
-        QCOMPARE(dialogues.demandes.size(), 1);
+        QCOMPARE(dialogues.demandes.size(), fois);
         const DemandeFichier &d = dialogues.demandes.constFirst();
         QCOMPARE(d.mode, DemandeFichier::Enregistrer);
         QCOMPARE(d.dossier, m_annonces);
         QCOMPARE(d.filtre, QStringLiteral("Fichiers wav (*.wav)"));
         QVERIFY(d.nom.startsWith(QStringLiteral("Annonce du ")) && d.nom.endsWith(QStringLiteral(".wav")));
+        // A refused name is offered again, to be put right.
+        if (dialogues.demandes.size() > 1)
+            QCOMPARE(dialogues.demandes.at(1).nom, QFileInfo(retours.first()).fileName());
 
         if (message.isEmpty()) {
             QCOMPARE(boites.shown.size(), 0);
@@ -383,6 +409,34 @@ private Q_SLOTS:
             verifierBoutons(e, {true, false, true, false});
             QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
         }
+    }
+
+    // The longest name a workout keeps, saved: "(…)Enregistrée" stays within
+    // the panel, whole or with the middle of the name left out.
+    void etiquetteDansLePanneau()
+    {
+        auto &e = fenetre();
+        e.show();
+        auto *capture = new CaptureEssai;
+        capture->dossier = m_annonces;
+        capture->contenu = "RIFF";
+        sessionMci().definirFabriqueWaveAudio([capture] { return std::unique_ptr<AppareilMci>(capture); });
+        sessionMci().fermerTout();
+        QCOMPARE(mci().envoyer("open new type waveaudio alias capture"), int(MciOk));
+        const QString nom = QStringLiteral("Annonce du 05 03 11 à 14 22 07 Montée des Cols");
+        QCOMPARE(nom.size() + 4, 50);
+        test::MessageBoxRecorder boites;
+        test::DialogueFichierRecorder dialogues({m_annonces + nom + ".wav"});
+        e.EnregistrerAnnonce();
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(QFileInfo::exists(m_annonces + nom + ".wav"));
+        const QString t = e.Label14->text();
+        QVERIFY2(t.startsWith("(Annonce du") && t.endsWith(")Enregistrée"), qPrintable(t));
+        QVERIFY2(t == "(" + nom + ")Enregistrée" || t.contains(QChar(0x2026)), qPrintable(t));
+        QVERIFY(e.Label14->fontMetrics().horizontalAdvance(t) <= e.Label14->contentsRect().width());
+        // And inside the panel that holds it.
+        const QRect dans = e.Label14->geometry();
+        QVERIFY(e.MyFrame3->rect().contains(dans));
     }
 
     // A real recording: a tone played into the test's null sink, recorded from

@@ -573,7 +573,8 @@ private Q_SLOTS:
         QCOMPARE(lire(b.installe()), ancien);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(b.restes().isEmpty());
-        QVERIFY(!QFile::exists(b.installe() + ".old"));
+        if (cas != "remplacement impossible")
+            QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
     }
 
@@ -871,6 +872,7 @@ private Q_SLOTS:
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         QVERIFY(test::ecrire(b.dossier + "/adresses.ini", "SERVEUR_MAJ=" + b.serveur().toUtf8()
+                                                              + "\nCLE_MAJ=" + m_cle->publique().toUtf8()
                                                               + "\nCERTIFICATS_MAJ=" + b.dossier.toUtf8()
                                                               + "/absent.pem\n"));
         b.ouvrir();

@@ -245,6 +245,15 @@ class TestTelvane : public QObject
 
     std::unique_ptr<Cle> m_cle;
 
+    // Korbalin 1.00.0194 installed, 1.00.0195 on the server signed by the
+    // run's key, the settings pointing there.
+    bool preparer(Banc &b) const
+    {
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        return b.installer(DOUBLURE_0194) && b.publier(nouveau, m_cle->signer(nouveau))
+               && b.reglages(b.serveur(), m_cle->publique());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -623,11 +632,9 @@ private Q_SLOTS:
         QFETCH(QString, cas);
         QFETCH(bool, installe);
         Banc b;
-        QVERIFY(b.installer(DOUBLURE_0194));
-        const QByteArray ancien = lire(b.installe());
+        QVERIFY(preparer(b));
+        const QByteArray ancien = lire(DOUBLURE_0194);
         const QByteArray nouveau = lire(DOUBLURE_0195);
-        QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         const QString dehors = test::dossierTemporaire();
         QVERIFY(test::ecrire(dehors + "/victime", "à garder tel quel"));
         QVERIFY(test::ecrire(dehors + "/victime.sig", "à garder aussi"));
@@ -818,11 +825,9 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(bool, ferme);
         Banc b;
-        QVERIFY(b.installer(DOUBLURE_0194));
-        const QByteArray ancien = lire(b.installe());
+        QVERIFY(preparer(b));
+        const QByteArray ancien = lire(DOUBLURE_0194);
         const QByteArray nouveau = lire(DOUBLURE_0195);
-        QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         InstanceUnique korbalin(b.verrou);
         QVERIFY(korbalin.acquerir());
         b.ouvrir();

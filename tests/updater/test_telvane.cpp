@@ -570,11 +570,11 @@ private Q_SLOTS:
         QVERIFY(b.reglages(serveur, cle));
         const bool lent = cas == "lent" || cas == "signature lente";
         if (lent)
-            qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "1500");
+            qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "4000");
         b.ouvrir();
         qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
         if (lent)
-            QCOMPARE(b.w->moDownloader->fenetreDebit(), 1500);
+            QCOMPARE(b.w->moDownloader->fenetreDebit(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.w->Label3->text(), texte);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -731,16 +731,30 @@ private Q_SLOTS:
 
     // Korbalin gone at "Sortir": the box once, then a new download; when that
     // fails too, the second countdown starts from the 0 the first one left.
+    // Once the program is on the server, the next download installs it.
     void programmeDisparu()
     {
         KORBALIN_EXIGER_SERVEUR();
         Banc b;
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
-        test::MessageBoxRecorder boites;
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const QByteArray signature = m_cle->signer(nouveau);
+        QList<MessageBoxRequest> boites;
+        QList<bool> termineAlors;
+        const MessageBoxHandler avant = setMessageBoxHandler([&](const MessageBoxRequest &m) {
+            boites << m;
+            termineAlors << b.termine;
+            if (boites.size() == 2)
+                b.publier(nouveau, signature);
+            return int(vbOK);
+        });
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(boites.shown.size(), 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        setMessageBoxHandler(avant);
+        QCOMPARE(boites.size(), 2);
+        QCOMPARE(termineAlors, (QList<bool>{false, false}));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0", "-1"}));
-        for (const MessageBoxRequest &m : std::as_const(boites.shown)) {
+        for (const MessageBoxRequest &m : std::as_const(boites)) {
             QCOMPARE(m.title, QStringLiteral("Korbalin a Disparu..."));
             QCOMPARE(m.style, 4112);
             QCOMPARE(m.text,
@@ -749,8 +763,8 @@ private Q_SLOTS:
                                     "MAJ est Indispensable.\r\nFaites cette Mise à Jour pour Régler ce problème, et tout "
                                     "rentrera dans l'ordre."));
         }
-        QVERIFY(!b.termine);
-        QVERIFY(b.lances.isEmpty());
+        QCOMPARE(lire(b.installe()), nouveau);
+        QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
     // The same on the real path: the window shown, the application's own

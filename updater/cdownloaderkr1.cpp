@@ -3,7 +3,6 @@
 #include "updater/dossiersur.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -190,6 +189,7 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
 
     lancer(url);
     m_controleDebit.start();
+    m_horlogeFenetre.start();
     QNetworkReply *r = m_reponse;
 
     if (!vbbAsynchronous) {
@@ -248,11 +248,16 @@ void CDownloaderKR1::controlerDebit()
         m_controleDebit.stop();
         return;
     }
-    if (m_recus - m_recusFenetre < kDebitMin * m_fenetreDebit / 1000) {
+    // A check that comes much later than due means this program was held
+    // up (a loaded machine), and bytes may wait unread: not the server's
+    // fault, the window starts again.
+    const bool enRetard = m_horlogeFenetre.elapsed() > qint64(m_fenetreDebit) * 3 / 2;
+    if (!enRetard && m_recus - m_recusFenetre < kDebitMin * m_fenetreDebit / 1000) {
         echouer(Raison::TropLent, QString());
         return;
     }
     m_recusFenetre = m_recus;
+    m_horlogeFenetre.start();
 }
 
 int CDownloaderKR1::statut() const

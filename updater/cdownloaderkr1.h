@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
@@ -60,6 +61,8 @@ QString GetProxy(const QUrl &url);
 // over a window of kFenetreDebit ms ends in Echec(TropLent). The window can
 // be shortened for the tests only with the environment variable
 // KORBALIN_ESSAI_FENETRE_DEBIT_MS (milliseconds; the rate stays the same).
+// A check that comes more than half a window late (this program held up)
+// judges nothing and starts a new window.
 class CDownloaderKR1 : public QObject
 {
     Q_OBJECT
@@ -156,6 +159,7 @@ private:
     int m_redirections = 0;
     QUrl m_adresseCourante;
     QTimer m_controleDebit;
+    QElapsedTimer m_horlogeFenetre;
     QList<QSslCertificate> m_certificats;
     QUrl m_serveurCertificats;
     QNetworkAccessManager *m_reseau;

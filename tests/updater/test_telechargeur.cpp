@@ -404,10 +404,10 @@ private Q_SLOTS:
         const QString dir = test::dossierTemporaire();
         QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
         QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
-        qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "1500");
+        qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "4000");
         CDownloaderKR1 d(dir);
         qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
-        QCOMPARE(d.fenetreDebit(), 1500);
+        QCOMPARE(d.fenetreDebit(), 4000);
         QCOMPARE(CDownloaderKR1(dir).fenetreDebit(), CDownloaderKR1::kFenetreDebit);
         d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);

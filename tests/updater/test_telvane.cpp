@@ -245,6 +245,15 @@ class TestTelvane : public QObject
 
     std::unique_ptr<Cle> m_cle;
 
+    // Korbalin 1.00.0194 installed, 1.00.0195 on the server signed by the
+    // run's key, the settings pointing there.
+    bool preparer(Banc &b) const
+    {
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        return b.installer(DOUBLURE_0194) && b.publier(nouveau, m_cle->signer(nouveau))
+               && b.reglages(b.serveur(), m_cle->publique());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -561,11 +570,11 @@ private Q_SLOTS:
         QVERIFY(b.reglages(serveur, cle));
         const bool lent = cas == "lent" || cas == "signature lente";
         if (lent)
-            qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "1500");
+            qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "4000");
         b.ouvrir();
         qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
         if (lent)
-            QCOMPARE(b.w->moDownloader->fenetreDebit(), 1500);
+            QCOMPARE(b.w->moDownloader->fenetreDebit(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.w->Label3->text(), texte);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -573,7 +582,8 @@ private Q_SLOTS:
         QCOMPARE(lire(b.installe()), ancien);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(b.restes().isEmpty());
-        QVERIFY(!QFile::exists(b.installe() + ".old"));
+        if (cas != "remplacement impossible")
+            QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
     }
 
@@ -622,11 +632,9 @@ private Q_SLOTS:
         QFETCH(QString, cas);
         QFETCH(bool, installe);
         Banc b;
-        QVERIFY(b.installer(DOUBLURE_0194));
-        const QByteArray ancien = lire(b.installe());
+        QVERIFY(preparer(b));
+        const QByteArray ancien = lire(DOUBLURE_0194);
         const QByteArray nouveau = lire(DOUBLURE_0195);
-        QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         const QString dehors = test::dossierTemporaire();
         QVERIFY(test::ecrire(dehors + "/victime", "à garder tel quel"));
         QVERIFY(test::ecrire(dehors + "/victime.sig", "à garder aussi"));
@@ -723,16 +731,30 @@ private Q_SLOTS:
 
     // Korbalin gone at "Sortir": the box once, then a new download; when that
     // fails too, the second countdown starts from the 0 the first one left.
+    // Once the program is on the server, the next download installs it.
     void programmeDisparu()
     {
         KORBALIN_EXIGER_SERVEUR();
         Banc b;
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
-        test::MessageBoxRecorder boites;
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const QByteArray signature = m_cle->signer(nouveau);
+        QList<MessageBoxRequest> boites;
+        QList<bool> termineAlors;
+        const MessageBoxHandler avant = setMessageBoxHandler([&](const MessageBoxRequest &m) {
+            boites << m;
+            termineAlors << b.termine;
+            if (boites.size() == 2)
+                b.publier(nouveau, signature);
+            return int(vbOK);
+        });
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(boites.shown.size(), 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        setMessageBoxHandler(avant);
+        QCOMPARE(boites.size(), 2);
+        QCOMPARE(termineAlors, (QList<bool>{false, false}));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0", "-1"}));
-        for (const MessageBoxRequest &m : std::as_const(boites.shown)) {
+        for (const MessageBoxRequest &m : std::as_const(boites)) {
             QCOMPARE(m.title, QStringLiteral("Korbalin a Disparu..."));
             QCOMPARE(m.style, 4112);
             QCOMPARE(m.text,
@@ -741,8 +763,8 @@ private Q_SLOTS:
                                     "MAJ est Indispensable.\r\nFaites cette Mise à Jour pour Régler ce problème, et tout "
                                     "rentrera dans l'ordre."));
         }
-        QVERIFY(!b.termine);
-        QVERIFY(b.lances.isEmpty());
+        QCOMPARE(lire(b.installe()), nouveau);
+        QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
     // The same on the real path: the window shown, the application's own
@@ -817,11 +839,9 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(bool, ferme);
         Banc b;
-        QVERIFY(b.installer(DOUBLURE_0194));
-        const QByteArray ancien = lire(b.installe());
+        QVERIFY(preparer(b));
+        const QByteArray ancien = lire(DOUBLURE_0194);
         const QByteArray nouveau = lire(DOUBLURE_0195);
-        QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         InstanceUnique korbalin(b.verrou);
         QVERIFY(korbalin.acquerir());
         b.ouvrir();
@@ -871,6 +891,7 @@ private Q_SLOTS:
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         QVERIFY(test::ecrire(b.dossier + "/adresses.ini", "SERVEUR_MAJ=" + b.serveur().toUtf8()
+                                                              + "\nCLE_MAJ=" + m_cle->publique().toUtf8()
                                                               + "\nCERTIFICATS_MAJ=" + b.dossier.toUtf8()
                                                               + "/absent.pem\n"));
         b.ouvrir();

@@ -82,6 +82,17 @@ class TestHorloge : public QObject
         k->Timer1->setEnabled(true);
     }
 
+    // Start, a one-second countdown and its end, every wait at `echelle`:
+    // the engine loads sequence 1 and returns.
+    void jusquAuMoteur(double echelle)
+    {
+        definirEchelleTemps(echelle);
+        k->choisirCombo5(QStringLiteral("1"));
+        k->Timer4_Timer();
+        k->MyButton3_Click();
+        k->Timer2_Timer();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -207,10 +218,7 @@ private Q_SLOTS:
                 vuDedans = chiffres(*k);
             });
         });
-        k->choisirCombo5(QStringLiteral("1"));
-        k->Timer4_Timer();
-        k->MyButton3_Click();
-        k->Timer2_Timer();
+        jusquAuMoteur(echelleTemps());
         QCOMPARE(g().NumSequence, 1);
         QCOMPARE(vuDedans, QStringLiteral("--:00:00"));
         k->Timer1_Timer();
@@ -382,11 +390,7 @@ private Q_SLOTS:
                 appelSuivant = maintenant();
         });
 
-        definirEchelleTemps(kEchelle);
-        k->choisirCombo5(QStringLiteral("1"));
-        k->Timer4_Timer();
-        k->MyButton3_Click();
-        k->Timer2_Timer(); // the countdown's end: the engine loads sequence 1
+        jusquAuMoteur(kEchelle);
         retour = maintenant();
         QCOMPARE(g().NumSequence, 1);
         QTRY_VERIFY_WITH_TIMEOUT(suivanteChargee(), 60000);
@@ -495,11 +499,7 @@ private Q_SLOTS:
                 arretHorloge = maintenant();
         });
 
-        definirEchelleTemps(kEchelle);
-        k->choisirCombo5(QStringLiteral("1"));
-        k->Timer4_Timer();
-        k->MyButton3_Click();
-        k->Timer2_Timer(); // the countdown's end: the engine loads sequence 1
+        jusquAuMoteur(kEchelle);
         QCOMPARE(g().NumSequence, 1);
         QVERIFY(k->Timer1->Enabled());
         QVERIFY2(entendus.size() >= 5, "the engine's chain of cues holds the thread");

@@ -302,7 +302,8 @@ public:
     // The next-sequence engine: starts the next pass, loads the next
     // sequence (shows it, speaks its cues, starts the clock) or ends the
     // training. Called by the end of the countdown and by the clock at
-    // 00:00:00 while a workout is loaded.
+    // 00:00:00 while a workout is loaded. A sequence it loads counts from its
+    // return: the clock's first tick comes one second later.
     void SequenceSuivante();
 
 private:

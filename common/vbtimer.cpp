@@ -126,10 +126,12 @@ void VbTimer::recaler()
 qint64 VbTimer::pointsEchus() const
 {
     const qint64 periode = qint64(msEchelle(m_interval)) * 1000000;
+    if (periode <= 0)
+        return 0;
     // A wake-up can come a fraction of a millisecond before its point (the
     // timers count whole milliseconds): it counts as on time.
-    constexpr qint64 kTolerance = 1000000;
-    return periode > 0 ? (m_origine.nsecsElapsed() + kTolerance) / periode : 0;
+    const qint64 tolerance = std::min<qint64>(1000000, periode / 8);
+    return (m_origine.nsecsElapsed() + tolerance) / periode;
 }
 
 void VbTimer::armer()

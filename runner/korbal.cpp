@@ -782,7 +782,8 @@ void Korbal::creerDossiers()
 
 namespace {
 // How long Quit waits, after its one-second wait, for the session to have the
-// screen saver back (a service that answers takes a few milliseconds).
+// screen saver back (a service that answers takes a few milliseconds); Quit
+// then ends within 1.2 s of the click.
 constexpr int kAttenteEcranVeilleMs = 150;
 } // namespace
 
@@ -808,14 +809,13 @@ void Korbal::Command4_Click()
     ++m_generation;
     couperLesSons();
     form<LectMCI>().Timer3->setEnabled(true);
-    // The screen saver is let go now, so that the session has it before
-    // the process ends.
-    const bool ecran = g().EcranVeilleCoupe == QLatin1String("oui");
-    if (ecran)
-        ecranVeille().retablir();
     pause(1);
-    if (ecran)
+    // The screen saver is let go, and the session has it before the
+    // process ends (a short wait, bounded).
+    if (g().EcranVeilleCoupe == QLatin1String("oui")) {
+        ecranVeille().retablir();
         ecranVeille().attendreReponses(kAttenteEcranVeilleMs);
+    }
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
     terminerProgramme(0);

@@ -2,8 +2,11 @@
 
 #include "vbtimer.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QWidget>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +17,7 @@ namespace korbalin {
 
 namespace {
 bool g_fermeture = false;
+bool g_sonsCoupes = false;
 // The waits running now, innermost last (a handler run inside a wait may wait
 // in its turn).
 QList<QPointer<QEventLoop>> g_attentes;
@@ -46,6 +50,7 @@ void pause(int duree)
 void signalerFermeture(bool enCours)
 {
     g_fermeture = enCours;
+    g_sonsCoupes = enCours;
     if (enCours) {
         for (const QPointer<QEventLoop> &b : std::as_const(g_attentes))
             if (b)
@@ -56,6 +61,34 @@ void signalerFermeture(bool enCours)
 bool fermetureSignalee()
 {
     return g_fermeture;
+}
+
+} // namespace korbalin
+
+namespace korbalin {
+
+void peindreMaintenant()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    // What update() asked of a window is done by its update request: its
+    // changed parts are painted and put on the screen, synchronously.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->windowHandle())
+            continue;
+        QEvent demande(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(w, &demande);
+    }
+}
+
+void couperLesSons()
+{
+    g_sonsCoupes = true;
+}
+
+bool sonsCoupes()
+{
+    return g_sonsCoupes || g_fermeture;
 }
 
 } // namespace korbalin

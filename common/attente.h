@@ -11,8 +11,21 @@ namespace korbalin {
 void pause(int duree);
 
 // Quit has begun (true): every wait returns at once, those running included,
-// and the spoken cues are silent from then on. false undoes it (tests).
+// and the spoken cues are silent from then on. false undoes it, and
+// couperLesSons's too (tests).
 void signalerFermeture(bool enCours = true);
 bool fermetureSignalee();
+
+// The thread is about to be held (a spoken cue plays): what the handlers
+// have changed on the windows shown is painted now, so that the screen
+// matches what is heard. Only the changed parts are painted; no other event
+// is dispatched.
+void peindreMaintenant();
+
+// Quit has been asked: the spoken cues are silent from now on, while the
+// waits still last their time (Quit's own wait among them).
+void couperLesSons();
+// The cues are silent: couperLesSons or signalerFermeture.
+bool sonsCoupes();
 
 } // namespace korbalin

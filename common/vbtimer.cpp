@@ -1,6 +1,8 @@
 #include "vbtimer.h"
 
 #include <QtGlobal>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -44,7 +46,12 @@ VbTimer::VbTimer(QObject *parent, int intervalMs, bool enabled)
     , m_enabled(enabled)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &VbTimer::Timer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_grille)
+            echeance();
+        else
+            Q_EMIT Timer();
+    });
     apply();
 }
 
@@ -54,6 +61,7 @@ void VbTimer::setInterval(int ms)
         return;
     m_interval = ms;
     m_timer.stop();
+    m_compte = false;
     apply();
 }
 
@@ -76,12 +84,96 @@ void VbTimer::setSuspendu(bool suspendu)
 
 void VbTimer::apply()
 {
-    if (m_enabled && m_interval > 0 && !m_suspendu) {
+    const bool compter = m_enabled && m_interval > 0 && !m_suspendu;
+    if (m_grille) {
+        if (compter && !m_compte) {
+            m_compte = true;
+            recaler();
+        } else if (!compter) {
+            m_compte = false;
+            m_timer.stop();
+        }
+        return;
+    }
+    if (compter) {
         if (!m_timer.isActive())
             m_timer.start(msEchelle(m_interval));
     } else {
         m_timer.stop();
     }
+}
+
+void VbTimer::setGrille(bool on)
+{
+    if (on == m_grille)
+        return;
+    m_timer.stop();
+    m_compte = false;
+    m_grille = on;
+    m_timer.setSingleShot(on);
+    apply();
+}
+
+void VbTimer::recaler()
+{
+    if (!m_grille || !m_compte)
+        return;
+    m_origine.start();
+    m_rendu = 0;
+    armer();
+}
+
+qint64 VbTimer::pointsEchus() const
+{
+    const qint64 periode = qint64(msEchelle(m_interval)) * 1000000;
+    if (periode <= 0)
+        return 0;
+    // A wake-up can come a fraction of a millisecond before its point (the
+    // timers count whole milliseconds): it counts as on time.
+    const qint64 tolerance = std::min<qint64>(1000000, periode / 8);
+    return (m_origine.nsecsElapsed() + tolerance) / periode;
+}
+
+void VbTimer::armer()
+{
+    const qint64 periode = qint64(msEchelle(m_interval)) * 1000000;
+    const qint64 reste = (pointsEchus() + 1) * periode - m_origine.nsecsElapsed();
+    m_timer.start(int(std::max<qint64>(0, (reste + 999999) / 1000000)));
+}
+
+void VbTimer::echeance()
+{
+    if (!m_compte)
+        return;
+    armer();
+    livrer();
+}
+
+void VbTimer::livrer()
+{
+    m_livraisonPrevue = false;
+    if (!m_compte || m_retenue > 0)
+        return;
+    const qint64 n = pointsEchus();
+    if (n <= m_rendu)
+        return;
+    m_rendu = n;
+    Q_EMIT Timer();
+}
+
+void VbTimer::retenir()
+{
+    ++m_retenue;
+}
+
+void VbTimer::relacher()
+{
+    if (m_retenue == 0 || --m_retenue > 0)
+        return;
+    if (!m_compte || m_livraisonPrevue || pointsEchus() <= m_rendu)
+        return;
+    m_livraisonPrevue = true;
+    QMetaObject::invokeMethod(this, &VbTimer::livrer, Qt::QueuedConnection);
 }
 
 } // namespace korbalin

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -27,8 +28,24 @@ public:
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool on);
 
-    // True while the underlying timer is counting (enabled with an interval).
-    bool isRunning() const { return m_timer.isActive(); }
+    // True while the timer is counting (enabled with an interval).
+    bool isRunning() const { return m_grille ? m_compte : m_timer.isActive(); }
+
+    // A clock on a grid: its ticks fall on whole intervals from the moment it
+    // was switched on (or set again with recaler()), however late a tick was
+    // run. At most one tick is owed, as with a desktop timer: a tick that
+    // falls while the thread is busy, or while the clock is held (retenir),
+    // runs once as soon as the thread is free and the hold has ended, and the
+    // next one keeps the grid. Nothing is made up beyond that one tick.
+    void setGrille(bool on);
+    // The grid starts again from now; a tick owed is dropped.
+    void recaler();
+    // Held: the ticks that fall meanwhile are owed (one at most), not run.
+    // Holds nest. When the last one ends, the tick owed runs after the
+    // handler that was running has returned (never inside it, nor inside a
+    // wait it makes).
+    void retenir();
+    void relacher();
 
     // A timer whose ticks can only matter while its window is shown (pointer
     // tracking) is held back while the window is hidden: Enabled keeps its
@@ -44,11 +61,24 @@ Q_SIGNALS:
 
 private:
     void apply();
+    // The grid: how many whole intervals have passed since its start, the
+    // wake-up at the next one, a wake-up, and the tick owed.
+    qint64 pointsEchus() const;
+    void armer();
+    void echeance();
+    void livrer();
 
     QTimer m_timer;
     int m_interval = 0;
     bool m_enabled = false;
     bool m_suspendu = false;
+
+    bool m_grille = false;
+    bool m_compte = false;      // the grid clock counts
+    QElapsedTimer m_origine;    // the grid's start
+    qint64 m_rendu = 0;         // the last point whose tick has run (or was dropped)
+    int m_retenue = 0;
+    bool m_livraisonPrevue = false;
 };
 
 } // namespace korbalin

@@ -527,9 +527,9 @@ void CreerCycle::Combo1_Validate()
         return;
     if (!form<VolumeGeneral>().isVisible())
         afficherVolumeACote();
-    auto &lecteur = form<LectMCI>();
-    lecteur.Text1->setText(g().RepAnnonces + Combo1->currentText());
-    lecteur.Timer2->setEnabled(true);
+    // Heard through the music engine, but not music: the runner does not
+    // take it for the rider's music afterwards.
+    form<LectMCI>().jouerApercu(g().RepAnnonces + Combo1->currentText());
 }
 
 void CreerCycle::ecrireDuree()

@@ -54,7 +54,7 @@ void CreerCycle::DemarrerSeance()
     auto &k = form<Korbal>();
     FermerEditeurs();
     auto &lecteur = form<LectMCI>();
-    if (!lecteur.Text1->text().isEmpty())
+    if (!lecteur.Text1->text().isEmpty() || lecteur.ApercuEnCours)
         lecteur.Timer3->setEnabled(true);
     k.MyButton19->setVisible(form<EnrUneAnnonce>().File1->count() > 0);
     auto &volume = form<VolumeGeneral>();

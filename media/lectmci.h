@@ -51,6 +51,9 @@ public:
     // failed in a row while the playlist ran.
     bool OuvertureEchouee = false;
     int EchecsListe = 0;
+    // What is open is an announcement heard from the editor (jouerApercu),
+    // not music: at its end the engine goes on to no other file.
+    bool ApercuEnCours = false;
 
     // ---- Controls
     MyFrame *MyFrame1;
@@ -116,6 +119,11 @@ public:
     void Timer9_Timer();
     // A request was written into CommandeLectureMusique: the poll reads it.
     void reveillerDemandes();
+    // Plays the file `chemin` as Text1's file is played (through Timer2), as
+    // a hearing of an announcement: it is not music the rider chose, so
+    // Text1 gets back what it held once the file is opened, and nothing
+    // follows it.
+    void jouerApercu(const QString &chemin);
 
     // ---- Player operations
     static bool ItIsAPic(const QString &chemin);
@@ -163,6 +171,8 @@ protected:
 
 private:
     void construire();
+    bool m_apercuDemande = false;
+    QString m_texteAvantApercu;
     void envoyer(const QString &commande, QString *reponse = nullptr);
     void pauseMedia();
     void repriseMedia();

@@ -20,6 +20,8 @@
 #include <QRandomGenerator>
 #include <QScreen>
 
+#include <utility>
+
 namespace korbalin {
 
 QString LectMCI::FormatTemps(qint64 ms)
@@ -77,7 +79,21 @@ void LectMCI::Form_Load()
 void LectMCI::Timer2_Timer()
 {
     Timer2->setEnabled(false);
+    const bool apercu = std::exchange(m_apercuDemande, false);
     Command8_Click();
+    if (apercu) {
+        Text1->setText(m_texteAvantApercu);
+        ApercuEnCours = MediaOuvert;
+    }
+}
+
+void LectMCI::jouerApercu(const QString &chemin)
+{
+    if (!m_apercuDemande)
+        m_texteAvantApercu = Text1->text();
+    m_apercuDemande = true;
+    Text1->setText(chemin);
+    Timer2->setEnabled(true);
 }
 
 void LectMCI::Timer3_Timer()
@@ -169,6 +185,7 @@ void LectMCI::Command8_Click()
 
 void LectMCI::Command2_Click()
 {
+    ApercuEnCours = false;
     if (MediaOuvert) {
         MediaOuvert = false;
         OuvertureEchouee = false;
@@ -247,6 +264,7 @@ void LectMCI::lectureListe()
 
 void LectMCI::OuvrirEtJouer(const QString &chemin)
 {
+    ApercuEnCours = false;
     // The name shown while opening: the list's selected entry, else the
     // file's own name (a file played through Text1).
     const QString nom = File1->currentItem() && File1->currentRow() >= 0 ? File1->currentItem()->text()
@@ -333,8 +351,12 @@ void LectMCI::Timer1_Timer()
         position = DureeMedia;
     publierPosition(FormatTemps(position));
     DessinerProgression(double(position));
-    if (DureeMedia == position && G.ModeListeMusique.isEmpty())
-        Command4_Click();
+    if (DureeMedia == position && G.ModeListeMusique.isEmpty()) {
+        if (ApercuEnCours)
+            Command2_Click();
+        else
+            Command4_Click();
+    }
 }
 
 } // namespace korbalin

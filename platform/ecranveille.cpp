@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,10 +47,33 @@ public:
         synchroniser();
     }
 
+    void attendreReponses(int delaiMs) override
+    {
+        if (regle() || m_boucleFin)
+            return;
+        QEventLoop boucle;
+        m_boucleFin = &boucle;
+        QTimer::singleShot(std::max(0, delaiMs), &boucle, &QEventLoop::quit);
+        boucle.exec(QEventLoop::ExcludeUserInputEvents);
+        m_boucleFin = nullptr;
+    }
+
 private:
     static QDBusConnection bus() { return QDBusConnection::sessionBus(); }
 
     bool servicePret() const { return !m_proprietaire.isEmpty() && m_refusePar != m_proprietaire; }
+
+    // Nothing asked is on its way and the session holds nothing for us that
+    // this program no longer wants.
+    bool regle() const { return !m_appelEnCours && (m_voulu || m_cookie == 0); }
+
+    void appelTermine()
+    {
+        m_appelEnCours = false;
+        synchroniser();
+        if (m_boucleFin && regle())
+            m_boucleFin->quit();
+    }
 
     void appeler(const QDBusMessage &m, std::function<void(const QDBusMessage &)> reponse)
     {
@@ -94,7 +119,6 @@ private:
                                                             QString::fromLatin1(kService), QStringLiteral("Inhibit"));
             m << QStringLiteral("Korbalin") << QStringLiteral("Séance d'entraînement en cours");
             appeler(m, [this](const QDBusMessage &r) {
-                m_appelEnCours = false;
                 // Who answered (a call that timed out has no sender: the
                 // owner known last did not answer).
                 const QString proprietaire = r.service().isEmpty() ? m_proprietaire : r.service();
@@ -106,7 +130,7 @@ private:
                     m_proprietaire.clear();
                 else
                     m_refusePar = proprietaire; // refused or silent: not asked again
-                synchroniser();
+                appelTermine();
             });
         } else if (!m_voulu && m_cookie != 0) {
             QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kService),
@@ -114,18 +138,21 @@ private:
                                                             QString::fromLatin1(kService), QStringLiteral("UnInhibit"));
             m << m_cookie;
             m_cookie = 0;
-            // No answer is awaited.
-            bus().send(m);
+            // Its answer only tells that the session has it (see
+            // attendreReponses); a failure leaves nothing to do.
+            m_appelEnCours = true;
+            appeler(m, [this](const QDBusMessage &) { appelTermine(); });
         }
     }
 
     bool m_voulu = false;          // this program wants the screen saver held off
     uint m_cookie = 0;             // the service holds it off for us under this number
     QString m_cookiePar;           // the owner that gave the number
-    bool m_appelEnCours = false;   // an Inhibit awaits its answer
+    bool m_appelEnCours = false;   // an Inhibit or an UnInhibit awaits its answer
     bool m_sondeEnCours = false;   // the bus has been asked who owns the name
     QString m_proprietaire;        // the service's owner on the bus; empty: none (or not known yet)
     QString m_refusePar;           // the owner that refused (or never answered)
+    QEventLoop *m_boucleFin = nullptr; // attendreReponses is waiting
 };
 
 EcranVeille *&installe()

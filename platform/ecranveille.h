@@ -20,11 +20,18 @@ public:
     virtual void couper() = 0;
     // Lets the screen saver start again.
     virtual void retablir() = 0;
+    // The program is about to end: waits at most `delaiMs` for the session
+    // to have received what was asked of it (a release asked just before, or
+    // a hold whose answer is still on its way and must be released), so that
+    // nothing asked is lost with the process. Clicks are not handled
+    // meanwhile.
+    virtual void attendreReponses(int delaiMs) { (void)delaiMs; }
 };
 
 // The screen saver in use: the session's, through D-Bus
 // (org.freedesktop.ScreenSaver Inhibit/UnInhibit). Every call is
-// asynchronous: a service that never answers costs the window nothing. It
+// asynchronous (but for attendreReponses, bounded): a service that never
+// answers costs the window nothing. It
 // does nothing and reports "not active" when the session offers no such
 // service; a service that refused (or did not answer) is not asked again
 // until another program takes the service's name.

@@ -67,10 +67,11 @@ SortieAnnonces *definirSortieAnnonces(SortieAnnonces *sortie)
 
 void jouerAnnonce(const QString &nom)
 {
-    if (fermetureSignalee())
+    if (sonsCoupes())
         return;
     SortieAnnonces &sortie = sortieAnnonces();
     const std::optional<QString> chemin = fichierAnnonce(g().RepAnnonces, nom);
+    peindreMaintenant();
     if (!chemin || !sortie.jouerFichier(*chemin))
         sortie.jouerTon();
 }

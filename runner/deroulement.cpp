@@ -14,6 +14,7 @@
 #include "runner/outilsderoulement.h"
 #include "runner/panneau.h"
 #include "runner/sons.h"
+#include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 #include "widgets/souris.h"
@@ -45,11 +46,13 @@ Korbal::Occupation::Occupation(Korbal &k)
     : m_k(k)
 {
     ++m_k.m_occupation;
+    m_k.Timer1->retenir();
 }
 
 Korbal::Occupation::~Occupation()
 {
     --m_k.m_occupation;
+    m_k.Timer1->relacher();
 }
 
 void Korbal::brancherDeroulement()
@@ -112,6 +115,15 @@ void Korbal::reprendreMusique()
         demanderMusique(QStringLiteral("oui"));
 }
 
+void Korbal::montrerBoutonMusique()
+{
+    // One of the two, in the same place: "Arrêter la Musique" while music is
+    // open in the engine, else "Jouer ma Musique" when the library has some.
+    const bool musique = form<LectMCI>().MediaOuvert;
+    MyButton21->setVisible(musique);
+    MyButton19->setVisible(!musique && form<EnrUneAnnonce>().File1->count() > 0);
+}
+
 void Korbal::placerLabel44(double points, double hautTwips)
 {
     QFont f = Label44->font();
@@ -134,6 +146,7 @@ void Korbal::MyButton1_Click()
         MyButton1->setCaption(QStringLiteral("Stop"));
         for (QComboBox *c : {Combo1, Combo2, Combo3, Combo4})
             c->hide();
+        montrerBoutonMusique();
         MyFrame2->show();
         MyButton3->setEnabled(true);
     } else if (caption == QLatin1String("Stop")) {
@@ -371,10 +384,9 @@ void Korbal::MyButton4_MouseMove(int, int, float, float)
 
 void Korbal::Timer1_Timer()
 {
-    // One step a tick. A tick that comes while a tick or the engine runs (in
-    // one of their waits, or late after a cue held the thread) does nothing
-    // and is not made up: each sequence counts from the first tick after the
-    // engine has returned.
+    // One step a tick. The clock holds back a tick that falls while a tick
+    // or the engine runs and runs it once they have returned (see
+    // Occupation); one called in their midst all the same does nothing.
     if (m_occupation > 0)
         return;
     const Occupation occupe(*this);

@@ -544,7 +544,10 @@ void Korbal::construirePageAccueil()
 
 void Korbal::construireMinuteries()
 {
+    // The sequence clock keeps whole seconds from the engine's return, even
+    // when a cue or a wait held a tick back.
     Timer1 = new VbTimer(this, 1000);
+    Timer1->setGrille(true);
     Timer2 = new VbTimer(this, 1000);
     Timer3 = new VbTimer(this, 1000, true);
     Timer4 = new VbTimer(this, 100);
@@ -777,6 +780,13 @@ void Korbal::creerDossiers()
 
 // ---- Quit ----------------------------------------------------------------
 
+namespace {
+// How long Quit waits, after its one-second wait, for the session to have the
+// screen saver back (a service that answers takes a few milliseconds); Quit
+// then ends within 1.2 s of the click.
+constexpr int kAttenteEcranVeilleMs = 150;
+} // namespace
+
 void Korbal::closeEvent(QCloseEvent *e)
 {
     // Closed from the desktop (its close button, Alt+F4, the session's end):
@@ -791,10 +801,21 @@ void Korbal::Command4_Click()
     if (m_quitterEnCours)
         return;
     m_quitterEnCours = true;
+    // The run stops at the click: no tick, countdown step or engine step
+    // runs in Quit's wait, whatever waited on the run drops what it had left
+    // to do, and no cue is heard any more.
+    for (VbTimer *t : {Timer1, Timer2, Timer4, Timer6, Timer9, Timer10})
+        t->setEnabled(false);
+    ++m_generation;
+    couperLesSons();
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
-    if (g().EcranVeilleCoupe == QLatin1String("oui"))
+    // The screen saver is let go, and the session has it before the
+    // process ends (a short wait, bounded).
+    if (g().EcranVeilleCoupe == QLatin1String("oui")) {
         ecranVeille().retablir();
+        ecranVeille().attendreReponses(kAttenteEcranVeilleMs);
+    }
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
     terminerProgramme(0);

@@ -302,11 +302,14 @@ public:
     // The next-sequence engine: starts the next pass, loads the next
     // sequence (shows it, speaks its cues, starts the clock) or ends the
     // training. Called by the end of the countdown and by the clock at
-    // 00:00:00 while a workout is loaded.
+    // 00:00:00 while a workout is loaded. A sequence it loads counts from its
+    // return: the clock's first tick comes one second later.
     void SequenceSuivante();
 
 private:
     void brancherDeroulement();
+    // The engine's work, with the clock held.
+    void chargerSequenceSuivante();
     // The end of training, with or without the closing cues.
     void finEntrainement();
     // One step of the clock: one second counted, the half-way cue, the end
@@ -322,9 +325,12 @@ private:
     // "oui" when the music is interrupted.
     void reprendreMusique();
     void placerLabel44(double points, double hautTwips);
+    // The countdown frame's music button that matches whether music plays.
+    void montrerBoutonMusique();
 
-    // While a tick or the engine runs, a further tick does nothing and is
-    // not made up.
+    // While a tick or the engine runs, the clock is held: a tick that falls
+    // in one of their waits is owed, not run there, and runs once when they
+    // have returned.
     class Occupation
     {
     public:

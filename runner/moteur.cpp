@@ -23,13 +23,23 @@ using namespace deroulement;
 
 void Korbal::SequenceSuivante()
 {
+    if (g().NbSequences == 0)
+        return;
+    {
+        // A tick of the clock that falls meanwhile is held back.
+        const Occupation occupe(*this);
+        chargerSequenceSuivante();
+    }
+    // The sequence counts from here: its first tick comes one second after
+    // the engine's return, and nothing held back before it is owed.
+    if (Timer1->Enabled())
+        Timer1->recaler();
+}
+
+void Korbal::chargerSequenceSuivante()
+{
     auto &G = g();
     const auto &S = G.SequencesSeance;
-    if (G.NbSequences == 0)
-        return;
-    // A tick of the clock that comes meanwhile does nothing; the sequence
-    // counts from the first tick after the engine has returned.
-    const Occupation occupe(*this);
     const int nbFois = std::max(1, G.NbFois);
 
     // Passes.
@@ -54,6 +64,9 @@ void Korbal::SequenceSuivante()
     if (!Picture1->isHidden())
         for (QComboBox *c : {Combo1, Combo2, Combo3})
             c->hide();
+    // The counter shown from here is the sequence being loaded, never the
+    // one before it (nor the last one of the run before).
+    Label16->setText(QStringLiteral("%1/%2").arg(G.NumSequence + 1).arg(G.NbSequences));
     for (QLabel *l : {Label10, Label11, Label15, Label20, Label16, Label17, Label28, Label29})
         l->show();
     for (QLabel *l : {Label12, Label39, Label18, Image2, Image4})
@@ -186,8 +199,8 @@ void Korbal::SequenceSuivante()
 void Korbal::finEntrainement()
 {
     auto &G = g();
-    Picture6->hide();
     if (!Check2->isChecked()) {
+        Picture6->hide();
         G.FinEntrainement = QStringLiteral("terminer");
         MyButton4_Click();
         MyButton1_Click();
@@ -200,6 +213,9 @@ void Korbal::finEntrainement()
     placerLabel44(18, 120);
     Label44->setText(QStringLiteral("Séance d'Entraînement Terminée"));
     Label44->show();
+    // The bottom band holds that line: it stays shown while the closing
+    // cues are spoken, and the reset below hides it.
+    Picture6->show();
     if (!attendre(1))
         return;
     direSon(QStringLiteral("finentrainement.wav"));

@@ -53,13 +53,14 @@ void NumeroSon()
 
 void JouerSon()
 {
-    if (fermetureSignalee() || NomSon.estVide())
+    if (sonsCoupes() || NomSon.estVide())
         return;
     if (!NomSon.estNumero())
         return; // "seq0.wav" or any name the table does not hold: no recording
     const int numero = NomSon.numero();
     if (!QFile::exists(cheminEnregistrement(numero)))
         return;
+    peindreMaintenant();
     sortieSons().jouer(numero);
 }
 

@@ -39,7 +39,7 @@ void NumeroSon();
 // Plays the recording NomSon names and returns when it has been heard,
 // dispatching nothing meanwhile. Silent, and never an error, when NomSon is
 // empty, "seq0.wav", an untranslated name, or when there is no sound output;
-// silent too once Quit has begun (signalerFermeture, common/attente.h).
+// silent too once Quit has been asked (sonsCoupes, common/attente.h).
 void JouerSon();
 
 // The whole protocol for one cue: its name into NomSon, translated, played.

@@ -6,6 +6,9 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
@@ -71,6 +74,64 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(vus.size(), 2, 10000);
         QCOMPARE(vus[1], avant);
         QVERIFY(spy.wait(10000));
+    }
+
+    // A clock on a grid (100 ms here). Held by a handler that waits 250 ms
+    // (events dispatched) and then holds the thread 30 ms, it runs no tick
+    // inside the handler, owes one, runs it once after the handler has
+    // returned (no burst of the three that fell), and keeps the grid: no
+    // tick ever comes before its point. Set again, it owes nothing and its
+    // next tick is a whole interval away.
+    void grilleEtTicDu()
+    {
+        VbTimer t(nullptr, 100);
+        t.setGrille(true);
+        QElapsedTimer clock;
+        QList<qint64> tics;
+        bool dedans = false;
+        bool reentre = false;
+        bool tenir = true;
+        qint64 retour = -1;
+        connect(&t, &VbTimer::Timer, &t, [&] {
+            reentre = reentre || dedans;
+            tics << clock.elapsed();
+            if (!std::exchange(tenir, false))
+                return;
+            dedans = true;
+            t.retenir();
+            QEventLoop boucle;
+            QTimer::singleShot(250, &boucle, &QEventLoop::quit);
+            boucle.exec();
+            t.relacher();
+            QThread::msleep(30);
+            dedans = false;
+            retour = clock.elapsed();
+        });
+        clock.start();
+        t.setEnabled(true);
+        QVERIFY(t.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(tics.size() >= 4, 5000);
+        t.setEnabled(false);
+        QVERIFY(!reentre);
+        QVERIFY(retour >= 380);
+        // The owed tick, once, right after the handler; the next on the grid.
+        QVERIFY2(tics[1] >= retour, qPrintable(QString::number(tics[1])));
+        QVERIFY2(tics[2] >= (tics[1] / 100 + 1) * 100 - 1,
+                 qPrintable(QStringLiteral("%1 then %2").arg(tics[1]).arg(tics[2])));
+        QVERIFY(tics[0] >= 99);
+
+        // Set again while a tick is owed: the tick is dropped, the next one
+        // is a whole interval after the new start.
+        tics.clear();
+        t.setEnabled(true);
+        t.retenir();
+        QThread::msleep(250);
+        clock.restart();
+        t.recaler();
+        t.relacher();
+        QTRY_VERIFY_WITH_TIMEOUT(!tics.isEmpty(), 5000);
+        t.setEnabled(false);
+        QVERIFY2(tics[0] >= 99, qPrintable(QString::number(tics[0])));
     }
 
     void timeScaleShortensIntervals()

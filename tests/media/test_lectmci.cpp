@@ -343,24 +343,41 @@ private Q_SLOTS:
     void regleDeFin_data()
     {
         QTest::addColumn<QString>("modeListe");
+        QTest::addColumn<bool>("apercu");
         QTest::addColumn<bool>("suivant");
-        QTest::newRow("sans liste") << "" << true;
-        QTest::newRow("liste en cours") << "oui" << false;
+        QTest::newRow("sans liste") << "" << false << true;
+        QTest::newRow("liste en cours") << "oui" << false << false;
+        QTest::newRow("annonce écoutée") << "" << true << false;
     }
     // At the end (position equal to the length), the engine plays the next
     // file of its list unless the playlist runs. A file from Text1 with no
-    // entry selected is followed by the first of the list.
+    // entry selected is followed by the first of the list. An announcement
+    // heard from the editor is no music: Text1 gets back what it held (here
+    // nothing, so the runner sees no music), and at its end the engine stops
+    // and closes it and plays nothing else.
     void regleDeFin()
     {
         QFETCH(QString, modeListe);
+        QFETCH(bool, apercu);
         QFETCH(bool, suivant);
         auto &l = moteur();
         const QString a = l.AliasMci;
         g().ModeListeMusique = modeListe;
         l.File1->setPath(m_musiques);
         m_mci->reponses["status " + a + " length"] = "5000";
-        l.Text1->setText(chemin("c.mp3"));
-        l.Command8_Click();
+        if (apercu) {
+            l.Text1->clear();
+            l.jouerApercu(chemin("c.mp3"));
+            QCOMPARE(l.Text1->text(), chemin("c.mp3"));
+            QTRY_VERIFY(!l.Timer2->Enabled());
+            QVERIFY(l.MediaOuvert);
+            QVERIFY(l.ApercuEnCours);
+            QCOMPARE(l.Text1->text(), QString());
+        } else {
+            l.Text1->setText(chemin("c.mp3"));
+            l.Command8_Click();
+            QVERIFY(!l.ApercuEnCours);
+        }
         m_mci->journal.clear();
         m_mci->reponses["status " + a + " position notify"] = "4999";
         l.Timer1_Timer();
@@ -373,8 +390,11 @@ private Q_SLOTS:
         QStringList attendu{"status " + a + " position notify"};
         if (suivant)
             attendu += QStringList{"stop " + a, "close " + a} + ouverture(l, chemin("a.mp3"));
+        else if (apercu)
+            attendu += QStringList{"stop " + a, "close " + a};
         QCOMPARE(m_mci->prendre(), attendu);
-        QCOMPARE(l.Label2->text(), QStringLiteral("0:00:05.000"));
+        QCOMPARE(l.MediaOuvert, !apercu);
+        QCOMPARE(l.Label2->text(), apercu ? QStringLiteral("0:00:00.000") : QStringLiteral("0:00:05.000"));
         QCOMPARE(g().DureeMusique, QStringLiteral("0:00:05.000"));
     }
 

@@ -1,12 +1,16 @@
 // The runner's controls: Start/Stop, the countdown, pause and resume, cancel
 // and reset, the button states, the one-shot requests, the screen-saver
-// guard, the time band and the hover texts.
+// guard, the time band and the hover texts; the screen painted before a cue
+// holds the thread, and the countdown's music button.
 #include "deroulementessai.h"
 
 #include "media/enruneannonce.h"
+#include "widgets/listefichiers.h"
 #include "widgets/myframe.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QHash>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +28,27 @@ void survoler(QWidget *w)
     QMouseEvent e(QEvent::MouseMove, QPointF(4, 4), QPointF(4, 4), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
+
+// What the watched widgets showed when they were last painted: a label's
+// text, a button's state.
+class Peintures : public QObject
+{
+public:
+    void surveiller(QWidget *w) { w->installEventFilter(this); }
+    QHash<QObject *, QString> vu;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            if (auto *l = qobject_cast<QLabel *>(o))
+                vu[o] = l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(o))
+                vu[o] = QLatin1String(b->isDown() ? "down" : "up") + QLatin1String(b->isEnabled() ? ", enabled" : ", disabled");
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -118,6 +143,75 @@ private Q_SLOTS:
         QCOMPARE(g().NumSequence, 1);
         QCOMPARE(k->Label16->text(), QStringLiteral("1/2"));
         QVERIFY(k->Timer1->Enabled());
+    }
+
+    // When a cue starts (the thread is then held until it has been heard),
+    // the screen already shows what the handler set before it: the released
+    // and disabled "Démarrer Chrono" at "top départ", "Séance en Cours" at
+    // the countdown's end, the half-way value at the half-way cue.
+    void ecranAvecLaVoix()
+    {
+        k->show();
+        QVERIFY(QTest::qWaitForWindowExposed(k));
+        test::reglerAnnonces(*k, true, false, *d);
+        test::confierSeance(*k, {test::sequence("00:00:04"), test::sequence("00:00:20")});
+        k->choisirCombo5(QStringLiteral("1"));
+        k->Timer4_Timer();
+        Peintures peintures;
+        for (QWidget *w : std::initializer_list<QWidget *>{k->MyButton3, k->Label18, k->Label6})
+            peintures.surveiller(w);
+        QTRY_COMPARE(peintures.vu.value(k->MyButton3), QStringLiteral("up, enabled"));
+
+        QHash<int, QString> aLaVoix;
+        d->pendantSon = [&](int numero) {
+            QObject *w = numero == 191 ? static_cast<QObject *>(k->MyButton3)
+                         : numero == 189 ? static_cast<QObject *>(k->Label18)
+                         : numero == 190 ? static_cast<QObject *>(k->Label6)
+                                         : nullptr;
+            if (w && !aLaVoix.contains(numero))
+                aLaVoix[numero] = peintures.vu.value(w);
+        };
+        QTest::mouseClick(k->MyButton3, Qt::LeftButton);
+        k->Timer2_Timer();
+        k->Timer1_Timer();
+        k->Timer1_Timer();
+        QCOMPARE(aLaVoix.value(191), QStringLiteral("up, disabled"));
+        QCOMPARE(aLaVoix.value(189), QStringLiteral("Séance en Cours"));
+        QCOMPARE(aLaVoix.value(190), QStringLiteral("02"));
+    }
+
+    // The countdown frame shows one music button, the one that matches
+    // whether music plays, whatever an earlier run left shown.
+    void boutonDeMusique_data()
+    {
+        QTest::addColumn<bool>("musique");    // music open in the engine
+        QTest::addColumn<bool>("bibliotheque"); // the library lists a piece
+        QTest::newRow("nothing plays, empty library") << false << false;
+        QTest::newRow("nothing plays, a piece in the library") << false << true;
+        QTest::newRow("music plays") << true << true;
+    }
+    void boutonDeMusique()
+    {
+        QFETCH(bool, musique);
+        QFETCH(bool, bibliotheque);
+        auto &bib = form<EnrUneAnnonce>();
+        const QString dossier = g().RepApp + QStringLiteral("/ambiances");
+        if (bibliotheque)
+            QVERIFY(test::ecrireFichier(dossier + QStringLiteral("/piece.mp3"), "ID3"));
+        bib.File1->setPath(dossier);
+        bib.File1->Refresh();
+        QCOMPARE(bib.File1->count(), bibliotheque ? 1 : 0);
+        // Left by a run whose playlist found nothing to play.
+        k->MyButton19->hide();
+        k->MyButton21->show();
+        form<LectMCI>().MediaOuvert = musique;
+
+        test::confierSeance(*k, {test::sequence("00:00:10")});
+        k->Timer4_Timer();
+        QVERIFY(!k->MyFrame2->isHidden());
+        QCOMPARE(k->MyButton21->isVisibleTo(k->MyFrame2), musique);
+        QCOMPARE(k->MyButton19->isVisibleTo(k->MyFrame2), !musique && bibliotheque);
+        form<LectMCI>().MediaOuvert = false;
     }
 
     // No workout loaded: Start counts nothing down and the clock runs on the

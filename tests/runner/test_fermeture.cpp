@@ -1,7 +1,9 @@
 // Closing a window from the desktop (its close button, Alt+F4, the session's
 // end): the close comes through the window system, as the window manager
-// sends it. The main window runs the program's Quit; the editor goes back to
-// the main window as its own "Quitter/Retour" does.
+// sends it. The main window runs the program's Quit, which stops a run at
+// once; the editor goes back to the main window as its own
+// "Quitter/Retour" does.
+#include "deroulementessai.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
@@ -14,6 +16,7 @@
 #include "widgets/myframe.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 using namespace korbalin;
@@ -76,6 +79,99 @@ private Q_SLOTS:
         QVERIFY(musiqueArretee);
         QCOMPARE(ecran.retablissements, 1);
         QVERIFY(fermetureSignalee());
+    }
+
+    // Closed from the desktop in the middle of a run, the music interrupted
+    // by the cues: during the countdown, inside a wait of the engine, inside
+    // the clock's wait at 00:00:00. From the close on no cue is heard, no
+    // tick, countdown step or engine step runs (none inside Quit's own
+    // wait), and the program ends, its screen saver let go.
+    void fermeeEnPleineSeance_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("countdown") << "countdown";
+        QTest::newRow("engine's wait") << "engine";
+        QTest::newRow("clock's wait at 00:00:00") << "clock";
+    }
+    void fermeeEnPleineSeance()
+    {
+        QFETCH(QString, moment);
+        test::DeroulementEnregistre sons;
+        test::EcranVeilleFactice ecran;
+        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
+        k.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&k));
+        test::reglerAnnonces(k, true, true, sons);
+        test::confierSeance(k, {test::sequence("00:00:03"), test::sequence("00:00:03")});
+        k.choisirCombo5(QStringLiteral("3"));
+        g().EcranVeilleCoupe = QStringLiteral("oui");
+        QList<int> fins;
+        const FinProgramme avant = definirFinProgramme([&](int code) { fins << code; });
+        auto remettre = qScopeGuard([&] {
+            definirFinProgramme(avant);
+            definirEchelleTemps(0.001);
+        });
+
+        // What the run did from the close on.
+        bool fermee = false;
+        qsizetype sonsALaFermeture = -1;
+        int sequenceALaFermeture = -1;
+        int pasApres = 0;
+        int retablissements = -1;
+        const auto fermer = [&] {
+            QTimer::singleShot(0, &k, [&] {
+                fermee = true;
+                retablissements = ecran.retablissements;
+                sonsALaFermeture = sons.joues.size();
+                sequenceALaFermeture = g().NumSequence;
+                fermerParLeBureau(k);
+            });
+        };
+        // Each tick of the countdown and of the clock, counted when it starts
+        // after the close.
+        disconnect(k.Timer2, &VbTimer::Timer, &k, &Korbal::Timer2_Timer);
+        connect(k.Timer2, &VbTimer::Timer, &k, [&] {
+            pasApres += fermee;
+            k.Timer2_Timer();
+        });
+        disconnect(k.Timer1, &VbTimer::Timer, &k, &Korbal::Timer1_Timer);
+        connect(k.Timer1, &VbTimer::Timer, &k, [&] {
+            pasApres += fermee;
+            // This tick shows 00:00:00 and waits.
+            if (moment == QLatin1String("clock") && !fermee && g().NumSequence == 1 &&
+                k.Label6->text() == QLatin1String("01"))
+                fermer();
+            k.Timer1_Timer();
+        });
+        if (moment == QLatin1String("countdown")) {
+            sons.pendantSon = [&](int n) {
+                if (n == numeroDuSon(QStringLiteral("topdepartentrainement.wav")))
+                    fermer();
+            };
+        } else if (moment == QLatin1String("engine")) {
+            // The sequence-number cue; the kind cue's pause of the music
+            // follows.
+            sons.pendantSon = [&](int n) {
+                if (n == numeroDuSon(QStringLiteral("seq1.wav")))
+                    fermer();
+            };
+        }
+
+        definirEchelleTemps(0.01); // one second of the clock: 10 ms
+        k.Timer4_Timer();
+        k.MyButton3_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!fins.isEmpty(), 30000);
+        // Many seconds of the clock more.
+        QTest::qWait(150);
+
+        QVERIFY(fermee);
+        QCOMPARE(fins, QList<int>({0}));
+        QCOMPARE(sons.joues.size(), sonsALaFermeture);
+        QCOMPARE(pasApres, 0);
+        QCOMPARE(g().NumSequence, sequenceALaFermeture);
+        QVERIFY(!k.Timer1->isRunning());
+        QVERIFY(!k.Timer2->isRunning());
+        QCOMPARE(ecran.retablissements, retablissements + 1);
     }
 
     void editeurFermeParLeBureau_data()

@@ -1,7 +1,7 @@
 // The sequence clock: the time left in the sequence and in the workout, the
 // half-way cue, the one-second wait at 00:00:00, the heart-rate line, and
-// ticks: one step each, none made up, none counted while a tick or the engine
-// runs, none while paused.
+// ticks: one step each, on a one-second grid from the engine's return, a tick
+// held back by a cue or a wait run once afterwards, none while paused.
 #include "deroulementessai.h"
 
 #include <QElapsedTimer>
@@ -80,6 +80,17 @@ class TestHorloge : public QObject
         G.TempsEcoule = Duree();
         G.DureeSequence = Duree::fromText(ligne.duree);
         k->Timer1->setEnabled(true);
+    }
+
+    // Start, a one-second countdown and its end, every wait at `echelle`:
+    // the engine loads sequence 1 and returns.
+    void jusquAuMoteur(double echelle)
+    {
+        definirEchelleTemps(echelle);
+        k->choisirCombo5(QStringLiteral("1"));
+        k->Timer4_Timer();
+        k->MyButton3_Click();
+        k->Timer2_Timer();
     }
 
 private Q_SLOTS:
@@ -166,8 +177,9 @@ private Q_SLOTS:
         QCOMPARE(g().CommandeLectureMusique, QStringLiteral("oui"));
     }
 
-    // A tick that comes while a tick waits (the half-way cue's pause of the
-    // music) does nothing, and nothing of it is made up afterwards.
+    // The tick handler called while a tick waits (the half-way cue's pause of
+    // the music) does nothing: the clock itself holds such a tick back (see
+    // grille), and one run all the same must not count a second twice.
     void ticPendantUnTic()
     {
         test::reglerAnnonces(*k, true, true, *d);
@@ -188,9 +200,9 @@ private Q_SLOTS:
         QCOMPARE(g().NumSequence, 1);
     }
 
-    // A tick that comes while the engine runs (here in its wait after the
-    // clock's start) does nothing; the first tick after the engine shows the
-    // duration minus one second.
+    // The tick handler called while the engine runs (here in its wait after
+    // the clock's start) does nothing; the first tick after the engine shows
+    // the duration minus one second.
     void ticPendantLeMoteur()
     {
         test::confierSeance(*k, {test::sequence("00:00:02"), test::sequence("00:00:05")});
@@ -206,10 +218,7 @@ private Q_SLOTS:
                 vuDedans = chiffres(*k);
             });
         });
-        k->choisirCombo5(QStringLiteral("1"));
-        k->Timer4_Timer();
-        k->MyButton3_Click();
-        k->Timer2_Timer();
+        jusquAuMoteur(echelleTemps());
         QCOMPARE(g().NumSequence, 1);
         QCOMPARE(vuDedans, QStringLiteral("--:00:00"));
         k->Timer1_Timer();
@@ -311,6 +320,105 @@ private Q_SLOTS:
         QCOMPARE(vues, lignes);
     }
 
+    // The clock's grid, through the window's own timers, a cue holding the
+    // thread for real: a sequence of 4 s counts from the engine's return, its
+    // first tick comes one second after that return and the next one a
+    // second later, and the engine comes again 5 s after its return (4 ticks,
+    // then the one-second wait at 00:00:00), whatever the cue, and with the
+    // music interrupted around the half-way cue too: no second is lost.
+    // Timers never run early; how late a loaded machine may run one is the
+    // margin below.
+    void grille_data()
+    {
+        QTest::addColumn<QString>("son");   // the cue that holds the thread
+        QTest::addColumn<int>("tenueMs");   // this long (ms of the clock)
+        QTest::addColumn<bool>("musique"); // the music interrupted by the cues
+        QTest::newRow("gear cue 1.5 s") << "B17.wav" << 1500 << false;
+        QTest::newRow("half-way cue 0.7 s") << "miparcours.wav" << 700 << false;
+        QTest::newRow("half-way cue 0.7 s, music interrupted") << "miparcours.wav" << 700 << true;
+    }
+    void grille()
+    {
+        QFETCH(QString, son);
+        QFETCH(int, tenueMs);
+        QFETCH(bool, musique);
+        constexpr double kEchelle = 0.25; // one second of the clock: 250 ms
+        constexpr double kRetard = 0.4;   // lateness allowed to a loaded machine (s of the clock)
+        constexpr double kAvance = 0.01;  // timers count whole milliseconds
+        constexpr int kDuree = 4;
+
+        struct SonQuiTient : test::DeroulementEnregistre
+        {
+            int numero = 0;
+            int tenueMs = 0;
+            void jouer(int n) override
+            {
+                test::DeroulementEnregistre::jouer(n);
+                if (n == numero)
+                    QThread::msleep(ulong(msEchelle(tenueMs)));
+            }
+        } sons;
+        sons.numero = numeroDuSon(son);
+        sons.tenueMs = tenueMs;
+        QVERIFY(sons.numero > 0);
+        test::reglerAnnonces(*k, true, musique, sons);
+        test::confierSeance(*k, {test::sequence("00:00:04"), test::sequence("00:10:00")});
+        k->Timer4->setEnabled(false);
+        k->Timer9->setEnabled(false);
+
+        QElapsedTimer chrono;
+        chrono.start();
+        const auto maintenant = [&] { return double(chrono.nsecsElapsed()) / 1e9 / kEchelle; };
+        struct Tic
+        {
+            double quand;
+            QString affiche;
+        };
+        QList<Tic> tics; // sequence 1's
+        disconnect(k->Timer1, &VbTimer::Timer, k, &Korbal::Timer1_Timer);
+        const auto sondeTic = connect(k->Timer1, &VbTimer::Timer, k, [&] {
+            const double quand = maintenant();
+            const bool premiere = g().NumSequence == 1;
+            k->Timer1_Timer();
+            if (premiere)
+                tics.append({quand, chiffres(*k)});
+        });
+        double retour = -1;
+        double appelSuivant = -1; // the tick switches the clock off right before it calls the engine
+        const auto sondeArret = connect(k->Timer1, &VbTimer::EnabledChanged, k, [&](bool on) {
+            if (!on && retour >= 0 && appelSuivant < 0)
+                appelSuivant = maintenant();
+        });
+
+        jusquAuMoteur(kEchelle);
+        retour = maintenant();
+        QCOMPARE(g().NumSequence, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(suivanteChargee(), 60000);
+        disconnect(sondeTic);
+        disconnect(sondeArret);
+        k->MyButton4_Click();
+        definirEchelleTemps(0.001);
+        QVERIFY(sons.joues.contains(sons.numero));
+
+        QStringList vus;
+        for (const Tic &t : std::as_const(tics))
+            vus << t.affiche;
+        QCOMPARE(vus, QStringList({"00:00:03", "00:00:02", "00:00:01", "00:00:00"}));
+        const auto ecart = [&](double t) { return QStringLiteral("%1 s after the engine's return").arg(t - retour); };
+        // No tick before its point of the grid.
+        for (int n = 1; n <= kDuree; ++n)
+            QVERIFY2(tics[n - 1].quand >= retour + n - kAvance, qPrintable(QStringLiteral("tick %1: %2").arg(n).arg(
+                                                                   ecart(tics[n - 1].quand))));
+        // The first value is shown one second, from one second after the
+        // return.
+        QVERIFY2(tics[0].quand <= retour + 1 + kRetard, qPrintable(ecart(tics[0].quand)));
+        QVERIFY2(tics[1].quand - tics[0].quand >= 1 - kRetard,
+                 qPrintable(QStringLiteral("%1 s").arg(tics[1].quand - tics[0].quand)));
+        // d + 1 seconds from the return to the engine's next call.
+        QVERIFY2(appelSuivant >= retour + kDuree + 1 - kAvance && appelSuivant <= retour + kDuree + 1 + kRetard,
+                 qPrintable(ecart(appelSuivant)));
+    }
+
     // The edge cases of a sequence run through the window's own timers, from
     // the countdown on, with every cue on and every cue holding the thread for
     // two and a half seconds of the clock: the engine's chain of cues lasts
@@ -391,11 +499,7 @@ private Q_SLOTS:
                 arretHorloge = maintenant();
         });
 
-        definirEchelleTemps(kEchelle);
-        k->choisirCombo5(QStringLiteral("1"));
-        k->Timer4_Timer();
-        k->MyButton3_Click();
-        k->Timer2_Timer(); // the countdown's end: the engine loads sequence 1
+        jusquAuMoteur(kEchelle);
         QCOMPARE(g().NumSequence, 1);
         QVERIFY(k->Timer1->Enabled());
         QVERIFY2(entendus.size() >= 5, "the engine's chain of cues holds the thread");

@@ -446,7 +446,14 @@ private Q_SLOTS:
         QCOMPARE(g().NumSequence, 1);
         k->Command7->setCaption(QStringLiteral("Pause"));
 
+        // While the closing cues are spoken, the bottom band shows the end.
+        QStringList vus;
+        d->pendantSon = [&](int) {
+            vus << (k->Label44->isVisibleTo(k) ? k->Label44->text() : QStringLiteral("(hidden)"));
+        };
         QCOMPARE(appel(), annonces ? QStringList({"187", "188"}) : QStringList());
+        d->pendantSon = nullptr;
+        QCOMPARE(vus, annonces ? QStringList(2, QStringLiteral("Séance d'Entraînement Terminée")) : QStringList());
         QCOMPARE(g().FinEntrainement, annonces ? QString() : QStringLiteral("terminer"));
         if (annonces)
             QCOMPARE(k->Label44->text(), QStringLiteral("Séance d'Entraînement Terminée"));
@@ -459,6 +466,29 @@ private Q_SLOTS:
         QVERIFY(!k->Timer1->Enabled());
         QCOMPARE(k->MyButton1->Caption(), QStringLiteral("Start"));
         QCOMPARE(k->Command7->Caption(), QStringLiteral("Pause"));
+    }
+
+    // A new run's counter shows its own sequence from the moment it is
+    // shown, never the last one of the run before.
+    void compteurDUneNouvelleSeance()
+    {
+        options({"Check2", "Check3"});
+        confier({test::sequence("00:00:10"), test::sequence("00:00:10"), test::sequence("00:00:10"),
+                 test::sequence("00:00:10")});
+        for (int i = 0; i < 4; ++i)
+            appel();
+        QCOMPARE(k->Label16->text(), QStringLiteral("4/4"));
+        appel(); // the end of training
+        QVERIFY(k->Label16->isHidden());
+
+        confier({test::sequence("00:00:10"), test::sequence("00:00:10")});
+        QStringList vus;
+        d->pendantSon = [&](int) {
+            vus << (k->Label16->isVisibleTo(k) ? k->Label16->text() : QStringLiteral("(hidden)"));
+        };
+        QCOMPARE(appel(), QStringList({"166"}));
+        d->pendantSon = nullptr;
+        QCOMPARE(vus, QStringList({"1/2"}));
     }
 
     // Pause pressed while the engine waits: the clock stays off until the

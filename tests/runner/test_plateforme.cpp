@@ -182,6 +182,21 @@ private Q_SLOTS:
             e.retablir();
             QTRY_COMPARE(s.service->appels().size(), 4);
             QCOMPARE(s.service->appels().last(), QStringLiteral("UnInhibit 42"));
+
+            // Quit: the release is with the service when the wait for the
+            // answers returns, also when the hold's own answer was still on
+            // its way at the release.
+            e.couper();
+            QTRY_COMPARE(s.service->appels().size(), 5);
+            e.retablir();
+            e.attendreReponses(5000);
+            QCOMPARE(s.service->appels().size(), 6);
+            QCOMPARE(s.service->appels().last(), QStringLiteral("UnInhibit 42"));
+            e.couper();
+            e.retablir();
+            e.attendreReponses(5000);
+            QCOMPARE(s.service->appels().mid(6),
+                     QStringList({"Inhibit Korbalin / Séance d'entraînement en cours", "UnInhibit 42"}));
         }
 
         {
@@ -233,6 +248,11 @@ private Q_SLOTS:
             tic.stop();
             tour.stop();
             e.retablir();
+            // Quit's wait for the answers is bounded: this one never comes.
+            QElapsedTimer attente;
+            attente.start();
+            e.attendreReponses(100);
+            QVERIFY2(attente.elapsed() < 5000, qPrintable(QString::number(attente.elapsed())));
             QVERIFY2(tours >= 5, qPrintable(QString::number(tours)));
             QVERIFY2(ecartMax < 400, qPrintable(QStringLiteral("the window stood still %1 ms").arg(ecartMax)));
             QVERIFY2(tics >= 20, qPrintable(QString::number(tics)));

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
+
 
 namespace korbalin::test {
 
@@ -39,6 +41,8 @@ public:
     {
         SonsEnregistres::jouer(numero);
         journal << QString::number(numero);
+        if (pendantSon)
+            pendantSon(numero);
     }
     bool jouerFichier(const QString &chemin) override
     {
@@ -59,6 +63,8 @@ public:
     QStringList journal;
     // What jouerFichier answers: false stands for a file that cannot be played.
     bool fichierLisible = true;
+    // Called while cue `numero` plays (the thread is held meanwhile).
+    std::function<void(int)> pendantSon;
 
 private:
     ObservateurMusique m_avant;

@@ -89,7 +89,7 @@ public:
     {
         m_lecteur.stop();
         m_lecteur.setVideoOutput(nullptr);
-        delete m_video.data();
+        delete m_cadre.data();
     }
 
     // Loads the file and waits, at most `attenteMs`, until it is ready (its
@@ -132,10 +132,21 @@ public:
         if (s != QMediaPlayer::LoadedMedia && s != QMediaPlayer::BufferedMedia)
             return false;
         if (m_lecteur.hasVideo() && m_parent) {
-            m_video = new QVideoWidget(m_parent);
+            // The video is drawn by a native window of its own (Qt's video
+            // widget holds one), which its parent widget does not clip: it
+            // would spread over the parent's neighbours and out of the
+            // window. A native frame the size of the parent clips it, as a
+            // child window is clipped by its parent.
+            m_cadre = new QWidget(m_parent);
+            m_cadre->setAttribute(Qt::WA_DontCreateNativeAncestors);
+            m_cadre->setAttribute(Qt::WA_NativeWindow);
+            m_cadre->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_cadre->setGeometry(m_parent->rect());
+            m_video = new QVideoWidget(m_cadre);
             m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_video->setGeometry(0, 0, 0, 0);
             m_lecteur.setVideoOutput(m_video.data());
+            m_cadre->show();
             m_video->show();
         }
         return true;
@@ -183,6 +194,8 @@ protected:
     }
     void placerVideo(const QRect &r) override
     {
+        if (m_cadre && m_parent)
+            m_cadre->setGeometry(m_parent->rect());
         if (m_video)
             m_video->setGeometry(r);
     }
@@ -191,6 +204,7 @@ private:
     QPointer<QWidget> m_parent;
     QMediaPlayer m_lecteur;
     QAudioOutput m_sortie;
+    QPointer<QWidget> m_cadre; // holds m_video
     QPointer<QVideoWidget> m_video;
     bool m_fin = false;
     qint64 m_cible = -1; // a position sent while paused or stopped

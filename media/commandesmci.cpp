@@ -102,7 +102,10 @@ CommandesMci *definirMci(CommandesMci *commandes)
     return avant;
 }
 
-SessionMci::SessionMci() = default;
+SessionMci::SessionMci()
+{
+    LecteurGst::preparer();
+}
 
 SessionMci::~SessionMci()
 {

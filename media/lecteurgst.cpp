@@ -213,6 +213,26 @@ void travailler(std::shared_ptr<Partage> p)
 
 } // namespace
 
+void LecteurGst::preparer()
+{
+    static std::once_flag fait;
+    std::call_once(fait, [] {
+        {
+            std::lock_guard<std::mutex> l(g_mutexFils);
+            ++g_fils;
+        }
+        std::thread([] {
+            gst_init(nullptr, nullptr);
+            for (const char *nom : {"playbin", "pulsesink", "mpegaudioparse", "mpg123audiodec", "id3demux"})
+                if (GstElement *e = gst_element_factory_make(nom, nullptr))
+                    gst_object_unref(gst_object_ref_sink(e));
+            std::lock_guard<std::mutex> l(g_mutexFils);
+            --g_fils;
+            g_finFil.notify_all();
+        }).detach();
+    });
+}
+
 LecteurGst::LecteurGst(const QString &chemin)
     : m_p(std::make_shared<Partage>())
 {

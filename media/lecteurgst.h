@@ -41,6 +41,10 @@ public:
     };
     Etat etat() const;
 
+    // Loads GStreamer and the plugins a player uses, on a thread of its
+    // own, so that the first file played does not wait for it.
+    static void preparer();
+
     // Waits, at most `ms`, until every player's thread has ended (the end of
     // the program). True when none is left.
     static bool attendreFinDesFils(int ms);

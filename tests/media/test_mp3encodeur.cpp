@@ -13,6 +13,7 @@
 #include "puitprive.h"
 #include "serveursonarretable.h"
 #include "testsupport.h"
+#include "widgets/mybutton.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<test::SorteMp3>("sorte");
         QTest::newRow("CBR") << test::SorteMp3{false, false, false};
         QTest::newRow("VBR, ID3v2") << test::SorteMp3{true, false, true};
-        QTest::newRow("CBR, Xing") << test::SorteMp3{false, true, false};
+        QTest::newRow("MPEG-2 22050 Hz mono") << test::SorteMp3{false, false, false, 22050, 1};
     }
     // Played from 0 at once after the open: the first sound heard is the
     // mark at the file's start, nothing of it lost; all of it is heard, and
@@ -149,6 +150,7 @@ private Q_SLOTS:
         test::PuitPrive puit(QStringLiteral("korbalin_mp3"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
+        QVERIFY(puit.occuper());
         QTemporaryDir d;
         const QString f = d.filePath(QStringLiteral("m.mp3"));
         QString err;
@@ -156,12 +158,12 @@ private Q_SLOTS:
 
         test::EnregistreurMoniteur moniteur;
         QVERIFY2(moniteur.start(&err), qPrintable(err));
-        QElapsedTimer t;
-        t.start();
+        // The silence is being recorded: the request's place in it is known.
+        QTRY_VERIFY_WITH_TIMEOUT(moniteur.enregistreMs() > 200, 10000);
         SessionMci s;
+        const qint64 demande = moniteur.enregistreMs();
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform2"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform2 from 0")), int(MciOk));
-        const qint64 demande = t.elapsed();
         const qint64 longueur = nombre(s, QStringLiteral("status Aform2 length"));
         QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform2 position notify")), longueur, 20000);
         QString mode;
@@ -206,6 +208,7 @@ private Q_SLOTS:
         test::PuitPrive puit(QStringLiteral("korbalin_mp3_stop"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
+        QVERIFY(puit.occuper());
         QTemporaryDir d;
         const QString f = d.filePath(QStringLiteral("m.mp3"));
         QString err;
@@ -328,7 +331,7 @@ private Q_SLOTS:
 
         serveur.reprendre();
         test::EnregistreurMoniteur moniteur;
-        QTRY_VERIFY_WITH_TIMEOUT(moniteur.start(&err), 10000);
+        QVERIFY2(moniteur.start(&err), qPrintable(err));
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform6"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform6 from 0")), int(MciOk));
         QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform6 position")) > 1000, 15000);

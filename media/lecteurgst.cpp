@@ -252,37 +252,39 @@ LecteurGst::~LecteurGst()
     m_p->cv.notify_one();
 }
 
+namespace {
+// Records a wish and wakes the thread.
+template<typename F>
+auto vouloir(Partage &p, F &&f)
+{
+    std::lock_guard<std::mutex> l(p.m);
+    p.change = true;
+    p.cv.notify_one();
+    return f();
+}
+} // namespace
+
 void LecteurGst::jouer(bool oui)
 {
-    std::lock_guard<std::mutex> l(m_p->m);
-    m_p->jouer = oui;
-    m_p->change = true;
-    m_p->cv.notify_one();
+    vouloir(*m_p, [&] { m_p->jouer = oui; });
 }
 
 quint64 LecteurGst::placer(qint64 ms)
 {
-    std::lock_guard<std::mutex> l(m_p->m);
-    m_p->cible = std::max<qint64>(ms, 0);
-    m_p->change = true;
-    m_p->cv.notify_one();
-    return ++m_p->deplacement;
+    return vouloir(*m_p, [&] {
+        m_p->cible = std::max<qint64>(ms, 0);
+        return ++m_p->deplacement;
+    });
 }
 
 void LecteurGst::definirVitesse(double facteur)
 {
-    std::lock_guard<std::mutex> l(m_p->m);
-    m_p->vitesse = facteur;
-    m_p->change = true;
-    m_p->cv.notify_one();
+    vouloir(*m_p, [&] { m_p->vitesse = facteur; });
 }
 
 void LecteurGst::definirVolume(double gain)
 {
-    std::lock_guard<std::mutex> l(m_p->m);
-    m_p->volume = std::clamp(gain, 0.0, 1.0);
-    m_p->change = true;
-    m_p->cv.notify_one();
+    vouloir(*m_p, [&] { m_p->volume = std::clamp(gain, 0.0, 1.0); });
 }
 
 LecteurGst::Etat LecteurGst::etat() const

@@ -90,14 +90,10 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
-        test::PuitPrive puit(QStringLiteral("korbalin_bench_mp3"));
-        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
-        puit.rendreParDefaut();
-        QVERIFY(puit.occuper());
-        QTemporaryDir d;
-        const QString f = d.filePath(QStringLiteral("m.mp3"));
+        test::EcouteMp3 banc(QStringLiteral("korbalin_bench_mp3"), test::SorteMp3{false, false, true}, 2000);
+        QVERIFY2(banc.ok(), qPrintable(banc.erreur));
+        const QString f = banc.fichier;
         QString err;
-        QVERIFY2(test::encoderMp3(f, test::SorteMp3{false, false, true}, 2000, 0, &err), qPrintable(err));
         QList<int> mesures;
         for (int essai = 0; essai < 5; ++essai) {
             test::EnregistreurMoniteur moniteur;

@@ -147,14 +147,10 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         EXIGER_ENCODEUR();
         QFETCH(test::SorteMp3, sorte);
-        test::PuitPrive puit(QStringLiteral("korbalin_mp3"));
-        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
-        puit.rendreParDefaut();
-        QVERIFY(puit.occuper());
-        QTemporaryDir d;
-        const QString f = d.filePath(QStringLiteral("m.mp3"));
+        test::EcouteMp3 banc(QStringLiteral("korbalin_mp3"), sorte, 3000, 400);
+        QVERIFY2(banc.ok(), qPrintable(banc.erreur));
+        const QString f = banc.fichier;
         QString err;
-        QVERIFY2(test::encoderMp3(f, sorte, 3000, 400, &err), qPrintable(err));
 
         test::EnregistreurMoniteur moniteur;
         QVERIFY2(moniteur.start(&err), qPrintable(err));
@@ -205,14 +201,10 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         EXIGER_ENCODEUR();
         QFETCH(int, apresMs);
-        test::PuitPrive puit(QStringLiteral("korbalin_mp3_stop"));
-        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
-        puit.rendreParDefaut();
-        QVERIFY(puit.occuper());
-        QTemporaryDir d;
-        const QString f = d.filePath(QStringLiteral("m.mp3"));
+        test::EcouteMp3 banc(QStringLiteral("korbalin_mp3_stop"), test::SorteMp3{}, 3000);
+        QVERIFY2(banc.ok(), qPrintable(banc.erreur));
+        const QString f = banc.fichier;
         QString err;
-        QVERIFY2(test::encoderMp3(f, test::SorteMp3{}, 3000, 0, &err), qPrintable(err));
         test::EnregistreurMoniteur moniteur;
         QVERIFY2(moniteur.start(&err), qPrintable(err));
         SessionMci s;

@@ -3,12 +3,15 @@
 // libsndfile's (always with a Xing frame and a LAME tag) and a real encoder's
 // as most music comes (GStreamer's LAME encoder, without a length header
 // unless asked).
+#include "puitprive.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sndfile.h>
 
@@ -112,5 +115,32 @@ inline qint64 echantillonsDecodes(const QString &chemin, QString *erreur = nullp
     QFile::remove(brut);
     return n;
 }
+
+// What a test that listens to an encoded mp3 needs: a sink of its own, made
+// the default and kept busy with silence (so that its monitor tells when the
+// sound comes), and the file `fichier` in a private folder.
+struct EcouteMp3
+{
+    EcouteMp3(const QString &prefixe, const SorteMp3 &sorte, int ms, int repereMs = 0)
+        : puit(prefixe)
+        , fichier(dossier.filePath(QStringLiteral("m.mp3")))
+    {
+        if (!puit.ok()) {
+            erreur = puit.erreur();
+            return;
+        }
+        puit.rendreParDefaut();
+        if (!puit.occuper())
+            erreur = QStringLiteral("pacat did not start");
+        else
+            encoderMp3(fichier, sorte, ms, repereMs, &erreur);
+    }
+    bool ok() const { return erreur.isEmpty() && QFileInfo(fichier).size() > 0; }
+
+    PuitPrive puit;
+    QTemporaryDir dossier;
+    QString fichier;
+    QString erreur;
+};
 
 } // namespace korbalin::test

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -49,27 +50,22 @@ namespace {
 
 using Partage = LecteurGst::Partage;
 
-void publier(Partage &p, quint64 deplacement, qint64 ms)
-{
-    std::lock_guard<std::mutex> l(p.m);
-    if (deplacement != p.etat.deplacement) {
-        p.etat.deplacement = deplacement;
-        p.etat.fin = false;
-    }
-    p.etat.positionMs = ms;
-    p.etat.aPosition = true;
-}
-
-void finir(Partage &p, quint64 deplacement, bool erreur)
+// What the thread saw since move `deplacement`: where the sound stands, or
+// its end (an error ends it too).
+void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin = false, bool erreur = false)
 {
     std::lock_guard<std::mutex> l(p.m);
     if (deplacement != p.etat.deplacement) {
         p.etat.deplacement = deplacement;
         p.etat.aPosition = false;
+        p.etat.fin = false;
     }
-    p.etat.fin = true;
-    if (erreur)
-        p.etat.erreur = true;
+    if (ms) {
+        p.etat.positionMs = *ms;
+        p.etat.aPosition = true;
+    }
+    p.etat.fin = p.etat.fin || fin;
+    p.etat.erreur = p.etat.erreur || erreur;
 }
 
 // The thread of one player: builds the pipeline, then follows what is wanted
@@ -79,7 +75,7 @@ void travailler(std::shared_ptr<Partage> p)
     gst_init(nullptr, nullptr);
     GstElement *pipeline = gst_element_factory_make("playbin", nullptr);
     if (!pipeline) {
-        finir(*p, 0, true);
+        publier(*p, 0, std::nullopt, true, true);
     } else {
         g_object_set(pipeline, "uri", p->uri.c_str(), "flags", kSonSeulement, nullptr);
         // The sound server's sink, taking 50 ms pieces (its default of 10 ms
@@ -95,7 +91,7 @@ void travailler(std::shared_ptr<Partage> p)
     GstBus *bus = pipeline ? gst_element_get_bus(pipeline) : nullptr;
     bool enErreur = pipeline == nullptr; // nothing will play
     if (pipeline && gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        finir(*p, 0, true);
+        publier(*p, 0, std::nullopt, true, true);
         enErreur = true;
     }
 
@@ -114,11 +110,11 @@ void travailler(std::shared_ptr<Partage> p)
                 pret = true;
                 break;
             case GST_MESSAGE_EOS:
-                finir(*p, deplacement, false);
+                publier(*p, deplacement, std::nullopt, true, false);
                 break;
             case GST_MESSAGE_ERROR:
                 enErreur = true;
-                finir(*p, deplacement, true);
+                publier(*p, deplacement, std::nullopt, true, true);
                 break;
             default:
                 break;
@@ -151,7 +147,7 @@ void travailler(std::shared_ptr<Partage> p)
         if (enErreur) {
             // Every move of a file that cannot play ends at once.
             if (cible >= 0)
-                finir(*p, deplacement, true);
+                publier(*p, deplacement, std::nullopt, true, true);
             cible = -1;
             continue;
         }

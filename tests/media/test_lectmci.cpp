@@ -805,8 +805,9 @@ private Q_SLOTS:
         auto &l = form<LectMCI>();
         l.Timer9->setEnabled(false);
         g().ModeListeMusique = QStringLiteral("oui");
-        l.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        // Its native window made, as when it is shown (offscreen, a shown
+        // video window leaves Qt's own backing store behind at exit).
+        l.winId();
         l.Text1->setText(f);
         l.Command8_Click();
         QVERIFY(l.MediaOuvert);
@@ -833,7 +834,6 @@ private Q_SLOTS:
         l.Check2->setCheckState(Qt::Unchecked);
         QVERIFY(!(l.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
         QCOMPARE(l.windowHandle(), avant);
-        QVERIFY(l.isVisible());
 
         const QString fichier = m_dossier->path() + QStringLiteral("/prise");
         auto dialogues = definirDialoguesFichiers({{}, [&](const QString &, const QString &) { return fichier; }});
@@ -846,7 +846,6 @@ private Q_SLOTS:
         const QColor c = prise.pixelColor(l.Picture1->width() / 2, l.Picture1->height() / 2);
         QVERIFY2(c.red() > 200 && c.green() < 60 && c.blue() < 60, qPrintable(c.name()));
         l.Command2_Click();
-        l.hide();
     }
 };
 

@@ -84,8 +84,8 @@ private Q_SLOTS:
     void longueur_data() { sortes(); }
     // The frames give exactly the samples the decoders give; the length
     // reported after the open is within 50 ms of it, and the open waits for
-    // nothing (the old one waited its full 3 s for a length GStreamer never
-    // gave for a file without a header).
+    // nothing (Qt Multimedia gives no length for a file without a header
+    // until it has played it: a wait for one would last its full 3 s).
     void longueur()
     {
         EXIGER_ENCODEUR();

@@ -1,9 +1,13 @@
-// The "MPEGVideo" device over Qt Multimedia: mp3, wma, avi and the like.
+// The "MPEGVideo" device: MPEG audio files (mp3, mp2, mp1) through a
+// GStreamer player of our own, everything else (wma, avi and the like) over
+// Qt Multimedia.
 
 // GObject first: its headers use words Qt defines as macros.
 #include <glib-object.h>
 
 #include "appareillecture.h"
+#include "lecteurgst.h"
+#include "tramesmpeg.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -85,7 +89,7 @@ public:
     {
         m_lecteur.stop();
         m_lecteur.setVideoOutput(nullptr);
-        delete m_video.data();
+        delete m_cadre.data();
     }
 
     // Loads the file and waits, at most `attenteMs`, until it is ready (its
@@ -128,10 +132,21 @@ public:
         if (s != QMediaPlayer::LoadedMedia && s != QMediaPlayer::BufferedMedia)
             return false;
         if (m_lecteur.hasVideo() && m_parent) {
-            m_video = new QVideoWidget(m_parent);
+            // The video is drawn by a native window of its own (Qt's video
+            // widget holds one), which its parent widget does not clip: it
+            // would spread over the parent's neighbours and out of the
+            // window. A native frame the size of the parent clips it, as a
+            // child window is clipped by its parent.
+            m_cadre = new QWidget(m_parent);
+            m_cadre->setAttribute(Qt::WA_DontCreateNativeAncestors);
+            m_cadre->setAttribute(Qt::WA_NativeWindow);
+            m_cadre->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_cadre->setGeometry(m_parent->rect());
+            m_video = new QVideoWidget(m_cadre);
             m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_video->setGeometry(0, 0, 0, 0);
             m_lecteur.setVideoOutput(m_video.data());
+            m_cadre->show();
             m_video->show();
         }
         return true;
@@ -179,6 +194,8 @@ protected:
     }
     void placerVideo(const QRect &r) override
     {
+        if (m_cadre && m_parent)
+            m_cadre->setGeometry(m_parent->rect());
         if (m_video)
             m_video->setGeometry(r);
     }
@@ -187,15 +204,89 @@ private:
     QPointer<QWidget> m_parent;
     QMediaPlayer m_lecteur;
     QAudioOutput m_sortie;
+    QPointer<QWidget> m_cadre; // holds m_video
     QPointer<QVideoWidget> m_video;
     bool m_fin = false;
     qint64 m_cible = -1; // a position sent while paused or stopped
+};
+
+// An MPEG audio file. Its length comes from its frames (Qt Multimedia's
+// GStreamer back end learns none for a file without a Xing or Info frame
+// until it has played it through), so the open waits for nothing: the
+// player gets ready on its own thread while the commands go on, and no
+// command waits on GStreamer or the sound server (see LecteurGst).
+//
+// Positions: the one the player publishes for the latest move; before it
+// has published one, where that move went; while stopped, the one read at
+// the stop, so that "stop" then "status position" reads a fixed number.
+class AppareilSonMpeg : public AppareilLecture
+{
+public:
+    AppareilSonMpeg(const QString &chemin, qint64 longueurMs)
+        : m_lecteur(chemin)
+        , m_longueur(longueurMs)
+    {
+    }
+
+protected:
+    void lire() override
+    {
+        m_joue = true;
+        m_arret.reset();
+        m_lecteur.jouer(true);
+    }
+    void suspendre() override
+    {
+        if (m_joue)
+            m_arret = position();
+        m_joue = false;
+        m_lecteur.jouer(false);
+    }
+    void placer(qint64 ms) override
+    {
+        m_cible = std::max<qint64>(ms, 0);
+        m_deplacement = m_lecteur.placer(m_cible);
+        if (!m_joue)
+            m_arret = m_cible;
+    }
+    qint64 position() override
+    {
+        if (m_arret)
+            return *m_arret;
+        const LecteurGst::Etat e = m_lecteur.etat();
+        if (e.deplacement == m_deplacement && e.aPosition)
+            return e.positionMs;
+        return m_cible;
+    }
+    qint64 duree() override { return m_longueur; }
+    bool finLecture() override
+    {
+        const LecteurGst::Etat e = m_lecteur.etat();
+        return e.fin && e.deplacement == m_deplacement;
+    }
+    bool enLecture() override { return m_joue; }
+    void appliquerVolume(double gain) override { m_lecteur.definirVolume(gain); }
+    bool definirVitesse(double facteur) override
+    {
+        m_lecteur.definirVitesse(facteur);
+        return true;
+    }
+
+private:
+    LecteurGst m_lecteur;
+    qint64 m_longueur;
+    bool m_joue = false;
+    qint64 m_cible = 0;
+    quint64 m_deplacement = 0;
+    std::optional<qint64> m_arret = 0;
 };
 
 } // namespace
 
 std::unique_ptr<AppareilLecture> ouvrirFichierMedia(const QString &chemin, QWidget *parent, int attenteMs)
 {
+    if (const auto trames = lireDureeMpeg(chemin); trames && trames->dureeMs() > 0)
+        return std::make_unique<AppareilSonMpeg>(chemin, trames->dureeMs());
     auto a = std::make_unique<AppareilMpeg>(parent);
     if (!a->charger(chemin, attenteMs))
         return nullptr;

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QWidget>
 
 namespace korbalin {
@@ -30,6 +33,33 @@ QString filtreQt(const QString &filtre)
     }
     return out.join(QStringLiteral(";;"));
 }
+// Qt's video widget draws through a native window of its own, which grab()
+// does not see (it gives black there): each video shown inside `source` is
+// drawn from its current frame, where and as the widget shows it.
+void dessinerVideos(QPainter &p, QWidget *source)
+{
+    const auto videos = source->findChildren<QVideoWidget *>();
+    for (QVideoWidget *v : videos) {
+        if (!v->isVisibleTo(source) || v->width() <= 0 || v->height() <= 0 || !v->videoSink())
+            continue;
+        const QImage image = v->videoSink()->videoFrame().toImage();
+        if (image.isNull())
+            continue;
+        const QRect zone(v->mapTo(source, QPoint(0, 0)), v->size());
+        QSize taille = image.size();
+        taille.scale(zone.size(), v->aspectRatioMode());
+        QRect cible(QPoint(0, 0), taille);
+        cible.moveCenter(zone.center());
+        // Clipped as the video is by the widgets that hold it.
+        QRect visible = zone;
+        for (QWidget *w = v->parentWidget(); w && w != source; w = w->parentWidget())
+            visible &= QRect(w->mapTo(source, QPoint(0, 0)), w->size());
+        p.save();
+        p.setClipRect(visible & source->rect());
+        p.drawImage(cible, image);
+        p.restore();
+    }
+}
 } // namespace
 
 DialoguesFichiers definirDialoguesFichiers(DialoguesFichiers d)
@@ -52,6 +82,7 @@ QImage CaptureVersImage(QWidget *source, int largeur, int hauteur)
     if (source) {
         QPainter p(&image);
         p.drawPixmap(0, 0, source->grab(QRect(QPoint(0, 0), taille).intersected(source->rect())));
+        dessinerVideos(p, source);
     }
     return image;
 }

@@ -1,6 +1,7 @@
 #include "commandesmci.h"
 
 #include "appareillecture.h"
+#include "lecteurgst.h"
 #include "platform/volumeonde.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,12 @@ SessionMci &sessionMci()
     static SessionMci s;
     static const bool fermeture = [] {
         // The players are Qt objects: they go before the application does.
-        qAddPostRoutine([] { sessionMci().fermerTout(); });
+        // The mp3 players' threads are given a moment to release their
+        // pipelines (not longer: a stopped sound server holds them).
+        qAddPostRoutine([] {
+            sessionMci().fermerTout();
+            LecteurGst::attendreFinDesFils(2000);
+        });
         return true;
     }();
     Q_UNUSED(fermeture);
@@ -96,7 +102,10 @@ CommandesMci *definirMci(CommandesMci *commandes)
     return avant;
 }
 
-SessionMci::SessionMci() = default;
+SessionMci::SessionMci()
+{
+    LecteurGst::preparer();
+}
 
 SessionMci::~SessionMci()
 {

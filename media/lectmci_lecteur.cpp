@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <cmath>
 
@@ -257,10 +258,18 @@ void LectMCI::Check2_Click()
     const Qt::CheckState s = Check2->checkState();
     if (s == Qt::PartiallyChecked)
         return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, s == Qt::Checked);
-    if (visible)
-        show();
+    Qt::WindowFlags drapeaux = windowFlags();
+    drapeaux.setFlag(Qt::WindowStaysOnTopHint, s == Qt::Checked);
+    if (QWindow *fenetre = windowHandle()) {
+        // A widget's flags changed through QWidget give it a new native
+        // window, and the native window of a playing video inside it would
+        // be left on the old one: the native window as it stands takes the
+        // new flags.
+        overrideWindowFlags(drapeaux);
+        fenetre->setFlags(drapeaux);
+    } else {
+        setWindowFlags(drapeaux);
+    }
 }
 
 void LectMCI::Check3_Click()

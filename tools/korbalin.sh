@@ -21,8 +21,8 @@ mode=${1:-run}
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
-  libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins libglib2.0-dev
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins libglib2.0-dev libgstreamer1.0-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
   xvfb xauth xdotool libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 imagemagick qt6-translations-l10n
   libssl-dev openssl python3 curl

@@ -26,10 +26,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <QWindow>
 
 #include <sndfile.h>
 
@@ -794,6 +799,73 @@ private Q_SLOTS:
         QCOMPARE(form<EnrUneAnnonce>().Label5->text(), g().DureeMusique);
         l.Timer3->setEnabled(true);
         QTRY_VERIFY(!l.MediaOuvert);
+    }
+
+    // A 640 x 480 video playing in the shown player (Qt's video widget, a
+    // native window of its own): without "Resize" it stays inside the video
+    // area (clipped there, never over the bars or out of the window);
+    // "On top" ticked and unticked while it plays keeps the window and the
+    // video going; "Capture fichier" saves the picture shown, not black.
+    void videoReelle()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        test::PuitPrive puit(QStringLiteral("korbalin_video"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        m_mci.reset(); // the program's own commands
+        const QString f = chemin("rouge.avi");
+        QProcess gst;
+        gst.start(QStringLiteral("gst-launch-1.0"),
+                  {"-q", "videotestsrc", "num-buffers=100", "pattern=solid-color", "foreground-color=0xffff0000", "!",
+                   "video/x-raw,width=640,height=480,framerate=10/1", "!", "jpegenc", "!", "avimux", "!", "filesink",
+                   "location=\"" + f + "\""});
+        QVERIFY(gst.waitForFinished(60000) && gst.exitCode() == 0);
+        auto &l = form<LectMCI>();
+        l.Timer9->setEnabled(false);
+        g().ModeListeMusique = QStringLiteral("oui");
+        // Its native window made, as when it is shown (offscreen, a shown
+        // video window leaves Qt's own backing store behind at exit).
+        l.winId();
+        l.Text1->setText(f);
+        l.Command8_Click();
+        QVERIFY(l.MediaOuvert);
+        QVERIFY(!l.OuvertureEchouee);
+        QCOMPARE(int(l.Media.largeur), 640);
+        QVideoWidget *video = l.Picture1->findChild<QVideoWidget *>();
+        QVERIFY(video);
+        QTRY_VERIFY_WITH_TIMEOUT(!video->videoSink()->videoFrame().toImage().isNull(), 10000);
+        // Placed at its own size, held inside the video area.
+        QCOMPARE(video->size(), QSize(640, 480));
+        QRect visible(video->mapTo(l.Picture1, QPoint(0, 0)), video->size());
+        for (QWidget *w = video->parentWidget(); w && w != l.Picture1; w = w->parentWidget()) {
+            QVERIFY2(w->testAttribute(Qt::WA_NativeWindow), "the video's clipping frame is a window of its own");
+            visible &= QRect(w->mapTo(l.Picture1, QPoint(0, 0)), w->size());
+        }
+        QCOMPARE(visible, l.Picture1->rect());
+
+        QWindow *avant = l.windowHandle();
+        l.Check2->setCheckState(Qt::Checked);
+        QVERIFY(l.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(l.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(l.windowHandle(), avant);
+        QTest::qWait(300);
+        l.Check2->setCheckState(Qt::Unchecked);
+        QVERIFY(!(l.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(l.windowHandle(), avant);
+
+        const QString fichier = m_dossier->path() + QStringLiteral("/prise");
+        auto dialogues = definirDialoguesFichiers({{}, [&](const QString &, const QString &) { return fichier; }});
+        l.Command6_Click();
+        definirDialoguesFichiers(dialogues);
+        const QImage prise(fichier + QStringLiteral(".bmp"));
+        QCOMPARE(prise.size(), QSize(640, 480));
+        // The video area shows the red picture (the part of the video it
+        // holds); beyond the area, nothing of it.
+        const QColor c = prise.pixelColor(l.Picture1->width() / 2, l.Picture1->height() / 2);
+        QVERIFY2(c.red() > 200 && c.green() < 60 && c.blue() < 60, qPrintable(c.name()));
+        l.Command2_Click();
     }
 };
 

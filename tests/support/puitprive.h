@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <memory>
+
 namespace korbalin::test {
 
 class PuitPrive
@@ -24,10 +26,30 @@ public:
             m_erreur = QString::fromUtf8(p.readAllStandardError()).trimmed() + p.errorString();
     }
     ~PuitPrive() { decharger(); }
+
+    // Plays silence into the sink until it is removed (pacat reading
+    // /dev/zero): an idle sink gives its monitor nothing, so that a recording
+    // of it would start with the first sound and could not tell when that
+    // sound came.
+    bool occuper()
+    {
+        m_silence = std::make_unique<QProcess>();
+        m_silence->start(QStringLiteral("pacat"),
+                         {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                          QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), m_nom,
+                          QStringLiteral("/dev/zero")});
+        return m_silence->waitForStarted(5000);
+    }
     // Removes the sink now (the test's own module only), and gives the
     // process back the sinks it had before rendreParDefaut().
     void decharger()
     {
+        if (m_silence) {
+            m_silence->kill();
+            m_silence->waitForFinished(5000);
+            m_silence.reset();
+        }
         if (!m_module.isEmpty())
             QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), m_module});
         m_module.clear();
@@ -70,6 +92,7 @@ private:
     QString m_nom;
     QString m_module;
     QString m_erreur;
+    std::unique_ptr<QProcess> m_silence;
 };
 
 } // namespace korbalin::test

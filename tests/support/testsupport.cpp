@@ -96,6 +96,7 @@ bool EnregistreurMoniteur::start(QString *erreur)
     m_simple = s;
     m_stop = false;
     m_data.clear();
+    m_recus = 0;
     m_thread = std::thread([this, s] {
         char buf[160];
         int e = 0;
@@ -103,6 +104,7 @@ bool EnregistreurMoniteur::start(QString *erreur)
             if (pa_simple_read(s, buf, sizeof buf, &e) < 0)
                 break;
             m_data.append(buf, sizeof buf);
+            m_recus += qint64(sizeof buf);
         }
     });
     return true;

@@ -74,10 +74,14 @@ public:
     ~EnregistreurMoniteur();
     bool start(QString *erreur = nullptr);
     QByteArray stop();
+    // How much has been recorded so far (ms): where in the recording a
+    // request made now falls (within one 20 ms read).
+    qint64 enregistreMs() const { return m_recus * 1000 / kTaux; }
 
 private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_recus{0};
     QByteArray m_data;
     void *m_simple = nullptr;
 };

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+namespace korbalin {
+
+// Plays one sound file through GStreamer (playbin, sound only, to the sound
+// server) on a thread of its own. A GStreamer state change waits on the sound
+// server with no time limit (a server stopped by SIGSTOP holds it for as long
+// as it stays stopped): every call here only records what is wanted and
+// returns at once; the thread brings the pipeline there when it can, the
+// latest wish winning, and publishes where the sound stands.
+//
+// The file is opened and made ready (paused at its start) as soon as the
+// object exists; a "play" given meanwhile starts it once ready, from its
+// start.
+class LecteurGst
+{
+public:
+    explicit LecteurGst(const QString &chemin);
+    // Asks the thread to stop and release the pipeline; never waits for it.
+    ~LecteurGst();
+    LecteurGst(const LecteurGst &) = delete;
+    LecteurGst &operator=(const LecteurGst &) = delete;
+
+    void jouer(bool oui);
+    // Goes to `ms`; returns the number of this move: the position published
+    // for it carries that number.
+    quint64 placer(qint64 ms);
+    void definirVitesse(double facteur);
+    void definirVolume(double gain); // 0..1, linear
+
+    struct Etat
+    {
+        qint64 positionMs = 0;
+        quint64 deplacement = 0; // the move the position follows
+        bool aPosition = false;  // a position was published for that move
+        bool fin = false;        // played to its end (or failed) since that move
+        bool erreur = false;     // the file could not be played
+    };
+    Etat etat() const;
+
+    // Loads GStreamer and the plugins a player uses, on a thread of its
+    // own, so that the first file played does not wait for it.
+    static void preparer();
+
+    // Waits, at most `ms`, until every player's thread has ended (the end of
+    // the program). True when none is left.
+    static bool attendreFinDesFils(int ms);
+
+    struct Partage;
+
+private:
+    std::shared_ptr<Partage> m_p;
+};
+
+} // namespace korbalin

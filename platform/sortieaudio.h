@@ -50,8 +50,13 @@ public:
 
 // The program's output: one playback stream on the sound server (libpulse),
 // opened on first use and kept open for the program's life, so that a chain of
-// sounds plays without gaps. A missing server or output device fails fast and
-// is tried again a few seconds later at the earliest.
+// sounds plays without gaps. The stream is held (corked) once nothing has
+// played for a few seconds, so that the sink may rest, and released at the
+// next sound. A missing server or output device fails fast and is tried again
+// a few seconds later at the earliest. A server that stops answering (a hung
+// or stopped one) holds a sound for at most about a second; until it answers
+// again every sound fails at once, and what was sent is dropped rather than
+// heard late.
 class SortiePulse : public SortieAudio
 {
 public:

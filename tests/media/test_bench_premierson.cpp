@@ -65,8 +65,10 @@ public:
                 const qint64 lu = maintenantNs();
                 const pa_usec_t latence = pa_simple_get_latency(m_s, &e);
                 std::lock_guard v(m_m);
-                if (m_debutNs < 0)
-                    m_debutNs = lu - qint64(latence) * 1000 - qint64(sizeof tampon) * 1000000000LL / kTaux;
+                // Each piece is dated on its own: the monitor stops while
+                // its sink is suspended, so that the samples do not follow
+                // the clock evenly.
+                m_dates.append(lu - qint64(latence) * 1000 - qint64(sizeof tampon) * 1000000000LL / kTaux);
                 m_donnees.append(tampon, sizeof tampon);
             }
         });
@@ -86,12 +88,14 @@ public:
     qint64 premierSon(qint64 depuisNs)
     {
         std::lock_guard v(m_m);
-        if (m_debutNs < 0)
-            return -1;
-        const qint64 de = std::max<qint64>(0, (depuisNs - m_debutNs) * kTaux / 1000000000LL);
-        for (qint64 i = de; i < m_donnees.size(); ++i)
-            if (std::abs(int(uchar(m_donnees[i])) - 128) > 10)
-                return m_debutNs + i * 1000000000LL / kTaux;
+        constexpr int piece = kTaux / 200;
+        for (qsizetype p = 0; p < m_dates.size(); ++p) {
+            for (int k = 0; k < piece; ++k) {
+                const qint64 t = m_dates[p] + qint64(k) * 1000000000LL / kTaux;
+                if (t >= depuisNs && std::abs(int(uchar(m_donnees[p * piece + k])) - 128) > 10)
+                    return t;
+            }
+        }
         return -1;
     }
 
@@ -101,7 +105,7 @@ private:
     std::atomic<bool> m_fin{false};
     std::mutex m_m;
     QByteArray m_donnees;
-    qint64 m_debutNs = -1;
+    QList<qint64> m_dates; // of each piece of kTaux / 200 samples
 };
 
 SonPcm ton(int ms)
@@ -152,8 +156,10 @@ private Q_SLOTS:
             qint64 entendu = -1;
             QTRY_VERIFY_WITH_TIMEOUT((entendu = moniteur.premierSon(demande)) >= 0, 10000);
             fichier << double(entendu - demande) / 1e6;
+            // Played to its end (1.5 s), closed, then a pause in silence.
+            QTest::qWait(2000);
             mci().envoyer(QStringLiteral("close ") + alias);
-            QTest::qWait(500);
+            QTest::qWait(1000);
         }
 
         // Cues: after a rest, and right after another.

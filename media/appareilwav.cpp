@@ -46,6 +46,8 @@ constexpr int kMorceauMs = 50;
 // server that does not answer (a stopped server blocks every pa_simple call)
 // is left to end by itself when the server answers or goes.
 constexpr auto kAttenteFinFil = std::chrono::milliseconds(20);
+// A device paused (or played to its end) this long lets go of its stream.
+constexpr auto kReposFlux = std::chrono::seconds(3);
 
 // What the device and its thread share. The thread keeps it alive as long as
 // it runs, so a device closed while its thread waits on the server goes at
@@ -98,7 +100,18 @@ void boucleWav(std::shared_ptr<EtatWav> e)
     QByteArray tampon;
     std::unique_lock verrou(e->m);
     for (;;) {
-        e->cv.wait(verrou, [&] { return e->quitter || e->vider || e->jouer; });
+        const auto reveil = [&] { return e->quitter || e->vider || e->jouer; };
+        if (!e->cv.wait_for(verrou, kReposFlux, reveil)) {
+            // Paused for a while: the stream goes, so that the sink may rest;
+            // the resume opens a new one.
+            if (flux) {
+                verrou.unlock();
+                pa_simple_free(flux);
+                verrou.lock();
+                flux = nullptr;
+            }
+            e->cv.wait(verrou, reveil);
+        }
         if (e->quitter)
             break;
         if (e->vider) {

@@ -6,6 +6,7 @@
 // output after it has rested (its stream held, the sink idle) and a cue right
 // after another (the stream still running). It fails only when a sound is
 // never heard.
+#include "horloge.h"
 #include "puitprive.h"
 #include "testsupport.h"
 
@@ -29,12 +30,7 @@ using namespace korbalin;
 
 namespace {
 
-qint64 maintenantNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
+using test::maintenantNs;
 
 // Records a sink's monitor (unsigned 8-bit mono, 8000 Hz, 5 ms pieces) and
 // dates each sample.

@@ -11,6 +11,7 @@
 // idle sink that nobody records: recording earlier would change that). The
 // program's own start-up steps come from its KORBALIN_TRACE_DEMARRAGE lines.
 // It fails only when a start, a cue or a quit does not happen at all.
+#include "horloge.h"
 #include "puitprive.h"
 #include "xvfbprive.h"
 #include "korbalessai.h"
@@ -39,6 +40,8 @@
 using namespace korbalin;
 
 namespace {
+
+using test::maintenantNs;
 
 #ifdef KORBALIN_AVEC_XCB
 
@@ -119,13 +122,6 @@ private:
 };
 
 #endif
-
-qint64 maintenantNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 // Watches a sink of the sound server: when the program's cue stream
 // ("Annonces vocales") on it starts to play, it records the sink's monitor

@@ -174,7 +174,7 @@ constexpr int kDelaiPuitsMs = 250;
 // Longest wait for any answer of the server while a sound plays: a server
 // that says nothing for this long is taken as silent (stopped, hung).
 constexpr int kReponseMaxMs = 1000;
-// The streams are held this long after the last sound: a chain of sounds
+// The streams stay open this long after the last sound: a chain of sounds
 // plays on a running stream, without gaps, and a program that says nothing
 // leaves the sink idle, so that the server rests and the card may sleep.
 constexpr int kReposMs = 3000;
@@ -395,33 +395,31 @@ struct SortiePulse::Impl
         return true;
     }
 
-    // Holds every stream that plays, without waiting for the server.
-    void tenirTout()
+    // Closes every stream, without waiting for the server (the connection
+    // stays). Held streams would not do: a sink still runs at the short
+    // latency its held streams ask for, and one that the server never
+    // suspends keeps waking for them.
+    void reposer()
     {
-        bool envoye = false;
-        for (Flux &f : flux) {
-            if (f.tenu || !fluxPret(f))
-                continue;
-            if (pa_operation *op = pa_stream_cork(f.flux, 1, nullptr, nullptr)) {
-                pa_operation_unref(op);
-                envoye = true;
-            }
-            f.tenu = true;
-        }
-        if (envoye)
-            for (int i = 0; i < 3; ++i)
-                iterer(0); // sends it
+        if (flux.empty())
+            return;
+        for (Flux &f : flux)
+            fermerFlux(f);
+        flux.clear();
+        for (int i = 0; i < 3; ++i)
+            iterer(0); // sends it
     }
 
-    // After a sound: the streams are held once nothing more has played for
-    // kReposMs (at once where no event loop runs to do it later).
+    // After a sound, or an output got ready: the streams close once nothing
+    // has played for kReposMs (at once where no event loop runs to do it
+    // later); the next sound opens one again.
     void programmerRepos()
     {
-        if (std::all_of(flux.begin(), flux.end(), [](const Flux &f) { return f.tenu; }))
+        if (flux.empty())
             return;
         QCoreApplication *app = QCoreApplication::instance();
         if (!app || QThread::currentThread() != app->thread()) {
-            tenirTout();
+            reposer();
             return;
         }
         if (!repos) {
@@ -430,7 +428,7 @@ struct SortiePulse::Impl
             repos = new QTimer(app);
             repos->setSingleShot(true);
             repos->setInterval(kReposMs);
-            QObject::connect(repos, &QTimer::timeout, [this] { tenirTout(); });
+            QObject::connect(repos, &QTimer::timeout, [this] { reposer(); });
         }
         repos->start();
     }
@@ -748,7 +746,9 @@ bool SortiePulse::prechauffer(int taux, int canaux)
 {
     if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter() || d->muet())
         return false;
-    return d->fluxPour(taux, canaux) != nullptr;
+    const bool pret = d->fluxPour(taux, canaux) != nullptr;
+    d->programmerRepos();
+    return pret;
 }
 
 void SortiePulse::appliquerVolumeOnde(const VolumeOnde &volume)

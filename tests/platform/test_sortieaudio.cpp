@@ -211,9 +211,9 @@ private Q_SLOTS:
         }
     }
 
-    // The output's stream opens held and is held again once nothing has
-    // played for a few seconds: its sink goes idle (the server rests, the
-    // card may sleep). The next sound after such a rest is heard whole.
+    // The output's stream opens held and closes once nothing has played for
+    // a few seconds: its sink goes idle (the server rests, the card may
+    // sleep). The next sound after such a rest is heard whole.
     void reposEntreLesSons()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
@@ -235,9 +235,25 @@ private Q_SLOTS:
         QVERIFY2(etatPuits() != QLatin1String("RUNNING"), qPrintable(etatPuits()));
 
         const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
+        const auto fluxSurPuits = [&] {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
+            p.waitForFinished(5000);
+            QString index;
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                if (l.section('\t', 1, 1) == puit.nom())
+                    index = l.section('\t', 0, 0);
+            p.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+            p.waitForFinished(5000);
+            int n = 0;
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                n += !index.isEmpty() && l.section('\t', 1, 1) == index;
+            return n;
+        };
+        QCOMPARE(fluxSurPuits(), 1);
         QVERIFY(sortie.jouerWav(mono8));
-        QTRY_VERIFY_WITH_TIMEOUT(etatPuits() == QLatin1String("IDLE") || etatPuits() == QLatin1String("SUSPENDED"),
-                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fluxSurPuits(), 0, 30000);
+        QVERIFY2(etatPuits() != QLatin1String("RUNNING"), qPrintable(etatPuits()));
 
         test::EnregistreurMoniteur rec;
         QString err;

@@ -152,8 +152,9 @@ class BenchMoteur : public QObject
         if (!korbalin.waitForStarted(5000))
             return m;
         // Start-up speaks its cue and loads every window; the music starts
-        // after it.
-        QTest::qWait(6000);
+        // after it. Idle, the cue output closes its stream a few seconds
+        // after that cue: the measure starts once it has.
+        QTest::qWait(musique.isEmpty() ? 12000 : 6000);
         if (korbalin.state() != QProcess::Running)
             return m;
         test::EnregistreurMoniteur moniteur;

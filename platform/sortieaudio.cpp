@@ -746,7 +746,10 @@ bool SortiePulse::prechauffer(int taux, int canaux)
 {
     if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter() || d->muet())
         return false;
-    const bool pret = d->fluxPour(taux, canaux) != nullptr;
+    // Opened and released now, so that the first sound finds it running; it
+    // closes after the rest delay if no sound comes.
+    pa_stream *s = d->fluxPour(taux, canaux);
+    const bool pret = s && d->relacher(s);
     d->programmerRepos();
     return pret;
 }

@@ -49,8 +49,8 @@ public:
 };
 
 // The program's output: one playback stream on the sound server (libpulse),
-// opened held (corked) when first needed, released at each sound and kept
-// open while sounds follow each other, so that a chain of sounds plays without
+// opened when first needed (or made ready beforehand), kept open while
+// sounds follow each other, so that a chain of sounds plays without
 // gaps. Once nothing has played for a few seconds it is closed, so that the
 // sink rests (the server's work stops, the card may sleep); the next sound
 // opens it again and is heard at once (a connection to the server stays). A missing server or output device fails fast and is tried again

@@ -211,9 +211,9 @@ private Q_SLOTS:
         }
     }
 
-    // The output's stream opens held and closes once nothing has played for
-    // a few seconds: its sink goes idle (the server rests, the card may
-    // sleep). The next sound after such a rest is heard whole.
+    // The output's stream closes once nothing has played for a few seconds:
+    // its sink goes idle (the server rests, the card may sleep). The next
+    // sound after such a rest is heard whole.
     void reposEntreLesSons()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
@@ -231,8 +231,6 @@ private Q_SLOTS:
         };
         SortiePulse sortie(test::adresseServeurSon(), puit.nom());
         QVERIFY(sortie.prechauffer(11025, 1));
-        QTest::qWait(200);
-        QVERIFY2(etatPuits() != QLatin1String("RUNNING"), qPrintable(etatPuits()));
 
         const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
         const auto fluxSurPuits = [&] {
@@ -250,8 +248,8 @@ private Q_SLOTS:
                 n += !index.isEmpty() && l.section('\t', 1, 1) == index;
             return n;
         };
-        QCOMPARE(fluxSurPuits(), 1);
         QVERIFY(sortie.jouerWav(mono8));
+        QCOMPARE(fluxSurPuits(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(fluxSurPuits(), 0, 30000);
         QVERIFY2(etatPuits() != QLatin1String("RUNNING"), qPrintable(etatPuits()));
 

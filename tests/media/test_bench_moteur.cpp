@@ -157,8 +157,15 @@ class BenchMoteur : public QObject
         QTest::qWait(musique.isEmpty() ? 12000 : 6000);
         if (korbalin.state() != QProcess::Running)
             return m;
-        test::EnregistreurMoniteur moniteur;
-        const bool ecoute = moniteur.start();
+        // The music heard, on the monitor, before the measure: a recording
+        // of the monitor keeps the sink and the server at work.
+        if (!musique.isEmpty()) {
+            test::EnregistreurMoniteur moniteur;
+            if (moniteur.start()) {
+                QTest::qWait(2000);
+                m.crete = test::crete(moniteur.stop());
+            }
+        }
         const auto avant = tempsParFil(korbalin.processId());
         const double serveurAvant = pidServeur() > 0 ? total(tempsParFil(pidServeur())) : 0;
         QElapsedTimer t;
@@ -169,8 +176,6 @@ class BenchMoteur : public QObject
         if (pidServeur() > 0)
             m.serveur = 100.0 * (total(tempsParFil(pidServeur())) - serveurAvant) / ecoule;
         m.charge = chargeMachine();
-        if (ecoute)
-            m.crete = test::crete(moniteur.stop());
         m.part = 100.0 * (total(apres) - total(avant)) / ecoule;
         for (auto i = apres.cbegin(); i != apres.cend(); ++i) {
             const double d = 100.0 * (i.value() - avant.value(i.key())) / ecoule;

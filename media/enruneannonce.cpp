@@ -7,6 +7,7 @@
 #include "platform/volumeonde.h"
 #include "runner/korbal.h"
 #include "runner/images.h"
+#include "widgets/barremontante.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -36,13 +37,12 @@ constexpr quint32 kVolumes[7][5] = {
     {0x0000FFFF, 0x9000FFFF, 0xFFFFFFFF, 0xFFFF6FFF, 0xFFFF0000},
 };
 
-QScrollBar *barre(QWidget *parent, const char *nom, Qt::Orientation o, int min, int max, int valeur, bool inversee)
+// A bar; `montante`: vertical with its maximum at the top.
+QScrollBar *barre(QWidget *parent, const char *nom, Qt::Orientation o, int min, int max, int valeur, bool montante)
 {
-    auto *b = nommer(new QScrollBar(o, parent), nom);
+    auto *b = nommer(montante ? new BarreMontante(parent) : new QScrollBar(o, parent), nom);
     b->setRange(min, max);
     b->setValue(valeur);
-    b->setInvertedAppearance(inversee);
-    b->setInvertedControls(inversee);
     return b;
 }
 

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -12,6 +15,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -210,7 +214,18 @@ public:
     void ChargerBibliotheque();
 
     // Library.
-    void ImporterMusiques();   // MyButton4
+    // MyButton4: the files chosen are copied into the library on a thread
+    // of their own; the window follows the copy (SuivreImportation) and
+    // brings its list up to date at the end.
+    void ImporterMusiques();
+    void SuivreImportation();
+    bool importationEnCours() const;
+    // Abandons an import under way (the window unloads): the file being
+    // copied is left out, no other is begun.
+    void AbandonnerImportation();
+    struct Importation;
+    // Tests only: run by the copying thread before each block is counted.
+    static std::function<void()> attenteCopieEssais;
     void OuvrirListeMusiques(); // Command8, Timer14
     void RafraichirListe();
     void Check1_Click();
@@ -273,6 +288,9 @@ private:
     void ecrireLabel22();
     QTreeWidgetItem *ligneChoisie() const;
     bool m_cochesParCode = false;
+    void FinImportation();
+    std::shared_ptr<Importation> m_importation;
+    QTimer *m_suiviImportation = nullptr;
 };
 
 } // namespace korbalin

@@ -27,10 +27,17 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace korbalin {
 
@@ -74,8 +81,9 @@ bool nomSimple(const QString &nom)
 // Copies `source` to `cible`, which does not exist: the bytes go into a
 // temporary file of the library folder, which takes the final name only once
 // it is whole, so that an interrupted or failed copy leaves no piece under
-// that name. Never replaces an existing file.
-bool copierDansBibliotheque(const QString &source, const QString &cible)
+// that name. Never replaces an existing file. `avance` is told the bytes
+// copied after each block; false from it abandons the copy.
+bool copierDansBibliotheque(const QString &source, const QString &cible, const std::function<bool(qint64)> &avance)
 {
     // A plain file only: a device or a pipe named like a piece would never end.
     if (!QFileInfo(source).isFile())
@@ -94,6 +102,8 @@ bool copierDansBibliotheque(const QString &source, const QString &cible)
         if (copie.write(bloc) != bloc.size())
             return false;
         total += bloc.size();
+        if (!avance(total))
+            return false;
     }
     if (entree.error() != QFileDevice::NoError || total != entree.size() || !copie.flush())
         return false;
@@ -104,6 +114,56 @@ bool copierDansBibliotheque(const QString &source, const QString &cible)
         return false;
     copie.setAutoRemove(false);
     return true;
+}
+
+} // namespace
+
+// An import's copies, made one after another on a thread of their own, and
+// what the window reads of them. The thread keeps it alive as long as it
+// runs: a window unloaded meanwhile abandons it, and the copy under way
+// leaves no file behind.
+struct EnrUneAnnonce::Importation
+{
+    std::mutex m;
+    QString nom;          // the file being copied
+    qint64 fait = 0;      // its bytes copied
+    qint64 taille = 0;    // its size
+    QStringList echecs;   // the names that could not be copied
+    bool fini = false;
+    std::atomic<bool> abandon{false};
+};
+
+std::function<void()> EnrUneAnnonce::attenteCopieEssais;
+
+namespace {
+
+void copierImportation(std::shared_ptr<EnrUneAnnonce::Importation> imp, QList<std::pair<QString, QString>> copies,
+                       std::function<void()> attente)
+{
+    for (const auto &[source, cible] : copies) {
+        const QString nom = QFileInfo(cible).fileName();
+        {
+            std::lock_guard v(imp->m);
+            imp->nom = nom;
+            imp->fait = 0;
+            imp->taille = QFileInfo(source).size();
+        }
+        const bool ok = copierDansBibliotheque(source, cible, [&](qint64 fait) {
+            if (attente)
+                attente();
+            std::lock_guard v(imp->m);
+            imp->fait = fait;
+            return !imp->abandon.load();
+        });
+        if (imp->abandon.load())
+            break;
+        if (!ok) {
+            std::lock_guard v(imp->m);
+            imp->echecs << nom;
+        }
+    }
+    std::lock_guard v(imp->m);
+    imp->fini = true;
 }
 
 } // namespace
@@ -386,24 +446,93 @@ void EnrUneAnnonce::ImporterMusiques()
     if (chemins.isEmpty())
         return;
     const QString dossier = dossierAmbiances();
+    QList<std::pair<QString, QString>> copies;
+    QSet<QString> cibles;
     for (const QString &chemin : chemins) {
         const QString nom = QFileInfo(chemin).fileName();
         if (!nomSimple(nom))
             continue;
         const QFileInfo cible(dossier + nom);
-        if (cible.exists() || cible.isSymLink()) {
+        if (cible.exists() || cible.isSymLink() || cibles.contains(nom)) {
             MsgBox(QStringLiteral("Cette Musique (") + nom + QStringLiteral(") est déjà présente dans votre Bibliothèque..."),
                    vbInformation | vbSystemModal, QStringLiteral("Impossible de copier..."));
             continue;
         }
-        if (!copierDansBibliotheque(chemin, cible.filePath()))
-            MsgBox(QStringLiteral("Cette Musique (") + nom
-                       + QStringLiteral(") n'a pas pu être Copiée dans votre Bibliothèque..."),
-                   vbExclamation | vbSystemModal, QStringLiteral("Impossible de copier..."));
+        cibles.insert(nom);
+        copies.append({chemin, cible.filePath()});
     }
+    if (copies.isEmpty()) {
+        FinImportation();
+        return;
+    }
+    // The copies go on a thread of their own (a large file takes seconds):
+    // the window keeps answering, shows the progress, and its list is
+    // brought up to date when they are done.
+    m_importation = std::make_shared<Importation>();
+    MyButton4->setEnabled(false);
+    std::thread(copierImportation, m_importation, copies, attenteCopieEssais).detach();
+    if (!m_suiviImportation) {
+        m_suiviImportation = new QTimer(this);
+        m_suiviImportation->setInterval(100);
+        connect(m_suiviImportation, &QTimer::timeout, this, &EnrUneAnnonce::SuivreImportation);
+    }
+    m_suiviImportation->start();
+    SuivreImportation();
+}
+
+bool EnrUneAnnonce::importationEnCours() const
+{
+    return m_importation != nullptr;
+}
+
+void EnrUneAnnonce::SuivreImportation()
+{
+    if (!m_importation)
+        return;
+    QString nom;
+    qint64 fait = 0, taille = 0;
+    bool fini = false;
+    QStringList echecs;
+    {
+        std::lock_guard v(m_importation->m);
+        nom = m_importation->nom;
+        fait = m_importation->fait;
+        taille = m_importation->taille;
+        fini = m_importation->fini;
+        echecs = m_importation->echecs;
+    }
+    if (!fini) {
+        if (!nom.isEmpty()) {
+            const int pourcent = taille > 0 ? int(std::clamp<qint64>(fait * 100 / taille, 0, 100)) : 0;
+            Label20->setText(QStringLiteral("Copie de (") + nom + QStringLiteral(") dans votre Bibliothèque... ")
+                             + QString::number(pourcent) + QStringLiteral(" %"));
+        }
+        return;
+    }
+    m_suiviImportation->stop();
+    m_importation.reset();
+    MyButton4->setEnabled(true);
+    for (const QString &n : std::as_const(echecs))
+        MsgBox(QStringLiteral("Cette Musique (") + n
+                   + QStringLiteral(") n'a pas pu être Copiée dans votre Bibliothèque..."),
+               vbExclamation | vbSystemModal, QStringLiteral("Impossible de copier..."));
+    FinImportation();
+}
+
+void EnrUneAnnonce::FinImportation()
+{
     RafraichirListe();
     File1->Refresh();
     ecrireLabel20();
+}
+
+void EnrUneAnnonce::AbandonnerImportation()
+{
+    if (m_importation)
+        m_importation->abandon = true;
+    m_importation.reset();
+    if (m_suiviImportation)
+        m_suiviImportation->stop();
 }
 
 // ---- The selection list ------------------------------------------------------

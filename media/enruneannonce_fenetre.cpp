@@ -91,6 +91,7 @@ void EnrUneAnnonce::Form_Unload()
     for (VbTimer *t : {Timer1, Timer3, Timer7, Timer8, Timer9})
         t->setEnabled(false);
     ++m_sorties;
+    AbandonnerImportation();
     mci().envoyer(QStringLiteral("close capture"));
     // The player's device is drawn in this window: it goes with it.
     mci().envoyer(QStringLiteral("stop ") + AliasAnnonce);

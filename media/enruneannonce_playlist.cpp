@@ -31,6 +31,9 @@ void EnrUneAnnonce::DemarrerListeMusique()
     G.ModeListeMusique = QStringLiteral("oui");
     G.SelectionMusique.clear();
     G.NbMusiquesJouees = 0;
+    // A new playlist starts with no failed open counted, whatever the last
+    // one left (a run of unreadable pieces ends only with a good open).
+    form<LectMCI>().EchecsListe = 0;
     Timer4->setEnabled(true);
     G.DebutRecherche = 1;
     JouerMusiqueSuivante();

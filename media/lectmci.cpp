@@ -5,6 +5,7 @@
 
 #include "barresmedia.h"
 #include "common/twips.h"
+#include "widgets/barremontante.h"
 #include "widgets/listefichiers.h"
 #include "widgets/myframe.h"
 
@@ -148,12 +149,10 @@ void LectMCI::construire()
     placerTwips(HScroll1, 2760, 840, 5535, 255);
     PicVolume = nommer(new BarreVolume(c), "PicVolume");
     placerTwips(PicVolume, 9360, 960, 600, 3975);
-    VScroll1 = nommer(new QScrollBar(Qt::Vertical, c), "VScroll1");
+    VScroll1 = nommer(new BarreMontante(c), "VScroll1");
     placerTwips(VScroll1, 10080, 720, 735, 4455);
     // 100 at the top, 0 at the bottom; it starts at the top.
     VScroll1->setRange(0, 100);
-    VScroll1->setInvertedAppearance(true);
-    VScroll1->setInvertedControls(true);
     VScroll1->setValue(100);
 
     Text1 = nommer(new QLineEdit(c), "Text1");

@@ -24,6 +24,18 @@
 
 namespace korbalin {
 
+namespace {
+
+// The announcements window when it is loaded, else null: the engine shows its
+// state there, and never loads it by doing so (its load closes every device,
+// the music playing included).
+EnrUneAnnonce *annonces()
+{
+    return formLoaded<EnrUneAnnonce>() ? &form<EnrUneAnnonce>() : nullptr;
+}
+
+} // namespace
+
 QString LectMCI::FormatTemps(qint64 ms)
 {
     if (ms < 0)
@@ -67,7 +79,8 @@ void LectMCI::Form_Load()
     CouleurDebut = 0xFFFFFF;
     CouleurFin = 0xFFFF;
     Label2->setText(FormatTemps(0));
-    form<EnrUneAnnonce>().Label5->setText(Label2->text());
+    if (EnrUneAnnonce *e = annonces())
+        e->Label5->setText(Label2->text());
     DessinerVolumePlein();
     // What the first showing of the window did: the size of the video area
     // and of the progress bar.
@@ -193,7 +206,8 @@ void LectMCI::Command2_Click()
         envoyer(QStringLiteral("close ") + AliasMci);
         EffacerProgression();
         Label2->setText(FormatTemps(0));
-        form<EnrUneAnnonce>().Label5->setText(Label2->text());
+        if (EnrUneAnnonce *e = annonces())
+            e->Label5->setText(Label2->text());
     }
     AffBMP->hide();
     AffBMP->clear();
@@ -241,14 +255,15 @@ void LectMCI::File1_DblClick()
 
 void LectMCI::lectureListe()
 {
-    auto &e = form<EnrUneAnnonce>();
+    EnrUneAnnonce *e = annonces();
+    const bool montree = e && e->isVisible();
     if (File1->currentRow() < 0) {
-        if (e.isVisible())
-            e.Command12->setEnabled(false);
+        if (montree)
+            e->Command12->setEnabled(false);
         return;
     }
-    if (e.isVisible())
-        e.Command12->setEnabled(true);
+    if (montree)
+        e->Command12->setEnabled(true);
     if (MediaOuvert) {
         MediaOuvert = false;
         OuvertureEchouee = false;
@@ -269,7 +284,8 @@ void LectMCI::OuvrirEtJouer(const QString &chemin)
     // file's own name (a file played through Text1).
     const QString nom = File1->currentItem() && File1->currentRow() >= 0 ? File1->currentItem()->text()
                                                                           : QFileInfo(chemin).fileName();
-    form<EnrUneAnnonce>().Label1->setText(nom);
+    if (EnrUneAnnonce *e = annonces())
+        e->Label1->setText(nom);
     Label1->setText(QStringLiteral("Chargement de ") + nom);
     QCoreApplication::processEvents();
     if (ItIsAPic(chemin)) {
@@ -308,7 +324,8 @@ void LectMCI::OuvrirEtJouer(const QString &chemin)
     DureeMedia = qint32(std::clamp(Val(reponse), 0.0, 2147483647.0));
     PreparerProgression();
     Label1->setText(FormatTemps(DureeMedia));
-    form<EnrUneAnnonce>().Label7->setText(Label1->text());
+    if (EnrUneAnnonce *e = annonces())
+        e->Label7->setText(Label1->text());
     G.DureeMusique = Label1->text();
 }
 
@@ -333,7 +350,8 @@ void LectMCI::AppliquerSon()
 void LectMCI::publierPosition(const QString &texte)
 {
     Label2->setText(texte);
-    form<EnrUneAnnonce>().Label5->setText(texte);
+    if (EnrUneAnnonce *e = annonces())
+        e->Label5->setText(texte);
 }
 
 void LectMCI::Timer1_Timer()

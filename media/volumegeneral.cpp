@@ -8,6 +8,7 @@
 #include "platform/reglagesson.h"
 #include "runner/images.h"
 #include "runner/korbal.h"
+#include "widgets/barremontante.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -102,11 +104,9 @@ VolumeGeneral::VolumeGeneral()
     Image2 = image(MyFrame2, "Image2", QStringLiteral("hautparleur"), 1170, 600, 615, 615);
     Image2->setToolTip(kInfoHautParleur);
 
-    VScroll1 = nommer(new QScrollBar(Qt::Vertical, MyFrame2), "VScroll1");
     // 100 at the top, 0 at the bottom.
+    VScroll1 = nommer(new BarreMontante(MyFrame2), "VScroll1");
     VScroll1->setRange(0, 100);
-    VScroll1->setInvertedAppearance(true);
-    VScroll1->setInvertedControls(true);
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(10);
     VScroll1->setValue(100);
@@ -185,13 +185,13 @@ void VolumeGeneral::closeEvent(QCloseEvent *e)
 
 void VolumeGeneral::VScroll1_Change()
 {
-    if (m_volume)
+    if (m_volume && !m_miroir)
         m_volume->setPercent(qint16(VScroll1->value()));
 }
 
 void VolumeGeneral::Chk_Mute_Click()
 {
-    if (m_volume)
+    if (m_volume && !m_miroir)
         m_volume->setMute(Chk_Mute->isChecked());
 }
 
@@ -226,8 +226,12 @@ void VolumeGeneral::Tmr_Spy_Timer()
     // loads one (at the program's end they go before this one).
     Korbal *k = formLoaded<Korbal>() ? &form<Korbal>() : nullptr;
 
-    // 1-3. Mute: the box (a change runs its click, which writes the same
-    // state back), the global, the main window and the pictures.
+    // What the monitor puts in the controls is what the system says: it is
+    // never written back (the system's 33.3 % would become 33 %, its 150 %
+    // 100 %). Only the rider's own moves set the system's volume and mute.
+    const QScopedValueRollback miroir(m_miroir, true);
+
+    // 1-3. Mute: the box, the global, the main window and the pictures.
     Chk_Mute->setChecked(m_volume->Mute());
     G.EtatMuet = Chk_Mute->isChecked() ? 1 : 0;
     if (G.EtatMuet != 0) {
@@ -250,8 +254,8 @@ void VolumeGeneral::Tmr_Spy_Timer()
     if (formLoaded<CreerCycle>())
         montrerImage(form<CreerCycle>().Image4, Image3->pixmap());
 
-    // 4-5. Volume: this window's bar (its change writes the same volume
-    // back), then the music-volume bar of the announcements window.
+    // 4-5. Volume: this window's bar, then the music-volume bar of the
+    // announcements window (which sets the music's own volume from it).
     const int p = m_volume->Percent();
     VScroll1->setValue(p);
     if (formLoaded<EnrUneAnnonce>())

@@ -49,6 +49,9 @@ public:
     // unloads.
     clsOvMasterVolume &volume() const { return *m_volume; }
 
+    // The bar and the box set the system's volume and mute when the rider (or
+    // another window's control the rider moved) changes them, never when the
+    // monitor shows the system's own state in them.
     void VScroll1_Change();
     void Chk_Mute_Click();
     void MyButton10_Click();
@@ -77,6 +80,8 @@ private:
     void Form_Load();
 
     std::unique_ptr<clsOvMasterVolume> m_volume;
+    // True while the monitor mirrors the system's state into the controls.
+    bool m_miroir = false;
 };
 
 // A colour given as the system's number &HBBGGRR.

@@ -2,9 +2,13 @@
 
 #include "volumeonde.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -148,6 +152,9 @@ struct Flux
     int taux = 0;
     int canaux = 0;
     quint64 usage = 0;
+    // Held on the server: the sink may rest (and the sound card sleep)
+    // while no sound plays. Streams open held.
+    bool tenu = true;
 };
 
 // Streams kept open at once (one for each sound format in use).
@@ -164,6 +171,15 @@ constexpr pa_usec_t kResteUs = 2 * 1000;
 constexpr pa_usec_t kLatenceLongueUs = 100 * 1000;
 // Longest wait for the server's answer about a sink.
 constexpr int kDelaiPuitsMs = 250;
+// Longest wait for any answer of the server while a sound plays: a server
+// that says nothing for this long is taken as silent (stopped, hung).
+constexpr int kReponseMaxMs = 1000;
+// The streams stay open this long after the last sound: a chain of sounds
+// plays on a running stream, without gaps, and a program that says nothing
+// leaves the sink idle, so that the server rests and the card may sleep.
+constexpr int kReposMs = 3000;
+
+void rienServeur(pa_context *, const pa_server_info *, void *) {}
 
 } // namespace
 
@@ -179,11 +195,20 @@ struct SortiePulse::Impl
     quint32 dernierVolume = 0;  // the wave volume sent last, and when
     QElapsedTimer dernierEnvoi;
     static constexpr int kRenvoiMs = 90;
+    // Sent when the server stopped answering: while it has no answer, the
+    // server counts as silent and every sound fails at once.
+    pa_operation *sonde = nullptr;
+    // Holds the streams once nothing has played for kReposMs.
+    QPointer<QTimer> repos;
     // The server showed one of our streams at another volume than the wave
     // volume (another program changed it) since it was sent last.
     bool volumeDerange = false;
 
-    ~Impl() { fermer(); }
+    ~Impl()
+    {
+        delete repos.data();
+        fermer();
+    }
 
     // One turn of the loop: waits at most `ms` for the server, then runs what
     // arrived.
@@ -210,6 +235,11 @@ struct SortiePulse::Impl
 
     void fermer()
     {
+        if (sonde) {
+            pa_operation_cancel(sonde);
+            pa_operation_unref(sonde);
+            sonde = nullptr;
+        }
         for (Flux &f : flux)
             fermerFlux(f);
         flux.clear();
@@ -339,13 +369,110 @@ struct SortiePulse::Impl
             }
             iterer(int(std::min<qint64>(fin.remainingTime(), 50)));
         }
-        flux.push_back({s, taux, canaux, ++compteur});
+        flux.push_back({s, taux, canaux, ++compteur, true});
         depuisEchec.invalidate();
-        demarrerSurPuits(s);
         return s;
     }
 
-    // Lets a stream just opened (held) play on its sink at once.
+    Flux *fluxDe(pa_stream *s)
+    {
+        for (Flux &f : flux)
+            if (f.flux == s)
+                return &f;
+        return nullptr;
+    }
+
+    // Lets a held stream play (see demarrerSurPuits). False when the server
+    // did not answer.
+    bool relacher(pa_stream *s)
+    {
+        Flux *f = fluxDe(s);
+        if (!f || !f->tenu)
+            return true;
+        if (!demarrerSurPuits(s))
+            return false;
+        f->tenu = false;
+        return true;
+    }
+
+    // Closes every stream, without waiting for the server (the connection
+    // stays). Held streams would not do: a sink still runs at the short
+    // latency its held streams ask for, and one that the server never
+    // suspends keeps waking for them.
+    void reposer()
+    {
+        if (flux.empty())
+            return;
+        for (Flux &f : flux)
+            fermerFlux(f);
+        flux.clear();
+        for (int i = 0; i < 3; ++i)
+            iterer(0); // sends it
+    }
+
+    // After a sound, or an output got ready: the streams close once nothing
+    // has played for kReposMs (at once where no event loop runs to do it
+    // later); the next sound opens one again.
+    void programmerRepos()
+    {
+        if (flux.empty())
+            return;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            reposer();
+            return;
+        }
+        if (!repos) {
+            // Owned by the application, so that it never outlives the event
+            // loop; this object deletes it when it goes first.
+            repos = new QTimer(app);
+            repos->setSingleShot(true);
+            repos->setInterval(kReposMs);
+            QObject::connect(repos, &QTimer::timeout, [this] { reposer(); });
+        }
+        repos->start();
+    }
+
+    // The server stopped answering: what was sent of the sound is dropped
+    // and the streams held, so that nothing plays late when it answers
+    // again; a question is left with it, whose answer ends the silence.
+    void devenirMuet()
+    {
+        if (!contexte || pa_context_get_state(contexte) != PA_CONTEXT_READY)
+            return;
+        for (Flux &f : flux) {
+            if (!fluxPret(f))
+                continue;
+            if (pa_operation *op = pa_stream_flush(f.flux, nullptr, nullptr))
+                pa_operation_unref(op);
+            if (pa_operation *op = pa_stream_cork(f.flux, 1, nullptr, nullptr))
+                pa_operation_unref(op);
+            f.tenu = true;
+        }
+        if (!sonde)
+            sonde = pa_context_get_server_info(contexte, &rienServeur, nullptr);
+        iterer(0);
+    }
+
+    // True while the server has not answered since it went silent. Never
+    // waits.
+    bool muet()
+    {
+        if (!sonde)
+            return false;
+        iterer(0);
+        if (sonde && pa_operation_get_state(sonde) == PA_OPERATION_RUNNING && contexte
+            && pa_context_get_state(contexte) == PA_CONTEXT_READY)
+            return true;
+        if (sonde) {
+            pa_operation_unref(sonde);
+            sonde = nullptr;
+        }
+        return false;
+    }
+
+    // Lets a held stream play on its sink at once; false when the server did
+    // not answer (the stream is then held still).
     // A sink that nothing plays on may have rendered up to its whole former
     // latency of silence ahead (2 s on a null sink), and it plays a new
     // stream's first bytes only after that: the first cue of a process was
@@ -355,7 +482,7 @@ struct SortiePulse::Impl
     // server does itself to an idle sink after a few seconds on most
     // desktops). A sink that plays (the rider's music), or whose sound is
     // being recorded, is never touched.
-    void demarrerSurPuits(pa_stream *s)
+    bool demarrerSurPuits(pa_stream *s)
     {
         struct InfoPuits
         {
@@ -367,8 +494,7 @@ struct SortiePulse::Impl
         } info;
         const char *nom = pa_stream_get_device_name(s);
         const QDeadlineTimer court(kDelaiPuitsMs);
-        if (nom)
-            attendre(pa_context_get_sink_info_by_name(
+        if (nom && !attendre(pa_context_get_sink_info_by_name(
                          contexte, nom,
                          [](pa_context *, const pa_sink_info *i, int fin, void *u) {
                              if (fin || !i)
@@ -380,7 +506,8 @@ struct SortiePulse::Impl
                              info->moniteur = i->monitor_source;
                          },
                          &info),
-                     court);
+                     court))
+            return false;
         bool relancer = info.trouve && info.etat == PA_SINK_IDLE && info.latence > kLatenceLongueUs;
         if (relancer && info.moniteur != PA_INVALID_INDEX)
             attendre(pa_context_get_source_info_by_index(
@@ -392,15 +519,24 @@ struct SortiePulse::Impl
                          },
                          &info),
                      court);
-        relancer = relancer && !info.enregistre && !court.hasExpired();
-        if (relancer)
-            attendre(pa_context_suspend_sink_by_name(contexte, nom, 1, nullptr, nullptr), court);
-        attendre(pa_stream_cork(s, 0, nullptr, nullptr), QDeadlineTimer(kDelaiPuitsMs));
+        relancer = relancer && !info.enregistre && !court.hasExpired() && !sonde;
+        bool suspendu = relancer && attendre(pa_context_suspend_sink_by_name(contexte, nom, 1, nullptr, nullptr), court);
+        // Nothing more once the server went silent: the stream stays held.
+        const bool relache =
+            !sonde && attendre(pa_stream_cork(s, 0, nullptr, nullptr), QDeadlineTimer(kDelaiPuitsMs));
         // Resumed whatever happened meanwhile: the sink is never left
-        // suspended by this program.
-        if (relancer)
-            attendre(pa_context_suspend_sink_by_name(contexte, nom, 0, nullptr, nullptr),
-                     QDeadlineTimer(kDelaiPuitsMs));
+        // suspended by this program (a silent server gets the resume with
+        // the rest when it answers again).
+        if (relancer) {
+            pa_operation *op = pa_context_suspend_sink_by_name(contexte, nom, 0, nullptr, nullptr);
+            if (suspendu && !sonde) {
+                attendre(op, QDeadlineTimer(kDelaiPuitsMs));
+            } else if (op) {
+                pa_operation_unref(op);
+                iterer(0);
+            }
+        }
+        return relache && !sonde;
     }
 
     static pa_cvolume volumeFlux(const VolumeOnde &onde, int canaux)
@@ -474,25 +610,33 @@ struct SortiePulse::Impl
                 iterer(0); // sends it
     }
 
-    // Waits for an operation's answer (or the deadline). An answer that comes
-    // later is dropped: its callback never runs after this returns.
-    void attendre(pa_operation *op, const QDeadlineTimer &fin)
+    // Waits for an operation's answer, until `fin` and never longer than
+    // kReponseMaxMs; false when none came. An answer that comes later is
+    // dropped: its callback never runs after this returns. A server that
+    // gave no answer in that time while the connection holds is silent
+    // (devenirMuet).
+    bool attendre(pa_operation *op, const QDeadlineTimer &fin)
     {
         if (!op)
-            return;
-        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !fin.hasExpired()
+            return false;
+        const QDeadlineTimer borne(kReponseMaxMs);
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && !fin.hasExpired() && !borne.hasExpired()
                && pa_context_get_state(contexte) == PA_CONTEXT_READY)
             iterer(5);
-        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+        const bool repondu = pa_operation_get_state(op) != PA_OPERATION_RUNNING;
+        if (!repondu)
             pa_operation_cancel(op);
         pa_operation_unref(op);
+        if (!repondu)
+            devenirMuet();
+        return repondu;
     }
 
     bool jouer(const SonPcm &son)
     {
         if (son.estVide() || son.taux < 1000 || son.canaux < 1 || son.canaux > 8)
             return false;
-        if (!connecter())
+        if (!connecter() || muet())
             return false;
         if (depuisEchec.isValid() && !depuisEchec.hasExpired(kDelaiNouvelEssaiMs)
             && std::none_of(flux.begin(), flux.end(), [&](const Flux &f) {
@@ -500,7 +644,7 @@ struct SortiePulse::Impl
                }))
             return false; // the output device was missing a moment ago
         pa_stream *s = fluxPour(son.taux, son.canaux);
-        if (!s)
+        if (!s || !relacher(s))
             return false;
         const pa_sample_spec *format = pa_stream_get_sample_spec(s);
 
@@ -518,7 +662,8 @@ struct SortiePulse::Impl
             // late, and a long one never fills the server's buffer.
             pa_usec_t enAttente = 0;
             if (!premier) {
-                attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin);
+                if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin))
+                    return false;
                 int negatif = 0;
                 if (pa_stream_get_latency(s, &enAttente, &negatif) < 0) {
                     iterer(5);
@@ -543,13 +688,15 @@ struct SortiePulse::Impl
             reste -= n;
         }
         // A sound shorter than the stream's start threshold starts now too.
-        attendre(pa_stream_trigger(s, nullptr, nullptr), fin);
+        if (!attendre(pa_stream_trigger(s, nullptr, nullptr), fin))
+            return false;
 
         // Heard when what remains in the stream and the sink is next to nothing.
         while (!fin.hasExpired()) {
             if (pa_stream_get_state(s) != PA_STREAM_READY)
                 return abandonner(s);
-            attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin);
+            if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin))
+                return false;
             pa_usec_t latence = 0;
             int negatif = 0;
             if (pa_stream_get_latency(s, &latence, &negatif) == 0) {
@@ -590,14 +737,21 @@ SortiePulse::~SortiePulse() = default;
 
 bool SortiePulse::jouer(const SonPcm &son)
 {
-    return d->jouer(son);
+    const bool joue = d->jouer(son);
+    d->programmerRepos();
+    return joue;
 }
 
 bool SortiePulse::prechauffer(int taux, int canaux)
 {
-    if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter())
+    if (taux < 1000 || canaux < 1 || canaux > 8 || !d->connecter() || d->muet())
         return false;
-    return d->fluxPour(taux, canaux) != nullptr;
+    // Opened and released now, so that the first sound finds it running; it
+    // closes after the rest delay if no sound comes.
+    pa_stream *s = d->fluxPour(taux, canaux);
+    const bool pret = s && d->relacher(s);
+    d->programmerRepos();
+    return pret;
 }
 
 void SortiePulse::appliquerVolumeOnde(const VolumeOnde &volume)

@@ -49,9 +49,15 @@ public:
 };
 
 // The program's output: one playback stream on the sound server (libpulse),
-// opened on first use and kept open for the program's life, so that a chain of
-// sounds plays without gaps. A missing server or output device fails fast and
-// is tried again a few seconds later at the earliest.
+// opened when first needed (or made ready beforehand), kept open while
+// sounds follow each other, so that a chain of sounds plays without
+// gaps. Once nothing has played for a few seconds it is closed, so that the
+// sink rests (the server's work stops, the card may sleep); the next sound
+// opens it again and is heard at once (a connection to the server stays). A missing server or output device fails fast and is tried again
+// a few seconds later at the earliest. A server that stops answering (a hung
+// or stopped one) holds a sound for at most about a second; until it answers
+// again every sound fails at once, and what was sent is dropped rather than
+// heard late.
 class SortiePulse : public SortieAudio
 {
 public:

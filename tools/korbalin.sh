@@ -114,12 +114,19 @@ run_sanitized_suite() {
 # folder, the native protocol on a unix socket only (no network module), one
 # null sink. Stopped by its PID when the tests end, passed or failed.
 pulse_pid=""
-stop_pulse() {
-  if [ -n "$pulse_pid" ] && kill -0 "$pulse_pid" 2>/dev/null; then
-    kill "$pulse_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pulse_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pulse_pid" 2>/dev/null || true
+pulse2_pid=""
+stop_one_pulse() {
+  local pid="$1"
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -CONT "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
   fi
+}
+stop_pulse() {
+  stop_one_pulse "$pulse_pid"
+  stop_one_pulse "$pulse2_pid"
 }
 start_pulse() {
   local rt="$build/test-runtime"
@@ -138,6 +145,33 @@ start_pulse() {
   export KORBALIN_REQUIRE_SOUND=1
   pactl set-default-sink "$KORBALIN_TEST_SINK"
   echo "Private sound server: PID $pulse_pid at $PULSE_SERVER"
+  start_pulse_stoppable
+}
+
+# A second private sound server, which the tests may stop (SIGSTOP) and resume
+# (SIGCONT) to see the program go on while a server hangs, and whose processor
+# time the benchmarks read (no other test uses it). Its own runtime folder, a
+# unix socket only, one null sink; the tests that use it hold the CTest
+# resource lock "serveur_son_figeable".
+start_pulse_stoppable() {
+  local rt="$build/test-runtime-figeable"
+  rm -rf "$rt"; mkdir -p "$rt"; chmod 700 "$rt"
+  local sock="$rt/native"
+  HOME="$rt" XDG_RUNTIME_DIR="$rt" PULSE_RUNTIME_PATH="$rt/pulse" \
+    pulseaudio -n --daemon --use-pid-file=yes --exit-idle-time=-1 --disallow-exit \
+    --log-target=file:"$rt/pulseaudio.log" \
+    --load="module-native-protocol-unix socket=$sock auth-anonymous=1" \
+    --load="module-null-sink sink_name=korbalin_figeable rate=44100"
+  for _ in $(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
+  if [ ! -s "$rt/pulse/pid" ]; then
+    echo "The second private sound server did not start (see $rt/pulseaudio.log)" >&2
+    return 0
+  fi
+  pulse2_pid=$(cat "$rt/pulse/pid")
+  export KORBALIN_TEST_SERVEUR_FIGEABLE="unix:$sock"
+  export KORBALIN_TEST_SERVEUR_FIGEABLE_PID="$pulse2_pid"
+  export KORBALIN_TEST_PUITS_FIGEABLE=korbalin_figeable
+  echo "Second private sound server (may be stopped by the tests): PID $pulse2_pid at unix:$sock"
 }
 
 # The updater's tests fetch from a private HTTPS server on 127.0.0.1: a

@@ -6,8 +6,12 @@
 // editor's announcement preview asks). Prints, for each, the share of one
 // core over KORBALIN_BENCH_S seconds (20 by default), split between the main
 // thread and the others (GStreamer's decoding and output, the sound server's
-// client), with the machine's load. It fails only when the program does not
-// start or the music is not heard.
+// client), with the machine's load, and the share the sound server took
+// meanwhile. When the test command gives its second private server (which no
+// other test plays on), the program and the monitor use that one, so that
+// the server's own figure is the program's alone; the server is measured
+// with no client too. It fails only when the program does not start or the
+// music is not heard.
 #include "dossierconstruction.h"
 #include "puitprive.h"
 #include "xvfbprive.h"
@@ -18,6 +22,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +91,14 @@ struct Mesure
     QMap<QString, double> fils; // share of one core by thread name (%)
     QString charge;            // the machine's load average after the window
     int crete = -1;            // peak heard on the sink's monitor
+    double serveur = -1;       // share of one core taken by the sound server (%)
 };
+
+// The sound server's process, when the test command says which it is.
+qint64 pidServeur()
+{
+    return qEnvironmentVariableIntValue("KORBALIN_TEST_SERVEUR_FIGEABLE_PID");
+}
 
 // A stereo mp3 at 44100 Hz, as music comes: a 440 Hz tone.
 bool ecrireMp3Stereo(const QString &chemin, int secondes)
@@ -141,21 +153,30 @@ class BenchMoteur : public QObject
         if (!korbalin.waitForStarted(5000))
             return m;
         // Start-up speaks its cue and loads every window; the music starts
-        // after it.
-        QTest::qWait(6000);
+        // after it. Idle, the cue output closes its stream a few seconds
+        // after that cue: the measure starts once it has.
+        QTest::qWait(musique.isEmpty() ? 12000 : 6000);
         if (korbalin.state() != QProcess::Running)
             return m;
-        test::EnregistreurMoniteur moniteur;
-        const bool ecoute = moniteur.start();
+        // The music heard, on the monitor, before the measure: a recording
+        // of the monitor keeps the sink and the server at work.
+        if (!musique.isEmpty()) {
+            test::EnregistreurMoniteur moniteur;
+            if (moniteur.start()) {
+                QTest::qWait(2000);
+                m.crete = test::crete(moniteur.stop());
+            }
+        }
         const auto avant = tempsParFil(korbalin.processId());
+        const double serveurAvant = pidServeur() > 0 ? total(tempsParFil(pidServeur())) : 0;
         QElapsedTimer t;
         t.start();
         QTest::qWait(s * 1000);
         const auto apres = tempsParFil(korbalin.processId());
         const double ecoule = t.elapsed() / 1000.0;
+        if (pidServeur() > 0)
+            m.serveur = 100.0 * (total(tempsParFil(pidServeur())) - serveurAvant) / ecoule;
         m.charge = chargeMachine();
-        if (ecoute)
-            m.crete = test::crete(moniteur.stop());
         m.part = 100.0 * (total(apres) - total(avant)) / ecoule;
         for (auto i = apres.cbegin(); i != apres.cend(); ++i) {
             const double d = 100.0 * (i.value() - avant.value(i.key())) / ecoule;
@@ -173,11 +194,12 @@ class BenchMoteur : public QObject
         QString fils;
         for (auto i = m.fils.cbegin(); i != m.fils.cend(); ++i)
             fils += QStringLiteral(" %1 %2 %;").arg(i.key()).arg(i.value(), 0, 'f', 3);
-        return QStringLiteral("%1: %2 % of one core over %3 s (load %4; by thread:%5)")
+        return QStringLiteral("%1: %2 % of one core over %3 s (load %4; by thread:%5); sound server beside it: %6 %")
             .arg(QLatin1String(quoi))
             .arg(m.part, 0, 'f', 3)
             .arg(s)
-            .arg(m.charge, fils);
+            .arg(m.charge, fils)
+            .arg(m.serveur, 0, 'f', 3);
     }
 
 private Q_SLOTS:
@@ -195,9 +217,25 @@ private Q_SLOTS:
         QVERIFY2(x.ok(), "Xvfb did not start");
         m_affichage = x.affichage();
 
-        test::PuitPrive puit(QStringLiteral("korbalin_bench_moteur"));
-        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
-        puit.rendreParDefaut();
+        // The second server, alone: the program's own sink there, read by
+        // the monitor; else a sink of this test's own on the shared one.
+        std::unique_ptr<test::PuitPrive> puit;
+        const QByteArray serveurSeul = qgetenv("KORBALIN_TEST_SERVEUR_FIGEABLE");
+        const QByteArray adresseAvant = qgetenv("PULSE_SERVER");
+        const QByteArray puitAvant = qgetenv("KORBALIN_TEST_SINK");
+        const auto remettre = qScopeGuard([&] {
+            qputenv("PULSE_SERVER", adresseAvant);
+            qputenv("KORBALIN_TEST_SINK", puitAvant);
+        });
+        if (pidServeur() > 0 && !serveurSeul.isEmpty()) {
+            qputenv("PULSE_SERVER", serveurSeul);
+            qputenv("KORBALIN_TEST_SINK", qgetenv("KORBALIN_TEST_PUITS_FIGEABLE"));
+            qunsetenv("PULSE_SINK");
+        } else {
+            puit = std::make_unique<test::PuitPrive>(QStringLiteral("korbalin_bench_moteur"));
+            QVERIFY2(puit->ok(), qPrintable(puit->erreur()));
+            puit->rendreParDefaut();
+        }
 
         QTemporaryDir d;
         const QString mp3 = d.filePath(QStringLiteral("bench.mp3"));
@@ -207,6 +245,17 @@ private Q_SLOTS:
                                                          QString::number(s + 15), "sine", "440", "vol", "0.5"}),
                  0);
 
+        if (pidServeur() > 0) {
+            const double avant = total(tempsParFil(pidServeur()));
+            QElapsedTimer t;
+            t.start();
+            QTest::qWait(s * 1000);
+            qInfo().noquote() << QStringLiteral("sound server with no client: %1 % of one core over %2 s (load %3)")
+                                     .arg(100.0 * (total(tempsParFil(pidServeur())) - avant) / (t.elapsed() / 1000.0),
+                                          0, 'f', 3)
+                                     .arg(s)
+                                     .arg(chargeMachine());
+        }
         const Mesure repos = mesurer(QString(), s);
         const Mesure lectureMp3 = mesurer(mp3, s);
         const Mesure lectureWav = mesurer(wav, s);

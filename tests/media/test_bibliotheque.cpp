@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 using namespace korbalin;
@@ -127,6 +129,8 @@ private Q_SLOTS:
                 QVERIFY(plafond->ok());
             }
             e.MyButton4->click();
+            // The copies run on a thread of their own.
+            QTRY_VERIFY_WITH_TIMEOUT(!e.importationEnCours(), 20000);
         }
         QCOMPARE(dialogue.demandes.size(), 1);
         QCOMPARE(dialogue.demandes[0].mode, DemandeFichier::OuvrirPlusieurs);
@@ -150,6 +154,72 @@ private Q_SLOTS:
             QCOMPARE(e.Label20->text(), avant);
             QCOMPARE(e.ListView1->topLevelItemCount(), 0);
         }
+    }
+
+    // A large file: the window answers while it is copied, shows how far the
+    // copy is, and brings its list up to date once it is done; until then
+    // nothing is under the final name.
+    void importerSansBloquer()
+    {
+        BancAmbiances banc({"b.mp3"});
+        auto &e = banc.e();
+        QTemporaryDir source;
+        const QString chemin = source.path() + "/grand.mp3";
+        const QByteArray contenu(3 * 65536 + 1000, 'x');
+        QVERIFY(test::ecrireFichierEssai(chemin, contenu));
+        QSemaphore blocs;
+        EnrUneAnnonce::attenteCopieEssais = [&blocs] { blocs.acquire(); };
+        const auto remettre = qScopeGuard([&] {
+            blocs.release(100);
+            EnrUneAnnonce::attenteCopieEssais = nullptr;
+        });
+        test::MessageBoxRecorder boitesMontrees;
+        test::DialogueFichierRecorder dialogue({chemin});
+        e.MyButton4->click();
+        QVERIFY(e.importationEnCours());
+        QVERIFY(!e.MyButton4->isEnabled());
+        QVERIFY(!QFileInfo::exists(banc.ambiances() + "grand.mp3"));
+        blocs.release(2); // two of the four blocks
+        QTRY_COMPARE_WITH_TIMEOUT(e.Label20->text(),
+                                  QStringLiteral("Copie de (grand.mp3) dans votre Bibliothèque... 66 %"), 10000);
+        QVERIFY(!QFileInfo::exists(banc.ambiances() + "grand.mp3"));
+        QCOMPARE(e.ListView1->topLevelItemCount(), 0);
+        blocs.release(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.importationEnCours(), 10000);
+        QVERIFY(e.MyButton4->isEnabled());
+        QCOMPARE(boites(boitesMontrees), QStringList{});
+        QCOMPARE(test::contenuDossier(banc.ambiances()), (QStringList{"b.mp3", "grand.mp3"}));
+        QFile lu(banc.ambiances() + "grand.mp3");
+        QVERIFY(lu.open(QIODevice::ReadOnly));
+        QCOMPARE(lu.readAll(), contenu);
+        QCOMPARE(e.Label20->text(), compte(2));
+        QCOMPARE(lignes(), (QStringList{"b.mp3", "grand.mp3"}));
+    }
+
+    // The window unloaded in the middle of a copy: the copy is abandoned and
+    // leaves no file behind, under the final name or any other.
+    void importerPuisQuitter()
+    {
+        BancAmbiances banc({});
+        auto &e = banc.e();
+        QTemporaryDir source;
+        const QString chemin = source.path() + "/grand.mp3";
+        QVERIFY(test::ecrireFichierEssai(chemin, QByteArray(3 * 65536, 'x')));
+        QSemaphore blocs;
+        QSemaphore passes;
+        EnrUneAnnonce::attenteCopieEssais = [&] {
+            passes.release();
+            blocs.acquire();
+        };
+        const auto remettre = qScopeGuard([&] { EnrUneAnnonce::attenteCopieEssais = nullptr; });
+        test::DialogueFichierRecorder dialogue({chemin});
+        e.MyButton4->click();
+        QVERIFY(passes.tryAcquire(1, 10000)); // the first block is written
+        e.Unload();
+        blocs.release(100);
+        QTRY_COMPARE_WITH_TIMEOUT(test::contenuDossier(banc.ambiances()), QStringList{}, 10000);
+        QTest::qWait(100);
+        QCOMPARE(test::contenuDossier(banc.ambiances()), QStringList{});
     }
 
     void supprimer_data()

@@ -786,6 +786,9 @@ private Q_SLOTS:
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
         QVERIFY(test::ecrireMp3(f, 1200));
+        // The announcements window loaded, as start-up loads it: the engine
+        // shows its position there (and never loads it itself).
+        auto &e = form<EnrUneAnnonce>();
         auto &l = form<LectMCI>();
         l.Timer9->setEnabled(false);
         g().ModeListeMusique = QStringLiteral("oui"); // no next file at the end
@@ -796,7 +799,7 @@ private Q_SLOTS:
         QVERIFY(l.DureeMedia > 1000 && l.DureeMedia < 1500);
         QTRY_VERIFY_WITH_TIMEOUT(l.Label2->text() != QStringLiteral("0:00:00.000"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(l.Label2->text(), l.Label1->text(), 10000);
-        QCOMPARE(form<EnrUneAnnonce>().Label5->text(), g().DureeMusique);
+        QCOMPARE(e.Label5->text(), g().DureeMusique);
         l.Timer3->setEnabled(true);
         QTRY_VERIFY(!l.MediaOuvert);
     }

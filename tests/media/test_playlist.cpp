@@ -148,6 +148,69 @@ private Q_SLOTS:
         QVERIFY(!l.Timer2->Enabled());
     }
 
+    // A playlist whose ticked pieces all failed, then a new one that starts
+    // on an unreadable piece: the new one starts with a clean count of
+    // failures, shows its first piece as ended and goes on to its second.
+    void nouvelleListeApresEchecs()
+    {
+        BancAmbiances banc(kCinq);
+        auto &e = banc.e();
+        auto &l = banc.l();
+        banc.mci->illisibles << banc.ambiances() + "2.mp3" << banc.ambiances() + "4.mp3";
+        const auto secondes = [&](int n) {
+            for (int s = 0; s < n; ++s) {
+                if (l.Timer2->Enabled()) {
+                    l.Timer2->setEnabled(false);
+                    l.Timer2_Timer();
+                }
+                l.Timer1_Timer();
+                e.SurveillerFinMusique();
+            }
+        };
+        banc.cocher({2, 4});
+        e.MyButton12->click();
+        secondes(6);
+        QCOMPARE(l.EchecsListe, 2);
+
+        e.ViderListeMusiques();
+        banc.cocher({4, 5});
+        banc.mci->prendre();
+        e.MyButton12->click();
+        secondes(3);
+        const QStringList journal = banc.mci->prendre();
+        QVERIFY(journal.filter(QStringLiteral("4.mp3")).size() == 1);
+        QVERIFY2(!journal.filter(QStringLiteral("5.mp3")).isEmpty(), qPrintable(journal.join('\n')));
+        QCOMPARE(l.EchecsListe, 0);
+    }
+
+    // "Quitter" from the library with the selection list emptied unloads the
+    // window while the engine plays: the engine's position and the next open
+    // it shows go nowhere, the window stays unloaded and no device is closed.
+    void quitterPendantLaMusique()
+    {
+        BancAmbiances banc(kCinq);
+        auto &e = banc.e();
+        auto &l = banc.l();
+        banc.mci->reponses[QStringLiteral("status %1 length").arg(l.AliasMci)] = QStringLiteral("180000");
+        banc.mci->reponses[QStringLiteral("status %1 position notify").arg(l.AliasMci)] = QStringLiteral("1250");
+        l.Text1->setText(banc.ambiances() + "3.mp3");
+        l.Timer2_Timer();
+        QVERIFY(l.MediaOuvert);
+        e.ViderListeMusiques();
+        QCOMPARE(e.ListView1->topLevelItemCount(), 0);
+        banc.mci->prendre();
+        e.MyButton9->click();
+        QVERIFY(!formLoaded<EnrUneAnnonce>());
+        for (int i = 0; i < 8; ++i)
+            l.Timer1_Timer();
+        QCOMPARE(l.Label2->text(), QStringLiteral("0:00:01.250"));
+        l.Command4_Click(); // the engine's next file, as its own list asks
+        QVERIFY(!formLoaded<EnrUneAnnonce>());
+        const QStringList journal = banc.mci->prendre();
+        QVERIFY2(!journal.contains(QStringLiteral("close all")), qPrintable(journal.join('\n')));
+        QVERIFY(journal.contains(QStringLiteral("play %1 from 0").arg(l.AliasMci)));
+    }
+
     void caseRepeter_data()
     {
         QTest::addColumn<QList<int>>("cochees");

@@ -12,6 +12,7 @@
 #include "media/enruneannonce.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
+#include "widgets/barremontante.h"
 #include "widgets/mybutton.h"
 
 #include <QCheckBox>
@@ -198,6 +199,74 @@ private Q_SLOTS:
         QVERIFY(etat()->muet);
         v.Chk_Mute->click();
         QVERIFY(!etat()->muet);
+    }
+
+    // The monitor shows what the system says and never writes it back: a
+    // volume between two percents or above 100 %, and the mute, stay as the
+    // system has them while only the welcome page is shown. A step of the
+    // bar the rider takes (a real key press) is written.
+    void monitorNeWritesBack_data()
+    {
+        QTest::addColumn<double>("systeme");
+        QTest::addColumn<bool>("muet");
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<double>("apres");
+        QTest::newRow("33.3 %") << 0.333 << false << int(Qt::Key_Up) << 0.34;
+        QTest::newRow("120 %, muted") << 1.2 << true << int(Qt::Key_Down) << 0.99;
+        QTest::newRow("150 %") << 1.5 << false << int(Qt::Key_PageDown) << 0.90;
+    }
+    void monitorNeWritesBack()
+    {
+        QFETCH(double, systeme);
+        QFETCH(bool, muet);
+        QFETCH(int, touche);
+        QFETCH(double, apres);
+        auto &v = form<VolumeGeneral>();
+        etat()->volume = systeme;
+        etat()->muet = muet;
+        etat()->ecrituresVolume = etat()->ecrituresMuet = 0;
+        for (int i = 0; i < 5; ++i)
+            v.Tmr_Spy_Timer();
+        QCOMPARE(v.Chk_Mute->isChecked(), muet);
+        QCOMPARE(etat()->ecrituresVolume, 0);
+        QCOMPARE(etat()->ecrituresMuet, 0);
+        QCOMPARE(etat()->volume, systeme);
+
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.VScroll1->setFocus();
+        QTest::keyClick(v.VScroll1, Qt::Key(touche));
+        QCOMPARE(etat()->ecrituresVolume, 1);
+        QCOMPARE(etat()->volume, apres);
+        QCOMPARE(etat()->ecrituresMuet, 0);
+    }
+
+    // Every volume bar drawn with its maximum at the top goes up for an
+    // upward gesture: a click on its upper arrow raises it, and the music
+    // volume bar's change reaches the player and the master volume.
+    void barresMontantes()
+    {
+        auto &v = form<VolumeGeneral>();
+        auto &e = form<EnrUneAnnonce>();
+        auto &l = form<LectMCI>();
+        etat()->volume = 0.5;
+        v.Tmr_Spy_Timer();
+        for (QScrollBar *b : {v.VScroll1, e.VScroll1, e.VScroll2, l.VScroll1}) {
+            QVERIFY2(qobject_cast<BarreMontante *>(b), qPrintable(b->objectName()));
+            QVERIFY(b->invertedAppearance());
+        }
+        e.show();
+        e.OuvrirListeMusiques();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QCOMPARE(e.VScroll2->value(), 50);
+        // The upper arrow: the top of the bar, inside its first arrow.
+        QTest::mouseClick(e.VScroll2, Qt::LeftButton, {}, QPoint(e.VScroll2->width() / 2, 3));
+        QCOMPARE(e.VScroll2->value(), 51);
+        QCOMPARE(l.VScroll1->value(), 51);
+        QCOMPARE(etat()->volume, 0.51);
+        const int pas = e.VScroll1->value();
+        QTest::mouseClick(e.VScroll1, Qt::LeftButton, {}, QPoint(e.VScroll1->width() / 2, e.VScroll1->height() - 3));
+        QCOMPARE(e.VScroll1->value(), pas - 1);
     }
 
     // No volume control: the bar is disabled and the main window shows 0.

@@ -212,6 +212,60 @@ private Q_SLOTS:
         }
     }
 
+    // The output's stream closes once nothing has played for a few seconds:
+    // its sink goes idle (the server rests, the card may sleep). The next
+    // sound after such a rest is heard whole.
+    void reposEntreLesSons()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitPrive puit(QStringLiteral("korbalin_repos"));
+        QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+        puit.rendreParDefaut();
+        const auto etatPuits = [&] {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
+            p.waitForFinished(5000);
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                if (l.section('\t', 1, 1) == puit.nom())
+                    return l.section('\t', 4, 4).trimmed();
+            return QString();
+        };
+        SortiePulse sortie(test::adresseServeurSon(), puit.nom());
+        QVERIFY(sortie.prechauffer(11025, 1));
+
+        const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
+        const auto fluxSurPuits = [&] {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
+            p.waitForFinished(5000);
+            QString index;
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                if (l.section('\t', 1, 1) == puit.nom())
+                    index = l.section('\t', 0, 0);
+            p.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+            p.waitForFinished(5000);
+            int n = 0;
+            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+                n += !index.isEmpty() && l.section('\t', 1, 1) == index;
+            return n;
+        };
+        QVERIFY(sortie.jouerWav(mono8));
+        QCOMPARE(fluxSurPuits(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fluxSurPuits(), 0, 30000);
+        QVERIFY2(etatPuits() != QLatin1String("RUNNING"), qPrintable(etatPuits()));
+
+        test::EnregistreurMoniteur rec;
+        QString err;
+        QVERIFY2(rec.start(&err), qPrintable(err));
+        QTest::qWait(100);
+        QVERIFY(sortie.jouerWav(mono8));
+        QTest::qWait(200);
+        const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
+        QCOMPARE(spans.size(), 1);
+        QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 250) < 40,
+                 qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+    }
+
     // A volume another program sets on one of the program's streams is put
     // back by the next wave-volume request, though the wave volume itself did
     // not change.

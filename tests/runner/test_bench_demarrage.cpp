@@ -12,6 +12,7 @@
 // program's own start-up steps come from its KORBALIN_TRACE_DEMARRAGE lines.
 // It fails only when a start, a cue or a quit does not happen at all.
 #include "dossierconstruction.h"
+#include "horloge.h"
 #include "puitprive.h"
 #include "xvfbprive.h"
 #include "korbalessai.h"
@@ -40,6 +41,8 @@
 using namespace korbalin;
 
 namespace {
+
+using test::maintenantNs;
 
 #ifdef KORBALIN_AVEC_XCB
 
@@ -120,13 +123,6 @@ private:
 };
 
 #endif
-
-qint64 maintenantNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 // Watches a sink of the sound server: when the program's cue stream
 // ("Annonces vocales") on it starts to play, it records the sink's monitor
@@ -409,6 +405,7 @@ private Q_SLOTS:
             double sonDemarrage = -1; // start cue: played length
             double ecartDemarrage = -1; // start cue: played length less its recording's
             double finSonFenetre = -1; // end of the start cue to the window mapped
+            double appelSon = -1;      // the start cue asked for to its first sound heard
             double retourJouer = -1;   // end of the start cue to the program going on
             double pasApres = -1;      // program going on to its window shown
             double montreeMappee = -1; // window shown to window mapped
@@ -479,6 +476,8 @@ private Q_SLOTS:
             QCOMPARE(korbalin.exitCode(), 0);
             const QByteArray erreurs = korbalin.readAllStandardError();
             const QHash<QByteArray, qint64> e = etapes(erreurs);
+            if (e.contains("son-demarrage"))
+                m.appelSon = (sons.last().debutNs - double(e["son-demarrage"])) / 1e6;
             if (e.contains("son-demarrage-fini") && e.contains("fenetre-montree")) {
                 m.retourJouer = (double(e["son-demarrage-fini"]) - sons.last().finNs()) / 1e6;
                 m.pasApres = double(e["fenetre-montree"] - e["son-demarrage-fini"]) / 1e6;
@@ -511,6 +510,7 @@ private Q_SLOTS:
             qInfo().noquote() << (parametres ? "with par.tq3:" : "without par.tq3:");
             ligne("launch to the first cue heard", ms, &Mesure::premierSon);
             ligne("first cue, played length less its recording's", ms, &Mesure::premierEcart, 1);
+            ligne("start cue asked for to its first sound heard", ms, &Mesure::appelSon, 1);
             ligne("start cue, played length", ms, &Mesure::sonDemarrage, 1);
             ligne("start cue, played length less its recording's", ms, &Mesure::ecartDemarrage, 1);
             ligne("end of the start cue to the main window mapped", ms, &Mesure::finSonFenetre);

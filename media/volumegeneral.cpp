@@ -136,6 +136,7 @@ VolumeGeneral::VolumeGeneral()
     placerTwips(Txt_CardName, 2280, 3720, 3000, 315);
 
     setFixedSize(MyFrame2->size());
+    cadreFixe();
 
     Tmr_Spy = nommer(new VbTimer(this, 200), "Tmr_Spy");
 

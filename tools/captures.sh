@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Screenshots of Korbalin's windows as a rider sees them: starts the built
-# program on a virtual screen (Xvfb, no window manager) at each screen size,
+# program on a virtual screen (Xvfb) with a window manager (openbox, when
+# installed) at each screen size,
 # drives it with the mouse and the keyboard (xdotool) and captures the whole
 # screen (ImageMagick's import) at each step.
 #   bash tools/captures.sh [folder]          default folder: $BUILD_DIR/captures
 # Environment: BUILD_DIR (default build), CAPTURES_ECRAN (X display number,
 # default 97), CAPTURES_TAILLES (default "1366x768 1920x1080").
-# Needs xvfb, xdotool and imagemagick (installed by tools/korbalin.sh).
+# Needs xvfb, openbox, xdotool and imagemagick (installed by tools/korbalin.sh).
 # Each size gets its own folder of numbered PNG files; look at them.
 set -euo pipefail
 
@@ -21,13 +22,17 @@ telvane=$build/updater/Telvane
 
 export DISPLAY=":$ecran"
 xvfb_pid=""
+wm_pid=""
 prog_pid=""
 travail=""
 arreter() {
   [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
   [ -n "$travail" ] && rm -rf "$travail"
-  prog_pid=""; xvfb_pid=""; travail=""
+  prog_pid=""; wm_pid=""; xvfb_pid=""; travail=""
 }
 trap arreter EXIT
 
@@ -78,6 +83,14 @@ for taille in $tailles; do
   Xvfb "$DISPLAY" -screen 0 "${taille}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$ecran" ] && break; sleep 0.1; done
+  if command -v openbox >/dev/null; then
+    HOME=$travail/home XDG_CONFIG_HOME=$travail/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+  fi
   echo "$taille -> $dossier"
 
   # A fresh program folder, its own runtime folder (single-instance lock) and

@@ -1,0 +1,220 @@
+#include "bureau.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef KORBALIN_AVEC_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdlib>
+#include <memory>
+
+namespace korbalin {
+
+namespace {
+
+#ifdef KORBALIN_AVEC_XCB
+
+xcb_connection_t *connexionX()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <class T>
+using Reponse = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reponse<T> reponse(T *r)
+{
+    return Reponse<T>(r, &std::free);
+}
+
+// Where the window's client area stands on the screen, and its size, as the
+// X server has it now.
+bool geometrieX(xcb_connection_t *c, xcb_window_t w, QRect &g)
+{
+    auto geo = reponse(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    if (!geo)
+        return false;
+    auto tr = reponse(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, geo->root, 0, 0), nullptr));
+    if (!tr)
+        return false;
+    g = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
+    return true;
+}
+
+QWindow *fenetreDeHaut(xcb_window_t w)
+{
+    for (QWindow *f : QGuiApplication::topLevelWindows())
+        if (f->handle() && f->winId() == w)
+            return f;
+    return nullptr;
+}
+
+class SuiviPositions : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *e = static_cast<const xcb_generic_event_t *>(message);
+        const bool envoye = e->response_type & 0x80;
+        xcb_window_t w = 0;
+        switch (e->response_type & ~0x80) {
+        case XCB_MAP_NOTIFY:
+            w = reinterpret_cast<const xcb_map_notify_event_t *>(e)->window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            w = reinterpret_cast<const xcb_reparent_notify_event_t *>(e)->window;
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            // A position the window manager sends is the truth: only the
+            // server's own notifications are checked.
+            if (!envoye)
+                w = reinterpret_cast<const xcb_configure_notify_event_t *>(e)->window;
+            break;
+        default:
+            break;
+        }
+        if (w && !m_aVerifier.contains(w) && fenetreDeHaut(w)) {
+            // Checked once Qt has handled this event and those already queued.
+            m_aVerifier.insert(w);
+            QMetaObject::invokeMethod(
+                qApp, [this, w] { verifier(w); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void verifier(xcb_window_t w)
+    {
+        m_aVerifier.remove(w);
+        QWindow *f = fenetreDeHaut(w);
+        xcb_connection_t *c = connexionX();
+        if (!f || !c || !f->isVisible())
+            return;
+        QRect reel;
+        if (!geometrieX(c, w, reel))
+            return;
+        const qreal ratio = f->devicePixelRatio();
+        const QPoint connue = (QPointF(f->geometry().topLeft()) * ratio).toPoint();
+        if (connue == reel.topLeft())
+            return;
+        // The notification a window manager sends when it moves a window
+        // (root coordinates), which Qt takes as the window's new place.
+        xcb_configure_notify_event_t n{};
+        n.response_type = XCB_CONFIGURE_NOTIFY;
+        n.event = w;
+        n.window = w;
+        n.above_sibling = XCB_NONE;
+        n.x = static_cast<int16_t>(reel.x());
+        n.y = static_cast<int16_t>(reel.y());
+        n.width = static_cast<uint16_t>(reel.width());
+        n.height = static_cast<uint16_t>(reel.height());
+        n.border_width = 0;
+        n.override_redirect = 0;
+        xcb_send_event(c, 0, w, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&n));
+        xcb_flush(c);
+    }
+
+    QSet<xcb_window_t> m_aVerifier;
+};
+
+// Motif window-manager hints, as window managers read them.
+constexpr uint32_t kMwmFonctions = 1u << 0;
+constexpr uint32_t kMwmDecorations = 1u << 1;
+constexpr uint32_t kMwmFonctionDeplacer = 1u << 2;
+constexpr uint32_t kMwmFonctionFermer = 1u << 5;
+constexpr uint32_t kMwmDecorBordure = 1u << 1;
+constexpr uint32_t kMwmDecorTitre = 1u << 3;
+
+void ecrireIndicesMotif(QWidget *fenetre)
+{
+    xcb_connection_t *c = connexionX();
+    if (!c || !fenetre->testAttribute(Qt::WA_WState_Created))
+        return;
+    static const char nom[] = "_MOTIF_WM_HINTS";
+    auto atome = reponse(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nom - 1, nom), nullptr));
+    if (!atome)
+        return;
+    const uint32_t indices[5] = {kMwmFonctions | kMwmDecorations, kMwmFonctionDeplacer | kMwmFonctionFermer,
+                                 kMwmDecorBordure | kMwmDecorTitre, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(fenetre->winId()), atome->atom,
+                        atome->atom, 32, 5, indices);
+    xcb_flush(c);
+}
+
+#endif
+
+// Writes the hints again before each showing: Qt writes its own from the
+// window's flags when it creates the native window.
+class CadreFixe : public QObject
+{
+public:
+    explicit CadreFixe(QWidget *fenetre)
+        : QObject(fenetre)
+    {
+        fenetre->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == parent() && (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange)) {
+#ifdef KORBALIN_AVEC_XCB
+            ecrireIndicesMotif(static_cast<QWidget *>(o));
+#endif
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void suivrePositionsFenetres()
+{
+#ifdef KORBALIN_AVEC_XCB
+    static bool installe = false;
+    if (installe || !connexionX())
+        return;
+    installe = true;
+    // Lives as long as the program: the application keeps a pointer to it.
+    static SuiviPositions suivi;
+    qApp->installNativeEventFilter(&suivi);
+#endif
+}
+
+QPoint positionReelle(const QWidget *fenetre)
+{
+    const QWidget *haut = fenetre->window();
+#ifdef KORBALIN_AVEC_XCB
+    if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created)) {
+        QRect g;
+        if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g))
+            return g.topLeft();
+    }
+#endif
+    return haut->pos();
+}
+
+void cadreFixeSansBoutons(QWidget *fenetre)
+{
+    fenetre->setFixedSize(fenetre->size());
+    if (!fenetre->findChild<CadreFixe *>(QString(), Qt::FindDirectChildrenOnly))
+        new CadreFixe(fenetre);
+#ifdef KORBALIN_AVEC_XCB
+    ecrireIndicesMotif(fenetre);
+#endif
+}
+
+} // namespace korbalin

@@ -1,6 +1,7 @@
 #include "bureau.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -61,6 +62,77 @@ QWindow *fenetreDeHaut(xcb_window_t w)
     return nullptr;
 }
 
+// Motif window-manager hints, as window managers read them.
+constexpr uint32_t kMwmFonctions = 1u << 0;
+constexpr uint32_t kMwmDecorations = 1u << 1;
+constexpr uint32_t kMwmFonctionDeplacer = 1u << 2;
+constexpr uint32_t kMwmFonctionFermer = 1u << 5;
+constexpr uint32_t kMwmDecorBordure = 1u << 1;
+constexpr uint32_t kMwmDecorTitre = 1u << 3;
+// Title and border; moved and closed, nothing else.
+constexpr uint32_t kIndicesMotif[5] = {kMwmFonctions | kMwmDecorations, kMwmFonctionDeplacer | kMwmFonctionFermer,
+                                       kMwmDecorBordure | kMwmDecorTitre, 0, 0};
+
+xcb_atom_t atome(xcb_connection_t *c, const char *nom)
+{
+    auto r = reponse(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(nom)), nom), nullptr));
+    return r ? r->atom : XCB_ATOM_NONE;
+}
+
+struct Atomes
+{
+    xcb_atom_t motif = XCB_ATOM_NONE;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    xcb_atom_t typeBarre = XCB_ATOM_NONE;
+    xcb_atom_t typeUtilitaire = XCB_ATOM_NONE;
+};
+
+const Atomes &atomes(xcb_connection_t *c)
+{
+    static const Atomes a{atome(c, "_MOTIF_WM_HINTS"), atome(c, "_NET_WM_WINDOW_TYPE"),
+                          atome(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"), atome(c, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    return a;
+}
+
+// The 32-bit values of a window property; empty when it is absent.
+QList<uint32_t> propriete(xcb_connection_t *c, xcb_window_t w, xcb_atom_t nom)
+{
+    auto r = reponse(xcb_get_property_reply(c, xcb_get_property(c, 0, w, nom, XCB_GET_PROPERTY_TYPE_ANY, 0, 32),
+                                            nullptr));
+    QList<uint32_t> v;
+    if (!r || r->format != 32)
+        return v;
+    const auto *d = static_cast<const uint32_t *>(xcb_get_property_value(r.get()));
+    for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i)
+        v.append(d[i]);
+    return v;
+}
+
+// The frame of a fixed tool window with no control box. The Motif hints
+// take the maximise and minimise buttons away from most window managers;
+// some (openbox) keep a minimise button on a utility window whatever the
+// hints say, and draw none on a toolbar: the window is declared a toolbar
+// first and a utility window next, for those that do not know toolbars.
+// Written only when the window's properties differ, so that the property
+// change each write brings back ends there.
+void ecrireCadreFixe(xcb_connection_t *c, xcb_window_t w)
+{
+    const Atomes &a = atomes(c);
+    if (a.motif == XCB_ATOM_NONE || a.type == XCB_ATOM_NONE)
+        return;
+    const QList<uint32_t> motif(std::begin(kIndicesMotif), std::end(kIndicesMotif));
+    if (propriete(c, w, a.motif) != motif)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, a.motif, a.motif, 32, 5, kIndicesMotif);
+    const uint32_t types[2] = {a.typeBarre, a.typeUtilitaire};
+    if (propriete(c, w, a.type) != QList<uint32_t>(std::begin(types), std::end(types)))
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, a.type, XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(c);
+}
+
+
+// Whether the top-level widget of native window `w` has a fixed frame.
+bool aCadreFixe(xcb_window_t w);
+
 class SuiviPositions : public QAbstractNativeEventFilter
 {
 public:
@@ -78,6 +150,23 @@ public:
         case XCB_REPARENT_NOTIFY:
             w = reinterpret_cast<const xcb_reparent_notify_event_t *>(e)->window;
             break;
+        case XCB_PROPERTY_NOTIFY: {
+            // Qt writes its own hints and type when it creates or shows a
+            // window: a fixed frame gets its own back.
+            const auto *p = reinterpret_cast<const xcb_property_notify_event_t *>(e);
+            xcb_connection_t *c = connexionX();
+            if (c && (p->atom == atomes(c).motif || p->atom == atomes(c).type) && aCadreFixe(p->window)) {
+                const xcb_window_t fenetre = p->window;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [fenetre] {
+                        if (xcb_connection_t *cx = connexionX(); cx && aCadreFixe(fenetre))
+                            ecrireCadreFixe(cx, fenetre);
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        }
         case XCB_CONFIGURE_NOTIFY:
             // A position the window manager sends is the truth: only the
             // server's own notifications are checked.
@@ -131,30 +220,6 @@ private:
     QSet<xcb_window_t> m_aVerifier;
 };
 
-// Motif window-manager hints, as window managers read them.
-constexpr uint32_t kMwmFonctions = 1u << 0;
-constexpr uint32_t kMwmDecorations = 1u << 1;
-constexpr uint32_t kMwmFonctionDeplacer = 1u << 2;
-constexpr uint32_t kMwmFonctionFermer = 1u << 5;
-constexpr uint32_t kMwmDecorBordure = 1u << 1;
-constexpr uint32_t kMwmDecorTitre = 1u << 3;
-
-void ecrireIndicesMotif(QWidget *fenetre)
-{
-    xcb_connection_t *c = connexionX();
-    if (!c || !fenetre->testAttribute(Qt::WA_WState_Created))
-        return;
-    static const char nom[] = "_MOTIF_WM_HINTS";
-    auto atome = reponse(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nom - 1, nom), nullptr));
-    if (!atome)
-        return;
-    const uint32_t indices[5] = {kMwmFonctions | kMwmDecorations, kMwmFonctionDeplacer | kMwmFonctionFermer,
-                                 kMwmDecorBordure | kMwmDecorTitre, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(fenetre->winId()), atome->atom,
-                        atome->atom, 32, 5, indices);
-    xcb_flush(c);
-}
-
 #endif
 
 // Writes the hints again before each showing: Qt writes its own from the
@@ -170,14 +235,29 @@ public:
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == parent() && (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange)) {
-#ifdef KORBALIN_AVEC_XCB
-            ecrireIndicesMotif(static_cast<QWidget *>(o));
-#endif
-        }
+        if (o == parent() && (e->type() == QEvent::Show || e->type() == QEvent::WinIdChange))
+            ecrire(static_cast<QWidget *>(o));
         return false;
     }
+
+    static void ecrire(QWidget *fenetre)
+    {
+#ifdef KORBALIN_AVEC_XCB
+        if (xcb_connection_t *c = connexionX(); c && fenetre->testAttribute(Qt::WA_WState_Created))
+            ecrireCadreFixe(c, static_cast<xcb_window_t>(fenetre->winId()));
+#else
+        Q_UNUSED(fenetre);
+#endif
+    }
 };
+
+#ifdef KORBALIN_AVEC_XCB
+bool aCadreFixe(xcb_window_t w)
+{
+    QWidget *f = QWidget::find(static_cast<WId>(w));
+    return f && f->isWindow() && f->findChild<CadreFixe *>(QString(), Qt::FindDirectChildrenOnly);
+}
+#endif
 
 } // namespace
 
@@ -212,9 +292,7 @@ void cadreFixeSansBoutons(QWidget *fenetre)
     fenetre->setFixedSize(fenetre->size());
     if (!fenetre->findChild<CadreFixe *>(QString(), Qt::FindDirectChildrenOnly))
         new CadreFixe(fenetre);
-#ifdef KORBALIN_AVEC_XCB
-    ecrireIndicesMotif(fenetre);
-#endif
+    CadreFixe::ecrire(fenetre);
 }
 
 } // namespace korbalin

@@ -26,8 +26,10 @@ QPoint positionReelle(const QWidget *fenetre);
 
 // A fixed tool window with no control box: the window manager draws a
 // title bar and a border, and offers no resize, no maximise and no minimise
-// (Motif hints: title and border only; move and close only) and the
-// smallest and largest sizes equal the window's size. Closing from the
+// (Motif hints: title and border only; move and close only; the smallest
+// and largest sizes equal the window's size; a toolbar, then a utility
+// window, as its type, for the window managers that keep a minimise button
+// on a utility window). Closing from the
 // desktop reaches the window's closeEvent as before. Applied now if the
 // window is already created, and again each time it is shown.
 void cadreFixeSansBoutons(QWidget *fenetre);

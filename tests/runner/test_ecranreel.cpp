@@ -190,7 +190,7 @@ private Q_SLOTS:
         auto cellule = [&](int ligne, int col) {
             QTreeWidgetItem *it = c.ListView1->ligne(ligne);
             const QRect r = c.ListView1->visualItemRect(it);
-            const int x = qRound(twipsVersPixels(c.ListView1->gaucheColonne(col) + c.ListView1->largeurColonne(col) / 2));
+            const int x = twipsVersPixels(c.ListView1->gaucheColonne(col) + c.ListView1->largeurColonne(col) / 2);
             return fenetre + c.ListView1->viewport()->mapTo(&c, QPoint(x, r.center().y()));
         };
 

@@ -73,15 +73,28 @@ bool enPlace(const QWidget &w)
         && w.mapToGlobal(QPoint(0, 0)) == positionReelle(&w);
 }
 
-// Shows the window, waits until it is mapped, hides it, waits until it is
-// gone, shows it again: the sequence after which the places went wrong.
-void masquerEtMontrer(QWidget &w)
+// Where the middle of `controle` stands on the screen, from the window's
+// true place.
+QPoint centreReel(const QWidget *controle)
 {
-    w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.windowHandle() && w.windowHandle()->isExposed(), kAttenteMs);
-    w.hide();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.windowHandle()->isExposed(), kAttenteMs);
-    w.show();
+    const QWidget *f = controle->window();
+    return positionReelle(f) + controle->mapTo(f, controle->rect().center());
+}
+
+// The rider's way there and back: "Direct Séance" hides the main window and
+// shows the editor, "Créer ou Charger une Séance d'Entrainement" and then
+// "Quitter/Retour" hide the editor and show the main window again; real
+// clicks, each once the window under it is in place.
+void allerEtRetourEditeur(Korbal &k)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
+    cliquer(centreReel(k.MyButton5));
+    auto &c = form<CreerCycle>();
+    QTRY_VERIFY_WITH_TIMEOUT(enPlace(c) && !k.isVisible(), kAttenteMs);
+    cliquer(centreReel(c.MyButton9));
+    QTRY_VERIFY_WITH_TIMEOUT(c.MyFrame4->isHidden(), kAttenteMs);
+    cliquer(centreReel(c.MyButton6));
+    QTRY_VERIFY_WITH_TIMEOUT(k.isVisible() && !c.isVisible(), kAttenteMs);
 }
 
 // The X properties of the window, as xprop prints them.
@@ -121,7 +134,10 @@ private Q_SLOTS:
         Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
         k.Picture2->hide();
         k.centrerSurEcran();
-        masquerEtMontrer(k);
+        k.show();
+        allerEtRetourEditeur(k);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
         const QPoint fenetre = positionReelle(&k);
 
@@ -142,8 +158,11 @@ private Q_SLOTS:
         Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
         k.Picture2->hide();
         k.centrerSurEcran();
-        masquerEtMontrer(k);
-        QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
+        k.show();
+        allerEtRetourEditeur(k);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(k.windowHandle()->isExposed(), kAttenteMs);
         const QPoint depart = positionReelle(&k);
 
         // The frame's title band, away from any control.
@@ -156,8 +175,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(positionReelle(&k), depart + QPoint(40, 30), kAttenteMs);
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
 
-        // And the next hide and show keeps the place the drag gave.
-        masquerEtMontrer(k);
+        // And the next way there and back keeps the place the drag gave.
+        allerEtRetourEditeur(k);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
         QCOMPARE(positionReelle(&k), depart + QPoint(40, 30));
     }
@@ -169,9 +190,18 @@ private Q_SLOTS:
     {
         if (!bureauPret())
             QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
-        test::demarrerKorbal(test::dossierTemporaire());
+        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
+        k.Picture2->hide();
+        k.centrerSurEcran();
+        k.show();
+        allerEtRetourEditeur(k);
+        if (QTest::currentTestFailed())
+            return;
+        // "Direct Séance" again: the editor shown once more after its hide.
+        QTRY_VERIFY_WITH_TIMEOUT(k.windowHandle()->isExposed(), kAttenteMs);
+        cliquer(centreReel(k.MyButton5));
         auto &c = form<CreerCycle>();
-        c.MyButton9_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(c.isVisible() && c.windowHandle()->isExposed(), kAttenteMs);
         c.ListView1->viderLignes();
         c.ListView1->ajouterLigne({"1", "Nouveau Cycle ", "Nouvelle Séance", "-----", "-----", "-----", "-----",
                                    "Non", "0", "00:00:00", "-----", "--", "Fréq./Card."});
@@ -181,9 +211,6 @@ private Q_SLOTS:
                                        "-----", "x", "140-70 %"});
         c.LigneReference = c.ListView1->reference(c.ListView1->ligne(1));
         c.DisposerColonnes();
-        c.move(150, 90);
-        masquerEtMontrer(c);
-        QTRY_VERIFY_WITH_TIMEOUT(enPlace(c), kAttenteMs);
         const QPoint fenetre = positionReelle(&c);
 
         // Middle of cell (row, column) on the screen.

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,6 +21,9 @@
 namespace korbalin {
 
 namespace {
+
+// Marks the windows that have a fixed frame.
+constexpr char kProprieteCadreFixe[] = "korbalinCadreFixe";
 
 #ifdef KORBALIN_AVEC_XCB
 
@@ -255,7 +259,7 @@ public:
 bool aCadreFixe(xcb_window_t w)
 {
     QWidget *f = QWidget::find(static_cast<WId>(w));
-    return f && f->isWindow() && f->findChild<CadreFixe *>(QString(), Qt::FindDirectChildrenOnly);
+    return f && f->isWindow() && f->property(kProprieteCadreFixe).toBool();
 }
 #endif
 
@@ -290,8 +294,10 @@ QPoint positionReelle(const QWidget *fenetre)
 void cadreFixeSansBoutons(QWidget *fenetre)
 {
     fenetre->setFixedSize(fenetre->size());
-    if (!fenetre->findChild<CadreFixe *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!fenetre->property(kProprieteCadreFixe).toBool()) {
+        fenetre->setProperty(kProprieteCadreFixe, true);
         new CadreFixe(fenetre);
+    }
     CadreFixe::ecrire(fenetre);
 }
 

@@ -140,6 +140,9 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
         const QPoint fenetre = positionReelle(&k);
+        // The main window keeps no frame of the window manager's.
+        const QString cadre = proprietes(k, {"_NET_FRAME_EXTENTS"});
+        QVERIFY2(cadre.contains(QStringLiteral("= 0, 0, 0, 0")), qPrintable(cadre));
 
         const QPoint bouton = fenetre + k.Command2->mapTo(&k, k.Command2->rect().center());
         cliquer(bouton);

@@ -38,10 +38,11 @@ trap arreter EXIT
 
 pause() { sleep "${1:-0.8}"; }
 
-# Id of the visible window of that size (pixels), none when absent.
+# Id of the program's visible window of that size (pixels), none when absent
+# (the window manager's own frame windows are left out).
 fenetre() {
   local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id")"
     if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then echo "$id"; return 0; fi
   done
@@ -54,8 +55,11 @@ attendre() {
   local id=""
   for _ in $(seq 50); do id=$(fenetre "$1" "$2" || true); [ -n "$id" ] && break; sleep 0.2; done
   [ -n "$id" ] || { echo "no window of $1x$2" >&2; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  FX=$X; FY=$Y; FW=$1; FH=$2
+  # xwininfo's absolute place: xdotool counts a framed window's offset
+  # inside its frame twice.
+  FX=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  FY=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  FW=$1; FH=$2
 }
 
 # Click at (x, y) twips inside the window found last (15 twips a pixel),

@@ -78,7 +78,7 @@ QLabel *image(QWidget *parent, const char *nom, const QString &source, double l,
 
 // Room a title bar takes beside its caption: the window's icon, the close
 // button and their margins, in pixels.
-constexpr int kBoutonsBarreTitre = 52;
+constexpr int kBoutonsBarreTitre = 80;
 
 VolumeGeneral::VolumeGeneral()
     : Form(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

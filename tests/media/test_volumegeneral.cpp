@@ -260,11 +260,11 @@ private Q_SLOTS:
         QVERIFY(v.width() >= 131);
         // Wide enough for a window manager's title bar to show the whole
         // caption beside the window's icon and close button (bold 8-point
-        // sans serif, about 52 pixels of buttons and margins).
+        // sans serif, about 80 pixels of buttons and margins).
         QFont titre(QStringLiteral("Sans"));
         titre.setPointSizeF(8);
         titre.setBold(true);
-        QVERIFY2(QFontMetrics(titre).horizontalAdvance(v.windowTitle()) + 52 <= v.width(),
+        QVERIFY2(QFontMetrics(titre).horizontalAdvance(v.windowTitle()) + 80 <= v.width(),
                  qPrintable(QString::number(v.width())));
         const QList<QWidget *> visibles = {v.VScroll1, v.Chk_Mute, v.Label1, v.Image3, v.Image2, v.MyButton10,
                                            v.MyButton7};

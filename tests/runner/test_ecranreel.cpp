@@ -44,6 +44,13 @@ bool bureauPret()
         && !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
 }
 
+// At the start of a test function: skips it without the private desktop.
+#define EXIGER_BUREAU()                                                                                          \
+    do {                                                                                                         \
+        if (!bureauPret())                                                                                       \
+            QSKIP("no private desktop (Xvfb with openbox), xdotool or xprop: run through tools/korbalin.sh test"); \
+    } while (false)
+
 // Runs xdotool (or xprop) on the test's display; its output.
 QByteArray outil(const QString &programme, const QStringList &args)
 {
@@ -97,6 +104,18 @@ void allerEtRetourEditeur(Korbal &k)
     QTRY_VERIFY_WITH_TIMEOUT(k.isVisible() && !c.isVisible(), kAttenteMs);
 }
 
+// The main window, loaded, centred and shown, once the rider has been to the
+// editor and back.
+Korbal &principaleApresEditeur()
+{
+    Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
+    k.Picture2->hide();
+    k.centrerSurEcran();
+    k.show();
+    allerEtRetourEditeur(k);
+    return k;
+}
+
 // The X properties of the window, as xprop prints them.
 QString proprietes(const QWidget &w, const QStringList &noms)
 {
@@ -129,13 +148,8 @@ private Q_SLOTS:
     // and 3950 above the button, on the screen where the window stands.
     void menuPrincipalApresMasquage()
     {
-        if (!bureauPret())
-            QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
-        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
-        k.Picture2->hide();
-        k.centrerSurEcran();
-        k.show();
-        allerEtRetourEditeur(k);
+        EXIGER_BUREAU();
+        Korbal &k = principaleApresEditeur();
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
@@ -156,13 +170,8 @@ private Q_SLOTS:
     // show as before, and the window is where Qt believes it is afterwards.
     void deplacementApresMasquage()
     {
-        if (!bureauPret())
-            QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
-        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
-        k.Picture2->hide();
-        k.centrerSurEcran();
-        k.show();
-        allerEtRetourEditeur(k);
+        EXIGER_BUREAU();
+        Korbal &k = principaleApresEditeur();
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(k.windowHandle()->isExposed(), kAttenteMs);
@@ -191,13 +200,8 @@ private Q_SLOTS:
     // cell opens against its cell.
     void editeurApresMasquage()
     {
-        if (!bureauPret())
-            QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
-        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
-        k.Picture2->hide();
-        k.centrerSurEcran();
-        k.show();
-        allerEtRetourEditeur(k);
+        EXIGER_BUREAU();
+        Korbal &k = principaleApresEditeur();
         if (QTest::currentTestFailed())
             return;
         // "Direct Séance" again: the editor shown once more after its hide.
@@ -270,8 +274,7 @@ private Q_SLOTS:
     void cadresSansBoutons()
     {
         QFETCH(QString, fenetre);
-        if (!bureauPret())
-            QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
+        EXIGER_BUREAU();
         test::demarrerKorbal(test::dossierTemporaire());
         Form *f = nullptr;
         if (fenetre == "VolumeGeneral")
@@ -312,8 +315,7 @@ private Q_SLOTS:
     // goes as its "Quitter" does: hidden, unloaded.
     void fermetureDuBureau()
     {
-        if (!bureauPret())
-            QSKIP("no private desktop (Xvfb with openbox) or no xdotool: run through tools/korbalin.sh test");
+        EXIGER_BUREAU();
         test::demarrerKorbal(test::dossierTemporaire());
         QPointer<VolumeGeneral> v = &form<VolumeGeneral>();
         v->show();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
@@ -172,14 +173,15 @@ public:
             break;
         }
         case XCB_CONFIGURE_NOTIFY:
-            // A position the window manager sends is the truth: only the
-            // server's own notifications are checked.
-            if (!envoye)
-                w = reinterpret_cast<const xcb_configure_notify_event_t *>(e)->window;
+            // A position the window manager sends is checked too: it may
+            // cross a correction sent from a position read just before.
+            w = reinterpret_cast<const xcb_configure_notify_event_t *>(e)->window;
             break;
         default:
             break;
         }
+        if (w && !envoye)
+            m_corrections.remove(w);
         if (w && !m_aVerifier.contains(w) && fenetreDeHaut(w)) {
             // Checked once Qt has handled this event and those already queued.
             m_aVerifier.insert(w);
@@ -204,6 +206,11 @@ private:
         const QPoint connue = (QPointF(f->geometry().topLeft()) * ratio).toPoint();
         if (connue == reel.topLeft())
             return;
+        // A few corrections in a row at most, until the server reports
+        // something new (a position that cannot be matched exactly must not
+        // keep the event loop busy).
+        if (++m_corrections[w] > kCorrectionsMax)
+            return;
         // The notification a window manager sends when it moves a window
         // (root coordinates), which Qt takes as the window's new place.
         xcb_configure_notify_event_t n{};
@@ -221,7 +228,9 @@ private:
         xcb_flush(c);
     }
 
+    static constexpr int kCorrectionsMax = 4;
     QSet<xcb_window_t> m_aVerifier;
+    QHash<xcb_window_t, int> m_corrections;
 };
 
 #endif

@@ -288,9 +288,14 @@ private Q_SLOTS:
         else
             f = &form<TeleMiseJourKR1>();
         f->show();
-        QTRY_VERIFY_WITH_TIMEOUT(enPlace(*f), kAttenteMs);
+        // Managed by the window manager once it has said what it allows
+        // (below); the window's own properties are there from its creation.
+        QTRY_VERIFY_WITH_TIMEOUT(f->isVisible() && f->windowHandle(), kAttenteMs);
 
-        const QString motif = proprietes(*f, {"_MOTIF_WM_HINTS"});
+        QString motif;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (motif = proprietes(*f, {"_MOTIF_WM_HINTS"})).contains(QStringLiteral("= 0x3, 0x24, 0xa, 0x0, 0x0")),
+            kAttenteMs);
         // Flags (functions and decorations), functions (move and close),
         // decorations (border and title).
         QVERIFY2(motif.contains(QStringLiteral("= 0x3, 0x24, 0xa, 0x0, 0x0")), qPrintable(motif));

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "bureau.h"
 #include "twips.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,9 @@ Form::Form(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Every window's place, and so every popup, list and drag placed from
+    // it, follows where the window manager really shows it.
+    suivrePositionsFenetres();
 }
 
 Form::~Form()
@@ -26,8 +30,27 @@ float Form::Height() const { return pixelsVersTwips(height()); }
 
 void Form::setLeft(float twips) { move(twipsVersPixels(twips), pos().y()); }
 void Form::setTop(float twips) { move(pos().x(), twipsVersPixels(twips)); }
-void Form::setWidthTwips(float twips) { resize(twipsVersPixels(twips), height()); }
-void Form::setHeightTwips(float twips) { resize(width(), twipsVersPixels(twips)); }
+void Form::setWidthTwips(float twips)
+{
+    if (m_cadreFixe)
+        setFixedSize(twipsVersPixels(twips), height());
+    else
+        resize(twipsVersPixels(twips), height());
+}
+
+void Form::setHeightTwips(float twips)
+{
+    if (m_cadreFixe)
+        setFixedSize(width(), twipsVersPixels(twips));
+    else
+        resize(width(), twipsVersPixels(twips));
+}
+
+void Form::cadreFixe()
+{
+    m_cadreFixe = true;
+    cadreFixeSansBoutons(this);
+}
 
 void Form::Move(float left, float top)
 {

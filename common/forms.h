@@ -46,6 +46,12 @@ public:
 
     bool estMaximisee() const { return isMaximized(); }
 
+    // Makes this a fixed tool window with no control box: the window
+    // manager's frame has a title and a border, no resize, no maximise and
+    // no minimise; the size set through setWidthTwips/setHeightTwips stays
+    // the only size.
+    void cadreFixe();
+
     // Unloads this window: it is hidden, leaves the registry and is deleted
     // once control returns to the event loop; the next use loads a new one.
     void Unload();
@@ -66,6 +72,7 @@ protected:
 
 private:
     friend class FormRegistry;
+    bool m_cadreFixe = false;
 };
 
 // Gives a control (or a timer) the name the windows know it by, and returns it.

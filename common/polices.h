@@ -18,8 +18,18 @@ namespace korbalin {
 extern const QString kPoliceSans;  // "Liberation Sans"
 extern const QString kPoliceTimes; // "Times New Roman"
 extern const QString kPoliceTimesJumelle; // "Liberation Serif"
+// Narrow sans serif for the editor's grid, whose columns were drawn for the
+// value texts: Nimbus Sans Narrow (Debian's fonts-urw-base35), a free face of
+// Arial Narrow's metrics; Liberation Sans Narrow where that one is missing.
+extern const QString kPoliceEtroite;        // "Nimbus Sans Narrow"
+extern const QString kPoliceEtroiteJumelle; // "Liberation Sans Narrow"
 
 QFont policeSans(double points, bool gras = false);
 QFont policeTimes(double points, bool gras = false);
+QFont policeEtroite(double points, bool gras = false);
+
+// `f`, made smaller by quarter points (not below `plancher`) until `texte`
+// takes no more than `place` pixels.
+QFont policeQuiTient(QFont f, const QString &texte, int place, double plancher);
 
 } // namespace korbalin

@@ -48,9 +48,10 @@ const QString kVide = QStringLiteral(" ");
 // Widths of columns 4 to 12 after a click or a layout.
 constexpr std::array<float, 9> kLargeurs4a12{1250, 1200, 1300, 1300, 1100, 800, 1835, 1400, 600};
 
+// The grid's face: narrow enough for the value texts at the columns' widths.
 QFont policeGrille()
 {
-    return policeTimes(12);
+    return policeEtroite(10);
 }
 
 void remplirCombo(QComboBox *c, const QStringList &items)
@@ -235,7 +236,7 @@ CreerCycle::CreerCycle()
     placerTwips(Label4, 15, 15, 2745, 285);
     Picture1->hide();
 
-    Combo13 = new QComboBox(this);
+    Combo13 = new ListeDeroulante(this);
     nommer(Combo13, "Combo13");
     Combo13->setStyleSheet(QStringLiteral(
         "QComboBox#Combo13 { background: rgb(0,0,128); color: white; }"

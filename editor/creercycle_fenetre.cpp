@@ -71,7 +71,8 @@ MyButton *bouton(QWidget *parent, const char *nom, const QString &caption, const
 
 QComboBox *liste(QWidget *parent, const char *nom, double l, double t, double w, double h = 315)
 {
-    auto *c = nommer(new QComboBox(parent), nom);
+    // Entries are never cut, closed or open.
+    auto *c = nommer(new ListeDeroulante(parent), nom);
     c->setEditable(false);
     placerTwips(c, l, t, w, h);
     return c;

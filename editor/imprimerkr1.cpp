@@ -110,6 +110,7 @@ ImprimerKR1::ImprimerKR1()
     setObjectName(QStringLiteral("ImprimerKR1"));
     setWindowTitle(QStringLiteral("  "));
     setFixedSize(twipsVersPixels(7440), twipsVersPixels(3120));
+    cadreFixe();
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(42, 77, 171));
     setPalette(pal);

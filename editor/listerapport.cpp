@@ -1,5 +1,6 @@
 #include "listerapport.h"
 
+#include "common/polices.h"
 #include "common/twips.h"
 #include "widgets/mybutton.h"
 
@@ -18,10 +19,29 @@ constexpr int kHauteurLignePx = 20;
 // The header bar of the list.
 constexpr int kHauteurEntetePx = 23;
 
+// Smallest size a cell's text is drawn at before it is cut.
+constexpr double kPlancherPoints = 6;
+
 class DelegueLigne : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // A text too long for its cell is drawn in a smaller size of the grid's
+    // face, so that the value shows whole at the columns' widths.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.isEmpty())
+            return;
+        if (const auto *liste = qobject_cast<const ListeRapport *>(option->widget)) {
+            option->font = liste->policeCellule(option->font, option->text, option->rect.width());
+            option->fontMetrics = QFontMetrics(option->font);
+        }
+    }
+
+public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -30,6 +50,13 @@ public:
     }
 };
 } // namespace
+
+QFont ListeRapport::policeCellule(const QFont &police, const QString &texte, int largeurPixels) const
+{
+    // The style draws a cell's text this far inside the cell on each side.
+    const int marge = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return policeQuiTient(police, texte, largeurPixels - 2 * marge, kPlancherPoints);
+}
 
 ListeRapport::ListeRapport(QWidget *parent)
     : QTreeWidget(parent)

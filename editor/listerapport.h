@@ -52,6 +52,10 @@ public:
     void setGrasCellule(QTreeWidgetItem *item, int col, bool gras) const;
     static bool grasCellule(const QTreeWidgetItem *item, int col);
 
+    // The face a cell's text is drawn in: the cell's own face, made smaller
+    // when the text would not fit the column's width (in pixels) whole.
+    QFont policeCellule(const QFont &police, const QString &texte, int largeurPixels) const;
+
     static QString texte(const QTreeWidgetItem *item, int col);
     static void setTexte(QTreeWidgetItem *item, int col, const QString &t);
 

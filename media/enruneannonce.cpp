@@ -170,6 +170,7 @@ EnrUneAnnonce::EnrUneAnnonce()
     // The client area ends with the panels: the balance and fade strip lies
     // below it, out of the user's reach.
     resize(width(), twipsVersPixels(6255));
+    cadreFixe();
 
     // The load puts the wave volume step at 7: full volume.
     VScroll1->setValue(7);

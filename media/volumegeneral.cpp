@@ -14,6 +14,7 @@
 #include "widgets/myframe.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -77,6 +78,10 @@ QLabel *image(QWidget *parent, const char *nom, const QString &source, double l,
 
 } // namespace
 
+// Room a title bar takes beside its caption: the window's icon, the close
+// button and their margins, in pixels.
+constexpr int kBoutonsBarreTitre = 80;
+
 VolumeGeneral::VolumeGeneral()
     : Form(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -135,7 +140,26 @@ VolumeGeneral::VolumeGeneral()
     Txt_CardName = nommer(new QLineEdit(this), "Txt_CardName");
     placerTwips(Txt_CardName, 2280, 3720, 3000, 315);
 
+    // The title bar that a window manager draws holds the caption beside
+    // the window's icon and close button: the window is made as wide as
+    // that needs (the panel centred in it, the hidden controls still beyond
+    // its right edge), in the bold 8-point sans serif of the usual themes.
+    QFont titre(QStringLiteral("Sans"));
+    titre.setPointSizeF(8);
+    titre.setBold(true);
+    const int largeur =
+        std::max(MyFrame2->width(), QFontMetrics(titre).horizontalAdvance(windowTitle()) + kBoutonsBarreTitre);
+    const int ecart = largeur - MyFrame2->width();
+    if (ecart > 0) {
+        for (QWidget *w : MyFrame2->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->move(w->x() + ecart / 2, w->y());
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != MyFrame2)
+                w->move(w->x() + ecart, w->y());
+        MyFrame2->resize(largeur, MyFrame2->height());
+    }
     setFixedSize(MyFrame2->size());
+    cadreFixe();
 
     Tmr_Spy = nommer(new VbTimer(this, 200), "Tmr_Spy");
 

@@ -123,6 +123,7 @@ AideKR::AideKR()
 
     // The window is its frame: the title bar and borders are the desktop's.
     setFixedSize(MyFrame3->size());
+    cadreFixe();
 }
 
 QString AideKR::fichierVideo(int n)

@@ -14,6 +14,7 @@
 #include "runner/outilsderoulement.h"
 #include "runner/panneau.h"
 #include "runner/sons.h"
+#include "widgets/bandetraversable.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -83,6 +84,9 @@ void Korbal::brancherDeroulement()
     connect(souris(Picture6), &MouseNotifier::MouseMove, this, &Korbal::Picture6_MouseMove);
     connect(souris(Label40), &MouseNotifier::MouseMove, this, &Korbal::Label40_MouseMove);
     connect(souris(Label44), &MouseNotifier::MouseMove, this, &Korbal::Label44_MouseMove);
+    // A press on the band uncovers the button beneath and reaches it, even
+    // when the pointer did not move over the band first.
+    rendreTraversable(Picture6, [this] { Picture6_MouseMove(0, 0, 0, 0); });
     connect(Command7, &MyButton::MouseMove, this, &Korbal::Command7_MouseMove);
     connect(MyButton4, &MyButton::MouseMove, this, &Korbal::MyButton4_MouseMove);
 }
@@ -346,6 +350,15 @@ void Korbal::Timer9_Timer()
 void Korbal::Timer10_Timer()
 {
     Timer10->setEnabled(false);
+    // The band stays away while the workout is paused ("REPRENDRE" and
+    // "Annuler" are the way on), and while the pointer is over its place,
+    // where it would cover the button under the pointer.
+    if (Command7->Caption() == kReprendre)
+        return;
+    if (pointeurSur(Picture6)) {
+        Timer10->setEnabled(true);
+        return;
+    }
     if (Picture6->isHidden())
         Picture6->show();
 }

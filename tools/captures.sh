@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Screenshots of Korbalin's windows as a rider sees them: starts the built
-# program on a virtual screen (Xvfb, no window manager) at each screen size,
+# program on a virtual screen (Xvfb) with a window manager (openbox, when
+# installed) at each screen size,
 # drives it with the mouse and the keyboard (xdotool) and captures the whole
 # screen (ImageMagick's import) at each step.
 #   bash tools/captures.sh [folder]          default folder: $BUILD_DIR/captures
 # Environment: BUILD_DIR (default build), CAPTURES_ECRAN (X display number,
 # default 97), CAPTURES_TAILLES (default "1366x768 1920x1080").
-# Needs xvfb, xdotool and imagemagick (installed by tools/korbalin.sh).
+# Needs xvfb, openbox, xdotool and imagemagick (installed by tools/korbalin.sh).
 # Each size gets its own folder of numbered PNG files; look at them.
 set -euo pipefail
 
@@ -21,22 +22,27 @@ telvane=$build/updater/Telvane
 
 export DISPLAY=":$ecran"
 xvfb_pid=""
+wm_pid=""
 prog_pid=""
 travail=""
 arreter() {
   [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
   [ -n "$travail" ] && rm -rf "$travail"
-  prog_pid=""; xvfb_pid=""; travail=""
+  prog_pid=""; wm_pid=""; xvfb_pid=""; travail=""
 }
 trap arreter EXIT
 
 pause() { sleep "${1:-0.8}"; }
 
-# Id of the visible window of that size (pixels), none when absent.
+# Id of the program's visible window of that size (pixels), none when absent
+# (the window manager's own frame windows are left out).
 fenetre() {
   local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$id")"
     if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then echo "$id"; return 0; fi
   done
@@ -49,8 +55,11 @@ attendre() {
   local id=""
   for _ in $(seq 50); do id=$(fenetre "$1" "$2" || true); [ -n "$id" ] && break; sleep 0.2; done
   [ -n "$id" ] || { echo "no window of $1x$2" >&2; return 1; }
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  FX=$X; FY=$Y; FW=$1; FH=$2
+  # xwininfo's absolute place: xdotool counts a framed window's offset
+  # inside its frame twice.
+  FX=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  FY=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  FW=$1; FH=$2
 }
 
 # Click at (x, y) twips inside the window found last (15 twips a pixel),
@@ -78,6 +87,14 @@ for taille in $tailles; do
   Xvfb "$DISPLAY" -screen 0 "${taille}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$ecran" ] && break; sleep 0.1; done
+  if command -v openbox >/dev/null; then
+    HOME=$travail/home XDG_CONFIG_HOME=$travail/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+  fi
   echo "$taille -> $dossier"
 
   # A fresh program folder, its own runtime folder (single-instance lock) and

@@ -24,7 +24,8 @@ packages=(
   libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins libglib2.0-dev libgstreamer1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
-  xvfb xauth xdotool libxcb1-dev poppler-utils fonts-dejavu-core fonts-liberation2 imagemagick qt6-translations-l10n
+  xvfb xauth xdotool libxcb1-dev openbox x11-utils poppler-utils fonts-dejavu-core fonts-liberation2 fonts-urw-base35
+  imagemagick qt6-translations-l10n
   libssl-dev openssl python3 curl
   clang libclang-rt-14-dev
 )
@@ -209,9 +210,53 @@ start_https() {
   export KORBALIN_TEST_HTTPS_CERTIFICAT="$d/certificat.pem"
   echo "Private HTTPS server: PID $https_pid at $KORBALIN_TEST_HTTPS"
 }
+# A desktop for the tests that need real windows: a private X server (Xvfb,
+# on a display number it picks itself, no network) with a window manager
+# (openbox), as a rider's desktop has. The tests find it in
+# KORBALIN_TEST_BUREAU and skip when it is absent. Both stopped by their PIDs.
+xvfb_pid=""
+openbox_pid=""
+stop_pid() {
+  local pid=$1
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+}
+stop_desktop() {
+  stop_pid "$openbox_pid"
+  stop_pid "$xvfb_pid"
+  openbox_pid=""; xvfb_pid=""
+}
+start_desktop() {
+  command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
+    echo "No Xvfb or openbox: the desktop tests skip" >&2; return 0; }
+  local d="$build/test-bureau"
+  rm -rf "$d"; mkdir -p "$d"; chmod 700 "$d"
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$d/ecran" >"$d/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$d/ecran" ] && break; sleep 0.1; done
+  if [ ! -s "$d/ecran" ]; then
+    echo "The private X server did not start (see $d/xvfb.log)" >&2
+    stop_desktop; return 0
+  fi
+  local ecran=":$(head -n 1 "$d/ecran")"
+  # openbox with its own empty configuration folders: the stock settings.
+  HOME="$d" XDG_CONFIG_HOME="$d/config" DISPLAY="$ecran" openbox --sm-disable >"$d/openbox.log" 2>&1 &
+  openbox_pid=$!
+  # Ready once it has claimed the screen (its check window on the root).
+  for _ in $(seq 100); do
+    DISPLAY="$ecran" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  export KORBALIN_TEST_BUREAU="$ecran"
+  echo "Private desktop: Xvfb PID $xvfb_pid and openbox PID $openbox_pid on $ecran"
+}
 stop_services() {
   stop_pulse
   stop_https
+  stop_desktop
 }
 
 case "$mode" in
@@ -232,6 +277,7 @@ case "$mode" in
     trap stop_services EXIT
     start_pulse
     start_https
+    start_desktop
     export QT_QPA_PLATFORM=offscreen
     rc=0
     run_suite "Normal build" "$build" || rc=$?

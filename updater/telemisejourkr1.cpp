@@ -176,6 +176,7 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     setObjectName(QStringLiteral("TeleMiseJourKR1"));
     setWindowTitle(QStringLiteral("Mise à Jour de Korbalin..."));
     setFixedSize(twipsVersPixels(7200), twipsVersPixels(3360));
+    cadreFixe();
     setFont(police(9));
 
     Image2 = nommer(new QLabel(this), "Image2");

@@ -1,5 +1,7 @@
 #include "listederoulante.h"
 
+#include "common/polices.h"
+
 #include <QAbstractItemView>
 #include <QScreen>
 #include <QScrollBar>
@@ -100,10 +102,7 @@ QFont ListeDeroulante::policeAffichee() const
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     const int place = champTexte(this, opt).width();
-    QFont f = font();
-    while (QFontMetrics(f).horizontalAdvance(opt.currentText) > place && f.pointSizeF() - 0.25 >= kPlancherPoints)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    return f;
+    return policeQuiTient(font(), opt.currentText, place, kPlancherPoints);
 }
 
 void ListeDeroulante::paintEvent(QPaintEvent *)

@@ -6,6 +6,8 @@
 // error output as "apercu: <state>".
 #include "grille.h"
 
+#include "common/polices.h"
+
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -59,8 +61,9 @@ private Q_SLOTS:
         QVERIFY(proche(twips(c.ListView1), QRectF(120, 1080, 14565, 4090)));
         // The frame takes the window's size.
         QVERIFY(proche(twips(c.MyFrame2), QRectF(0, 0, 14910, 6855)));
-        QCOMPARE(c.ListView1->font().family(), QStringLiteral("Times New Roman"));
-        QCOMPARE(c.ListView1->font().pointSizeF(), 12.0);
+        // The grid's narrow face, chosen so that its values fit the columns.
+        QCOMPARE(c.ListView1->font().family(), kPoliceEtroite);
+        QCOMPARE(c.ListView1->font().pointSizeF(), 10.0);
         // Rows of 300 twips under a header bar of 23 pixels.
         QCOMPARE(c.ListView1->hautLigne(c.ListView1->ligne(2)) - c.ListView1->hautLigne(c.ListView1->ligne(1)), 300.0f);
         QCOMPARE(c.ListView1->visualItemRect(c.ListView1->ligne(1)).height(), 20);

@@ -4,6 +4,8 @@
 #include "grille.h"
 
 #include "common/polices.h"
+#include "editor/listerapport.h"
+#include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 
 #include <QAbstractItemView>
@@ -146,6 +148,41 @@ private Q_SLOTS:
                     QVERIFY2(b.pixel(x, y) == fond, qPrintable(entree + " goes beyond the open list"));
         }
         c.Combo1->hidePopup();
+    }
+
+    // Every value of every value list shows whole in its grid column, at
+    // the columns' widths, in the grid's narrow face (made smaller only
+    // where a value needs it).
+    void valeursEntieresDansLaGrille_data()
+    {
+        QTest::addColumn<int>("col");
+        for (int col : {int(CreerCycle::ColSequence), int(CreerCycle::ColCadence), int(CreerCycle::ColPlateau),
+                        int(CreerCycle::ColBraquet), int(CreerCycle::ColRepeter), int(CreerCycle::ColFois),
+                        int(CreerCycle::ColFrequence)})
+            QTest::newRow(qPrintable(CreerCycle::Colonnes().at(col - 1))) << col;
+    }
+    void valeursEntieresDansLaGrille()
+    {
+        QFETCH(int, col);
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        const QString face = QFontInfo(c.ListView1->font()).family();
+        QVERIFY2(face.startsWith(kPoliceEtroite) || face.startsWith(kPoliceEtroiteJumelle), qPrintable(face));
+        const int largeur = twipsVersPixels(c.ListView1->largeurColonne(col));
+        const int marge = c.ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, c.ListView1) + 1;
+        for (const QString &v : CreerCycle::ValeursColonne(col)) {
+            const QFont f = c.ListView1->policeCellule(c.ListView1->font(), v, largeur);
+            QVERIFY2(QFontMetrics(f).horizontalAdvance(v) <= largeur - 2 * marge,
+                     qPrintable(QStringLiteral("%1 (%2 pt) in %3 px").arg(v).arg(f.pointSizeF()).arg(largeur)));
+        }
+    }
+
+    // The heart-rate panel's lists and the grid's formula list never cut an
+    // entry, closed or open.
+    void listesDuPanneauFrequence()
+    {
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        for (QComboBox *l : {c.Combo7, c.Combo8, c.Combo9, c.Combo10, c.Combo11, c.Combo12, c.Combo13})
+            QVERIFY2(qobject_cast<ListeDeroulante *>(l), qPrintable(l->objectName()));
     }
 };
 

@@ -325,7 +325,16 @@ private Q_SLOTS:
     void layout()
     {
         auto &v = form<VolumeGeneral>();
-        QCOMPARE(v.size(), QSize(131, 416));
+        QCOMPARE(v.height(), 416);
+        QVERIFY(v.width() >= 131);
+        // Wide enough for a window manager's title bar to show the whole
+        // caption beside the window's icon and close button (bold 8-point
+        // sans serif, about 80 pixels of buttons and margins).
+        QFont titre(QStringLiteral("Sans"));
+        titre.setPointSizeF(8);
+        titre.setBold(true);
+        QVERIFY2(QFontMetrics(titre).horizontalAdvance(v.windowTitle()) + 80 <= v.width(),
+                 qPrintable(QString::number(v.width())));
         const QList<QWidget *> visibles = {v.VScroll1, v.Chk_Mute, v.Label1, v.Image3, v.Image2, v.MyButton10,
                                            v.MyButton7};
         for (QWidget *w : visibles)

@@ -6,6 +6,7 @@
 
 #include "media/enruneannonce.h"
 #include "widgets/listefichiers.h"
+#include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
 #include <QCoreApplication>
@@ -511,6 +512,57 @@ private Q_SLOTS:
         survoler(k->MyButton4);
         QCOMPARE(k->Label35->text(), QStringLiteral("Cliquez sur cette Commande et vous Annulerez Immédiatement la "
                                                     "Séances d'Entrainement en cours..."));
+    }
+
+    // A click on the time band, with no move over it first, reaches the
+    // button beneath it: "Pause", then "REPRENDRE". While the workout is
+    // paused the band stays away from its buttons; it comes back once the
+    // workout runs again.
+    void bandeauLaissePasserLesClics_data()
+    {
+        QTest::addColumn<QString>("sous");
+        QTest::newRow("band") << "Picture6";
+        QTest::newRow("time") << "Label40";
+    }
+    void bandeauLaissePasserLesClics()
+    {
+        QFETCH(QString, sous);
+        lancerSeance(false);
+        // The buttons are enabled while a sequence runs.
+        k->Timer3_Timer();
+        QVERIFY(k->Command7->isEnabled());
+        k->move(100, 100);
+        k->show();
+        QVERIFY(!k->Picture6->isHidden());
+        QWidget *bande = k->Picture6->objectName() == sous ? static_cast<QWidget *>(k->Picture6)
+                                                           : k->Picture6->findChild<QWidget *>(sous);
+        QVERIFY(bande);
+        auto clic = [&](QWidget *bouton) {
+            const QPoint centre = bouton->mapTo(k->MyFrame1, bouton->rect().center());
+            QVERIFY(bande->geometry().isValid());
+            const QPoint local = bande->mapFrom(k->MyFrame1, centre);
+            QVERIFY2(bande->rect().contains(local), "the band covers the button");
+            test::envoyerSouris(bande, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton);
+            test::envoyerSouris(bande, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton);
+        };
+
+        clic(k->Command7);
+        QCOMPARE(k->Command7->Caption(), QStringLiteral("REPRENDRE"));
+        QVERIFY(!k->Timer1->Enabled());
+        QVERIFY(k->Picture6->isHidden());
+        QVERIFY(k->Timer10->Enabled());
+        k->Timer10_Timer();
+        QVERIFY2(k->Picture6->isHidden(), "paused: the band stays away from its buttons");
+
+        // The band back over the buttons (as at a start): the click still
+        // reaches "REPRENDRE".
+        k->Picture6->show();
+        clic(k->Command7);
+        QCOMPARE(k->Command7->Caption(), QStringLiteral("Pause"));
+        QVERIFY(k->Timer1->Enabled());
+        QVERIFY(k->Timer10->Enabled());
+        k->Timer10_Timer();
+        QVERIFY(!k->Picture6->isHidden());
     }
 };
 

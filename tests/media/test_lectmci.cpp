@@ -761,6 +761,11 @@ private Q_SLOTS:
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
         QVERIFY(test::ecrireMp3(f, 1200));
+        // The first open of a process loads the media framework and its
+        // decoders: seconds under the sanitizers on a busy machine, beyond the
+        // open's own bound, which this test does not measure. One open first.
+        sessionMci().ouvrirMpegVideo(f, QStringLiteral("Chauffe"), nullptr);
+        sessionMci().envoyer(QStringLiteral("close Chauffe"));
         auto &l = form<LectMCI>();
         l.Timer9->setEnabled(false);
         g().ModeListeMusique = QStringLiteral("oui"); // no next file at the end

@@ -162,8 +162,10 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         QVERIFY(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform5"), nullptr) != MciOk);
-        // A hang would be far longer than the open's own bound.
-        QVERIFY2(t.elapsed() < SessionMci::kAttenteOuvertureMs + 7000, qPrintable(QString::number(t.elapsed())));
+        // A hang would be far longer than the open's own bound (the first open
+        // of the process also loads the media framework: seconds under the
+        // sanitizers on a busy machine).
+        QVERIFY2(t.elapsed() < SessionMci::kAttenteOuvertureMs + 30000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!s.estOuvert(QStringLiteral("Aform5")));
         QString r;
         QCOMPARE(s.envoyer(QStringLiteral("status Aform5 length"), &r), int(MciAliasInconnu));

@@ -786,6 +786,11 @@ private Q_SLOTS:
         m_mci.reset(); // the program's own commands
         const QString f = chemin("vraie musique.mp3");
         QVERIFY(test::ecrireMp3(f, 1200));
+        // The first open of a process loads the media framework and its
+        // decoders: seconds under the sanitizers on a busy machine, beyond the
+        // open's own bound, which this test does not measure. One open first.
+        sessionMci().ouvrirMpegVideo(f, QStringLiteral("Chauffe"), nullptr);
+        sessionMci().envoyer(QStringLiteral("close Chauffe"));
         // The announcements window loaded, as start-up loads it: the engine
         // shows its position there (and never loads it itself).
         auto &e = form<EnrUneAnnonce>();

@@ -278,7 +278,7 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         EXIGER_ENCODEUR();
         test::ServeurSonArretable serveur;
-        QVERIFY2(serveur.ok(), "the test's own sound server did not start");
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         QTemporaryDir d;
         const QString f = d.filePath(QStringLiteral("m.mp3"));
         QString err;

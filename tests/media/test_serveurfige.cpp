@@ -5,6 +5,7 @@
 // within their bound; once it goes on (SIGCONT), sound comes back. A watchdog
 // resumes the server after a while whatever happens, so that a fault shows
 // as a slow call, never as a test that hangs.
+#include "serveursonarretable.h"
 #include "testsupport.h"
 
 #include "media/appareillecture.h"
@@ -14,10 +15,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
-#include <thread>
 
 #include <sys/types.h>
 
@@ -26,63 +24,9 @@ using namespace korbalin;
 namespace {
 
 // Longest a call may take while the server is stopped. The faults seen
-// waited until the server went on; the watchdog makes that kGardeMs.
+// waited until the server went on; the watchdog makes that
+// test::ServeurSonArretable::kGardeMs.
 constexpr qint64 kBorneMs = 3000;
-constexpr int kGardeMs = 15000;
-
-class ServeurFigeable
-{
-public:
-    ServeurFigeable()
-        : m_adresse(qEnvironmentVariable("KORBALIN_TEST_SERVEUR_FIGEABLE"))
-        , m_pid(qEnvironmentVariableIntValue("KORBALIN_TEST_SERVEUR_FIGEABLE_PID"))
-    {
-    }
-    ~ServeurFigeable() { reprendre(); }
-    bool ok() const { return !m_adresse.isEmpty() && m_pid > 1; }
-    QString adresse() const { return m_adresse; }
-
-    void figer()
-    {
-        reprendre();
-        ::kill(pid_t(m_pid), SIGSTOP);
-        m_fige = true;
-        m_garde = std::thread([this] {
-            std::unique_lock v(m_m);
-            m_cv.wait_for(v, std::chrono::milliseconds(kGardeMs), [this] { return !m_fige; });
-            ::kill(pid_t(m_pid), SIGCONT);
-        });
-    }
-    void reprendre()
-    {
-        {
-            std::lock_guard v(m_m);
-            m_fige = false;
-        }
-        m_cv.notify_all();
-        if (m_garde.joinable())
-            m_garde.join();
-        if (ok())
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-
-private:
-    QString m_adresse;
-    int m_pid;
-    std::mutex m_m;
-    std::condition_variable m_cv;
-    bool m_fige = false;
-    std::thread m_garde;
-};
-
-#define EXIGER_SERVEUR_FIGEABLE(s)                                                                  \
-    do {                                                                                           \
-        if (!(s).ok()) {                                                                           \
-            if (::korbalin::test::sonExige())                                                      \
-                QFAIL("the test command gave no second sound server");                             \
-            QSKIP("no second private sound server: run the tests through tools/korbalin.sh test");  \
-        }                                                                                          \
-    } while (false)
 
 SonPcm ton(int ms, int taux = 22050)
 {
@@ -104,39 +48,21 @@ class TestServeurFige : public QObject
 {
     Q_OBJECT
 
-    QByteArray m_serveurAvant;
-
 private Q_SLOTS:
-    void init()
-    {
-        // The wav device reaches the server the program's way: PULSE_SERVER.
-        m_serveurAvant = qgetenv("PULSE_SERVER");
-        const QByteArray a = qgetenv("KORBALIN_TEST_SERVEUR_FIGEABLE");
-        if (!a.isEmpty())
-            qputenv("PULSE_SERVER", a);
-    }
-    void cleanup()
-    {
-        if (m_serveurAvant.isNull())
-            qunsetenv("PULSE_SERVER");
-        else
-            qputenv("PULSE_SERVER", m_serveurAvant);
-    }
-
     // A wav file's device: it plays, the server stops, and pause, position,
     // play, seek and close all return at once; the server goes on and a new
     // device plays its sound to the end.
     void fichierWav()
     {
-        ServeurFigeable serveur;
-        EXIGER_SERVEUR_FIGEABLE(serveur);
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         {
             std::unique_ptr<AppareilLecture> a = ouvrirSonPcm(ton(4000));
             QVERIFY(a);
             QCOMPARE(commande(*a, "play"), int(MciOk));
             QTRY_VERIFY_WITH_TIMEOUT(a->positionMs() > 300, 10000);
 
-            serveur.figer();
+            serveur.arreter();
             // Long enough for the device's thread to be held in a write.
             QTest::qWait(600);
             QElapsedTimer t;
@@ -168,9 +94,9 @@ private Q_SLOTS:
     // stopped server goes at once too.
     void fermetureAvantConnexion()
     {
-        ServeurFigeable serveur;
-        EXIGER_SERVEUR_FIGEABLE(serveur);
-        serveur.figer();
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
+        serveur.arreter();
         std::unique_ptr<AppareilLecture> a = ouvrirSonPcm(ton(500));
         QVERIFY(a);
         QElapsedTimer t;
@@ -185,12 +111,12 @@ private Q_SLOTS:
     // cue fails at once; the server goes on and cues are heard again.
     void sons()
     {
-        ServeurFigeable serveur;
-        EXIGER_SERVEUR_FIGEABLE(serveur);
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         SortiePulse sortie(serveur.adresse());
         QVERIFY(sortie.jouer(ton(200, 11025)));
 
-        serveur.figer();
+        serveur.arreter();
         QElapsedTimer t;
         t.start();
         QVERIFY(!sortie.jouer(ton(200, 11025)));
@@ -209,13 +135,13 @@ private Q_SLOTS:
     // The master volume: reading, writing and closing never wait.
     void volume()
     {
-        ServeurFigeable serveur;
-        EXIGER_SERVEUR_FIGEABLE(serveur);
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         std::unique_ptr<VolumeMaitre> v = ouvrirVolumeServeur(serveur.adresse());
         QVERIFY(v);
         QVERIFY(v->aVolume());
         const double avant = v->volume();
-        serveur.figer();
+        serveur.arreter();
         QElapsedTimer t;
         t.start();
         v->volume();

@@ -1,70 +1,48 @@
 #pragma once
-// A sound server of the test's own (PulseAudio, a unix socket in a private
-// folder, one null sink), for the tests that stop it with SIGSTOP: the test
-// command's server is shared by the tests running beside it and must never
-// be stopped. While it lives, this process's sounds (PULSE_SERVER,
-// PULSE_SINK) and the monitor recorder (KORBALIN_TEST_SINK) go to it; the
-// variables are put back and the server is stopped by its PID at the end.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
+// The second private sound server of the test command (PulseAudio, a unix
+// socket only, one null sink), for the tests that stop it with SIGSTOP: the
+// first server is shared by the tests running beside them and is never
+// stopped. The tests that use this one hold the CTest resource lock
+// "serveur_son_figeable". While an object lives, this process's sounds
+// (PULSE_SERVER, PULSE_SINK) and the monitor recorder (KORBALIN_TEST_SINK)
+// go to that server; the variables are put back at the end. A stopped server
+// is resumed by a watchdog after kGardeMs whatever the test does, and always
+// when the object goes.
+#include "testsupport.h"
 
-#include <signal.h>
+#include <QByteArray>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace korbalin::test {
 
 class ServeurSonArretable
 {
 public:
-    static constexpr const char *kPuits = "korbalin_arretable";
+    static constexpr int kGardeMs = 15000;
 
     ServeurSonArretable()
+        : m_adresse(qgetenv("KORBALIN_TEST_SERVEUR_FIGEABLE"))
+        , m_puits(qgetenv("KORBALIN_TEST_PUITS_FIGEABLE"))
+        , m_pid(qEnvironmentVariableIntValue("KORBALIN_TEST_SERVEUR_FIGEABLE_PID"))
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() || !m_dossier.isValid())
+        if (!ok())
             return;
-        const QString rt = m_dossier.path();
-        const QString prise = rt + QStringLiteral("/native");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), rt);
-        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), rt + QStringLiteral("/pulse"));
-        env.insert(QStringLiteral("HOME"), rt);
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("pulseaudio"),
-                {QStringLiteral("-n"), QStringLiteral("--daemon"), QStringLiteral("--use-pid-file=yes"),
-                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                 QStringLiteral("--log-target=file:") + rt + QStringLiteral("/pulseaudio.log"),
-                 QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(prise),
-                 QStringLiteral("--load=module-null-sink sink_name=%1 rate=44100").arg(QLatin1String(kPuits))});
-        if (!p.waitForFinished(20000) || p.exitCode() != 0)
-            return;
-        for (int i = 0; i < 100 && m_pid <= 0; ++i) {
-            QFile f(rt + QStringLiteral("/pulse/pid"));
-            if (QFile::exists(prise) && f.open(QIODevice::ReadOnly))
-                m_pid = f.readAll().trimmed().toLongLong();
-            if (m_pid <= 0)
-                QThread::msleep(100);
-        }
-        if (m_pid <= 0)
-            return;
-        garder("PULSE_SERVER", QByteArray("unix:") + QFile::encodeName(prise));
-        garder("PULSE_SINK", kPuits);
-        garder("KORBALIN_TEST_SINK", kPuits);
+        garder("PULSE_SERVER", m_adresse);
+        garder("PULSE_SINK", m_puits);
+        garder("KORBALIN_TEST_SINK", m_puits);
     }
     ~ServeurSonArretable()
     {
-        if (m_pid > 0) {
-            ::kill(pid_t(m_pid), SIGCONT);
-            ::kill(pid_t(m_pid), SIGTERM);
-            for (int i = 0; i < 50 && ::kill(pid_t(m_pid), 0) == 0; ++i)
-                QThread::msleep(100);
-            if (::kill(pid_t(m_pid), 0) == 0)
-                ::kill(pid_t(m_pid), SIGKILL);
-        }
+        reprendre();
         for (auto it = m_avant.crbegin(); it != m_avant.crend(); ++it) {
             if (it->second.isNull())
                 qunsetenv(it->first);
@@ -75,9 +53,32 @@ public:
     ServeurSonArretable(const ServeurSonArretable &) = delete;
     ServeurSonArretable &operator=(const ServeurSonArretable &) = delete;
 
-    bool ok() const { return m_pid > 0; }
-    void arreter() { ::kill(pid_t(m_pid), SIGSTOP); }
-    void reprendre() { ::kill(pid_t(m_pid), SIGCONT); }
+    bool ok() const { return !m_adresse.isEmpty() && !m_puits.isEmpty() && m_pid > 1; }
+    QString adresse() const { return QString::fromLocal8Bit(m_adresse); }
+
+    void arreter()
+    {
+        reprendre();
+        ::kill(pid_t(m_pid), SIGSTOP);
+        m_arrete = true;
+        m_garde = std::thread([this] {
+            std::unique_lock v(m_m);
+            m_cv.wait_for(v, std::chrono::milliseconds(kGardeMs), [this] { return !m_arrete; });
+            ::kill(pid_t(m_pid), SIGCONT);
+        });
+    }
+    void reprendre()
+    {
+        {
+            std::lock_guard v(m_m);
+            m_arrete = false;
+        }
+        m_cv.notify_all();
+        if (m_garde.joinable())
+            m_garde.join();
+        if (ok())
+            ::kill(pid_t(m_pid), SIGCONT);
+    }
 
 private:
     void garder(const char *variable, const QByteArray &valeur)
@@ -86,9 +87,25 @@ private:
         qputenv(variable, valeur);
     }
 
-    QTemporaryDir m_dossier{QDir::tempPath() + QStringLiteral("/korbalin-son-XXXXXX")};
-    qint64 m_pid = -1;
+    QByteArray m_adresse;
+    QByteArray m_puits;
+    int m_pid;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_arrete = false;
+    std::thread m_garde;
     std::vector<std::pair<const char *, QByteArray>> m_avant;
 };
 
 } // namespace korbalin::test
+
+// Skips (or, under the test command, fails) a test function without the
+// second private sound server.
+#define KORBALIN_EXIGER_SERVEUR_ARRETABLE(s)                                                        \
+    do {                                                                                           \
+        if (!(s).ok()) {                                                                           \
+            if (::korbalin::test::sonExige())                                                      \
+                QFAIL("the test command gave no second sound server");                             \
+            QSKIP("no second private sound server: run the tests through tools/korbalin.sh test");  \
+        }                                                                                          \
+    } while (false)

@@ -111,13 +111,10 @@ run_sanitized_suite() {
   return "$rc"
 }
 
-# A private sound server for the tests: its own runtime folder under the build
-# folder, the native protocol on a unix socket only (no network module), one
-# null sink. Stopped by its PID when the tests end, passed or failed.
-pulse_pid=""
-pulse2_pid=""
-stop_one_pulse() {
-  local pid="$1"
+# Stops a service the test command started, by its PID: resumed first (a test
+# may have left it stopped with SIGSTOP), asked to end, killed after 5 s.
+stop_pid() {
+  local pid=$1
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
@@ -125,9 +122,15 @@ stop_one_pulse() {
     kill -9 "$pid" 2>/dev/null || true
   fi
 }
+
+# A private sound server for the tests: its own runtime folder under the build
+# folder, the native protocol on a unix socket only (no network module), one
+# null sink. Stopped by its PID when the tests end, passed or failed.
+pulse_pid=""
+pulse2_pid=""
 stop_pulse() {
-  stop_one_pulse "$pulse_pid"
-  stop_one_pulse "$pulse2_pid"
+  stop_pid "$pulse_pid"
+  stop_pid "$pulse2_pid"
 }
 start_pulse() {
   local rt="$build/test-runtime"
@@ -182,11 +185,7 @@ start_pulse_stoppable() {
 # fill, stopped by its PID when the tests end.
 https_pid=""
 stop_https() {
-  if [ -n "$https_pid" ] && kill -0 "$https_pid" 2>/dev/null; then
-    kill "$https_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$https_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$https_pid" 2>/dev/null || true
-  fi
+  stop_pid "$https_pid"
 }
 start_https() {
   local d="$build/test-https"
@@ -216,14 +215,6 @@ start_https() {
 # KORBALIN_TEST_BUREAU and skip when it is absent. Both stopped by their PIDs.
 xvfb_pid=""
 openbox_pid=""
-stop_pid() {
-  local pid=$1
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-}
 stop_desktop() {
   stop_pid "$openbox_pid"
   stop_pid "$xvfb_pid"

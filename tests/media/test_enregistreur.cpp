@@ -184,11 +184,12 @@ private Q_SLOTS:
         QCOMPARE(e.Command2->Caption(), QStringLiteral("Enregistrement en Cours"));
         QCOMPARE(e.Command3->Caption(), QStringLiteral("Stopper l'Enregistrement en Cours"));
         QVERIFY(e.Timer1->Enabled() && e.Timer3->Enabled() && e.Timer7->Enabled());
-        QTRY_COMPARE(e.Label1->text(), QStringLiteral(" Enregistrement en Cours"));
         // The 30-second limit is 300 ms at this scale, less than a loaded
         // machine may hold this process back: it would end the recording
-        // before two seconds are counted. limiteDeTrenteSecondes tests it.
+        // before two seconds are counted. It is stopped before any event is
+        // handled; limiteDeTrenteSecondes tests it.
         e.Timer3->setEnabled(false);
+        QTRY_COMPARE(e.Label1->text(), QStringLiteral(" Enregistrement en Cours"));
 
         // The seconds are counted while recording.
         QTRY_VERIFY(e.SecondesEnregistrees >= 2);

@@ -231,6 +231,11 @@ private Q_SLOTS:
         env.insert("HOME", maison.path());
         env.insert("XDG_CACHE_HOME", maison.filePath("cache"));
         env.insert("FONTCONFIG_FILE", conf.fileName());
+        // The media framework's plugin list is not what this test is about:
+        // a fresh cache folder would have it scan every plugin again, a long
+        // step under the sanitizers. It keeps an empty list instead.
+        env.insert("GST_REGISTRY", maison.filePath("registre-gst.bin"));
+        env.insert("GST_REGISTRY_UPDATE", "no");
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);

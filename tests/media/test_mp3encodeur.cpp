@@ -328,7 +328,9 @@ private Q_SLOTS:
         QVERIFY2(moniteur.start(&err), qPrintable(err));
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform6"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform6 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform6 position")) > 1000, 15000);
+        // Half the piece: room for the recorder to join and the resumed
+        // server to catch up on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform6 position")) > 4000, 30000);
         const QByteArray son = moniteur.stop();
         s.envoyer(QStringLiteral("close Aform6"));
         QVERIFY2(test::crete(son) > 20, qPrintable(QString::number(test::crete(son))));

@@ -162,9 +162,10 @@ private Q_SLOTS:
         QCOMPARE(s.envoyer(QStringLiteral("play Aform2 from 0")), int(MciOk));
         const qint64 longueur = nombre(s, QStringLiteral("status Aform2 length"));
         QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform2 position notify")), longueur, 20000);
+        // The end is published by the player's thread just after the last
+        // position: wait for it.
         QString mode;
-        s.envoyer(QStringLiteral("status Aform2 mode"), &mode);
-        QCOMPARE(mode, QStringLiteral("stopped"));
+        QTRY_VERIFY_WITH_TIMEOUT((s.envoyer(QStringLiteral("status Aform2 mode"), &mode), mode == QStringLiteral("stopped")), 10000);
         QTest::qWait(300);
         const QByteArray son = moniteur.stop();
         const auto spans = test::segmentsSonores(son, test::EnregistreurMoniteur::kTaux, 6, 60);

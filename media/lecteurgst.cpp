@@ -6,6 +6,8 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -21,6 +23,10 @@ namespace {
 std::mutex g_mutexFils;
 std::condition_variable g_finFil;
 int g_fils = 0;
+
+// How long a program's end waits for the threads before ending without its
+// libraries' destructors (see finirProcessus).
+constexpr int kAttenteFinMs = 10000;
 
 constexpr guint kSonSeulement = 0x2 | 0x10; // playbin: audio, soft-volume
 
@@ -213,6 +219,15 @@ void LecteurGst::preparer()
 {
     static std::once_flag fait;
     std::call_once(fait, [] {
+        // Any program that loads GStreamer: its end waits for the threads,
+        // or ends without the destructors (a program that knows its exit
+        // status calls finirProcessus itself, before this).
+        std::atexit([] {
+            if (!attendreFinDesFils(kAttenteFinMs)) {
+                std::fputs("Korbalin: GStreamer threads still running at exit\n", stderr);
+                finirProcessus(EXIT_FAILURE);
+            }
+        });
         {
             std::lock_guard<std::mutex> l(g_mutexFils);
             ++g_fils;
@@ -293,6 +308,14 @@ bool LecteurGst::attendreFinDesFils(int ms)
 {
     std::unique_lock<std::mutex> l(g_mutexFils);
     return g_finFil.wait_for(l, std::chrono::milliseconds(ms), [] { return g_fils == 0; });
+}
+
+void LecteurGst::finirProcessus(int code)
+{
+    if (attendreFinDesFils(0))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 } // namespace korbalin

@@ -49,6 +49,15 @@ public:
     // the program). True when none is left.
     static bool attendreFinDesFils(int ms);
 
+    // The end of a program, everything saved: when a thread is still inside
+    // GStreamer (a player held by a stopped sound server, or the plugins
+    // still loading at a first start), the process ends here with `code`,
+    // without the libraries' destructors. Once the C library has run a
+    // library's destructor it counts that library as not started: a plugin
+    // GStreamer loads meanwhile would start GLib's type system a second
+    // time, and GLib aborts. Returns when no such thread is left.
+    static void finirProcessus(int code);
+
     struct Partage;
 
 private:

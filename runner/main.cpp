@@ -1,3 +1,4 @@
+#include "media/lecteurgst.h"
 #include "media/lectmci.h"
 #include "platform/instanceunique.h"
 #include "runner/korbal.h"
@@ -28,56 +29,64 @@ int main(int argc, char *argv[])
     if (!instance.acquerir())
         return 0;
 
-    // Windows are moved by code (dragging without a title bar): keep X11
-    // where the session offers it, as Wayland forbids moving a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korbalin"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korbalin.svg")));
-    // Qt's own dialogs (files, printing) speak French as the rest does; without
-    // the translation they keep their English texts.
-    QTranslator traductionQt;
-    if (traductionQt.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traductionQt);
+    int rc = 0;
+    {
+        // Windows are moved by code (dragging without a title bar): keep X11
+        // where the session offers it, as Wayland forbids moving a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Korbalin"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korbalin.svg")));
+        // Qt's own dialogs (files, printing) speak French as the rest does; without
+        // the translation they keep their English texts.
+        QTranslator traductionQt;
+        if (traductionQt.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&traductionQt);
 
-    korbalin::traceDemarrage("application");
-    auto &k = korbalin::form<korbalin::Korbal>();
-    korbalin::traceDemarrage("fenetres-creees");
-    k.Form_Load();
-    k.centrerSurEcran();
-    k.show();
-    korbalin::traceDemarrage("fenetre-montree");
-    if (korbalin::traceDemarrageActive())
-        QTimer::singleShot(0, &app, [] { korbalin::traceDemarrage("boucle"); });
+        korbalin::traceDemarrage("application");
+        auto &k = korbalin::form<korbalin::Korbal>();
+        korbalin::traceDemarrage("fenetres-creees");
+        k.Form_Load();
+        k.centrerSurEcran();
+        k.show();
+        korbalin::traceDemarrage("fenetre-montree");
+        if (korbalin::traceDemarrageActive())
+            QTimer::singleShot(0, &app, [] { korbalin::traceDemarrage("boucle"); });
 
-    // KORBALIN_MESURE_DEMARRAGE=1: print the start-up time, from the entry to
-    // the window shown, the start cue left out, then end.
-    if (qEnvironmentVariable("KORBALIN_MESURE_DEMARRAGE") == QLatin1String("1")) {
-        QTimer::singleShot(0, &app, [&] {
-            const qint64 total = depuisLeDebut.elapsed();
-            std::printf("demarrage_ms=%lld son_ms=%lld sans_son_ms=%lld\n", static_cast<long long>(total),
-                        static_cast<long long>(k.dureeSonDemarrageMs()),
-                        static_cast<long long>(total - k.dureeSonDemarrageMs()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        // KORBALIN_MESURE_DEMARRAGE=1: print the start-up time, from the entry to
+        // the window shown, the start cue left out, then end.
+        if (qEnvironmentVariable("KORBALIN_MESURE_DEMARRAGE") == QLatin1String("1")) {
+            QTimer::singleShot(0, &app, [&] {
+                const qint64 total = depuisLeDebut.elapsed();
+                std::printf("demarrage_ms=%lld son_ms=%lld sans_son_ms=%lld\n", static_cast<long long>(total),
+                            static_cast<long long>(k.dureeSonDemarrageMs()),
+                            static_cast<long long>(total - k.dureeSonDemarrageMs()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+
+        // KORBALIN_MESURE_MUSIQUE=<file>: once started, play that file through the
+        // music engine as the editor's announcement preview does (for measuring
+        // the program while music plays).
+        const QString musique = qEnvironmentVariable("KORBALIN_MESURE_MUSIQUE");
+        if (!musique.isEmpty()) {
+            QTimer::singleShot(0, &app, [musique] {
+                auto &lecteur = korbalin::form<korbalin::LectMCI>();
+                lecteur.Text1->setText(musique);
+                lecteur.Timer2->setEnabled(true);
+            });
+        }
+
+        rc = app.exec();
+        korbalin::FormRegistry::instance().unloadAll();
     }
-
-    // KORBALIN_MESURE_MUSIQUE=<file>: once started, play that file through the
-    // music engine as the editor's announcement preview does (for measuring
-    // the program while music plays).
-    const QString musique = qEnvironmentVariable("KORBALIN_MESURE_MUSIQUE");
-    if (!musique.isEmpty()) {
-        QTimer::singleShot(0, &app, [musique] {
-            auto &lecteur = korbalin::form<korbalin::LectMCI>();
-            lecteur.Text1->setText(musique);
-            lecteur.Timer2->setEnabled(true);
-        });
-    }
-
-    const int rc = app.exec();
-    korbalin::FormRegistry::instance().unloadAll();
+    // The application is gone, everything saved. A player's thread still
+    // inside GStreamer (held by a stopped sound server, or the first start's
+    // plugin scan not over) ends the process here, before the libraries'
+    // destructors run under it.
+    korbalin::LecteurGst::finirProcessus(rc);
     return rc;
 }

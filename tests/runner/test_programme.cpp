@@ -5,6 +5,7 @@
 #include "sonsdouble.h"
 
 #include "common/attente.h"
+#include "media/lecteurgst.h"
 #include "media/lectmci.h"
 #include "platform/ecranveille.h"
 
@@ -108,6 +109,17 @@ int enfantQuitter(int argc, char **argv, bool fermer = false)
     app.exec();
     ligne("FIN_BOUCLE");
     return 3;
+}
+
+// ---- The child: the end while GStreamer loads its plugins ------------------
+
+int enfantFinPendantChargement()
+{
+    LecteurGst::preparer();
+    std::printf("AVANT_FIN"); // no newline: written only if the end flushes it
+    LecteurGst::finirProcessus(7);
+    std::printf("\nAPRES_FIN\n");
+    return 0;
 }
 
 } // namespace
@@ -231,11 +243,8 @@ private Q_SLOTS:
         env.insert("HOME", maison.path());
         env.insert("XDG_CACHE_HOME", maison.filePath("cache"));
         env.insert("FONTCONFIG_FILE", conf.fileName());
-        // The media framework's plugin list is not what this test is about:
-        // a fresh cache folder would have it scan every plugin again, a long
-        // step under the sanitizers. It keeps an empty list instead.
-        env.insert("GST_REGISTRY", maison.filePath("registre-gst.bin"));
-        env.insert("GST_REGISTRY_UPDATE", "no");
+        // The cache folder is new: GStreamer makes its plugin list afresh,
+        // and the program ends while it may still be at it.
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -265,6 +274,27 @@ private Q_SLOTS:
                 QVERIFY2(f.size() < qint64(kLimite), qPrintable(f.fileName()));
         }
         QVERIFY2(limiteAtteinte, "no write reached the limit");
+    }
+
+    // The end of a program while GStreamer still makes its plugin list (a
+    // first start): the process ends at once with the status given and its
+    // output written. Running the libraries' destructors under the loading
+    // thread instead let a plugin loaded meanwhile start GLib's type system a
+    // second time, and GLib aborted.
+    void finPendantLeChargementDesModules()
+    {
+        QTemporaryDir maison;
+        QVERIFY(maison.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GST_REGISTRY", maison.filePath("registre.bin"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {"--enfant-fin-gst"});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 7);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("AVANT_FIN"));
     }
 
     // Start-up time, from the program's entry to its window shown, the start
@@ -309,6 +339,8 @@ int main(int argc, char **argv)
         return enfantQuitter(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--enfant-fermer") == 0)
         return enfantQuitter(argc, argv, true);
+    if (argc > 1 && qstrcmp(argv[1], "--enfant-fin-gst") == 0)
+        return enfantFinPendantChargement();
     QApplication app(argc, argv);
     TestProgramme t;
     QTEST_SET_MAIN_SOURCE_PATH

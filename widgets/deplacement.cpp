@@ -1,5 +1,6 @@
 #include "deplacement.h"
 
+#include "common/bureau.h"
 #include "common/twips.h"
 #include "souris.h"
 
@@ -52,6 +53,11 @@ void rendreDeplacable(QWidget *control, Form &fenetre, FormeDeplacement forme, Q
             return;
         f->drag.pressionEcran = n->dernierePositionEcran();
         f->drag.departCible = c->pos();
+        // A window shown again a moment ago: until the window manager's last
+        // notification has been handled, Qt may still believe an older place.
+        // The drag starts from where the X server has it.
+        if (c->isWindow())
+            f->drag.departCible += positionReelle(c) - c->geometry().topLeft();
         f->drag.cible = c;
     });
     QObject::connect(n, &MouseNotifier::MouseMove, control, [f, c, n](int, int, float x, float y) {

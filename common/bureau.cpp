@@ -300,6 +300,21 @@ QPoint positionReelle(const QWidget *fenetre)
     return haut->pos();
 }
 
+QPoint ecartPositionReelle(const QWidget *fenetre)
+{
+#ifdef KORBALIN_AVEC_XCB
+    const QWidget *haut = fenetre->window();
+    if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created)) {
+        QRect g;
+        if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g))
+            return g.topLeft() - haut->geometry().topLeft();
+    }
+#else
+    Q_UNUSED(fenetre);
+#endif
+    return {};
+}
+
 void cadreFixeSansBoutons(QWidget *fenetre)
 {
     fenetre->setFixedSize(fenetre->size());

@@ -24,6 +24,12 @@ void suivrePositionsFenetres();
 // from the X server (Qt's own position elsewhere than X11).
 QPoint positionReelle(const QWidget *fenetre);
 
+// How far the X server's place of a top-level window's client area lies from
+// the place Qt believes: not zero only for a moment after the window manager
+// has moved or mapped the window, before its last notification is handled.
+// Zero elsewhere than X11.
+QPoint ecartPositionReelle(const QWidget *fenetre);
+
 // A fixed tool window with no control box: the window manager draws a
 // title bar and a border, and offers no resize, no maximise and no minimise
 // (Motif hints: title and border only; move and close only; the smallest

@@ -37,7 +37,6 @@ struct LecteurGst::Partage
     std::mutex m;
     std::condition_variable cv;
     std::string uri;
-    std::string puits;
 
     // What is wanted (the caller's thread).
     bool change = false;
@@ -85,12 +84,13 @@ void travailler(std::shared_ptr<Partage> p)
     } else {
         g_object_set(pipeline, "uri", p->uri.c_str(), "flags", kSonSeulement, nullptr);
         // The sound server's sink, taking 50 ms pieces (its default of 10 ms
-        // wakes a thread a hundred times a second), on the sink PULSE_SINK
-        // names when set, as the program's other sounds.
+        // wakes a thread a hundred times a second). With no device named,
+        // the sound library plays on the sink PULSE_SINK names when set, as
+        // the program's other sounds. The element's "device" is not set: the
+        // element reads its shared main loop there unlocked, while another
+        // player's thread closing its own sink may be freeing that loop.
         if (GstElement *sortie = gst_element_factory_make("pulsesink", nullptr)) {
             g_object_set(sortie, "latency-time", gint64(50000), nullptr);
-            if (!p->puits.empty())
-                g_object_set(sortie, "device", p->puits.c_str(), nullptr);
             g_object_set(pipeline, "audio-sink", sortie, nullptr);
         }
     }
@@ -248,7 +248,6 @@ LecteurGst::LecteurGst(const QString &chemin)
     : m_p(std::make_shared<Partage>())
 {
     m_p->uri = QUrl::fromLocalFile(chemin).toEncoded().toStdString();
-    m_p->puits = qgetenv("PULSE_SINK").toStdString();
     {
         std::lock_guard<std::mutex> l(g_mutexFils);
         ++g_fils;

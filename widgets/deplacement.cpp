@@ -57,7 +57,7 @@ void rendreDeplacable(QWidget *control, Form &fenetre, FormeDeplacement forme, Q
         // notification has been handled, Qt may still believe an older place.
         // The drag starts from where the X server has it.
         if (c->isWindow())
-            f->drag.departCible += positionReelle(c) - c->geometry().topLeft();
+            f->drag.departCible += ecartPositionReelle(c);
         f->drag.cible = c;
     });
     QObject::connect(n, &MouseNotifier::MouseMove, control, [f, c, n](int, int, float x, float y) {

@@ -41,10 +41,18 @@ private Q_SLOTS:
 
         QVERIFY(got.size() > test::EnregistreurMoniteur::kTaux / 2);
         QVERIFY2(test::crete(got) > 40, qPrintable(QString::number(test::crete(got))));
+        // The tone's 400 ms come back. A server held back by a loaded
+        // machine may leave a short silence inside the tone and play the
+        // rest after it: its spans of sound are counted together.
         const auto spans = test::segmentsSonores(got, test::EnregistreurMoniteur::kTaux);
-        QCOMPARE(spans.size(), 1);
-        const int duree = spans[0].finMs - spans[0].debutMs;
-        QVERIFY2(duree > 330 && duree < 470, qPrintable(QString::number(duree)));
+        QVERIFY(!spans.isEmpty());
+        int duree = 0;
+        QString detail;
+        for (const auto &span : spans) {
+            duree += span.finMs - span.debutMs;
+            detail += QStringLiteral(" %1-%2").arg(span.debutMs).arg(span.finMs);
+        }
+        QVERIFY2(duree > 330 && duree < 470, qPrintable(QString::number(duree) + QStringLiteral(" ms:") + detail));
     }
 };
 

@@ -7,6 +7,7 @@
 // the end of every piece; and every command answering at once while the
 // sound server is stopped by SIGSTOP, the sound back after SIGCONT.
 #include "ambiancesessai.h"
+#include "media/lecteurgst.h"
 #include "media/commandesmci.h"
 #include "media/tramesmpeg.h"
 #include "mp3essai.h"
@@ -278,6 +279,12 @@ private Q_SLOTS:
     {
         KORBALIN_EXIGER_SERVEUR_SON();
         EXIGER_ENCODEUR();
+        // GStreamer's sinks of one process share their connection to the
+        // sound server while one of them stays open, whatever server the
+        // environment names since: the players of the tests before, still
+        // closing on their threads, end first, so that the players here
+        // connect to the stoppable server.
+        QVERIFY(LecteurGst::attendreFinDesFils(60000));
         test::ServeurSonArretable serveur;
         KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         QTemporaryDir d;

@@ -63,10 +63,6 @@ bool fermetureSignalee()
     return g_fermeture;
 }
 
-} // namespace korbalin
-
-namespace korbalin {
-
 void peindreMaintenant()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -88,7 +84,7 @@ void couperLesSons()
 
 bool sonsCoupes()
 {
-    return g_sonsCoupes || g_fermeture;
+    return g_sonsCoupes; // a close signalled cuts them too
 }
 
 } // namespace korbalin

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
@@ -134,9 +133,12 @@ void ecrireCadreFixe(xcb_connection_t *c, xcb_window_t w)
     xcb_flush(c);
 }
 
-
 // Whether the top-level widget of native window `w` has a fixed frame.
-bool aCadreFixe(xcb_window_t w);
+bool aCadreFixe(xcb_window_t w)
+{
+    QWidget *f = QWidget::find(static_cast<WId>(w));
+    return f && f->isWindow() && f->property(kProprieteCadreFixe).toBool();
+}
 
 class SuiviPositions : public QAbstractNativeEventFilter
 {
@@ -264,14 +266,6 @@ public:
     }
 };
 
-#ifdef KORBALIN_AVEC_XCB
-bool aCadreFixe(xcb_window_t w)
-{
-    QWidget *f = QWidget::find(static_cast<WId>(w));
-    return f && f->isWindow() && f->property(kProprieteCadreFixe).toBool();
-}
-#endif
-
 } // namespace
 
 void suivrePositionsFenetres()
@@ -287,32 +281,39 @@ void suivrePositionsFenetres()
 #endif
 }
 
-QPoint positionReelle(const QWidget *fenetre)
+namespace {
+// The client area's place on the screen as the X server has it now; false
+// elsewhere than X11 or before the window exists there.
+bool placeX(const QWidget *haut, QPoint &place)
 {
-    const QWidget *haut = fenetre->window();
 #ifdef KORBALIN_AVEC_XCB
     if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created)) {
         QRect g;
-        if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g))
-            return g.topLeft();
+        if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g)) {
+            place = g.topLeft();
+            return true;
+        }
     }
+#else
+    Q_UNUSED(haut);
+    Q_UNUSED(place);
 #endif
-    return haut->pos();
+    return false;
+}
+} // namespace
+
+QPoint positionReelle(const QWidget *fenetre)
+{
+    const QWidget *haut = fenetre->window();
+    QPoint place;
+    return placeX(haut, place) ? place : haut->pos();
 }
 
 QPoint ecartPositionReelle(const QWidget *fenetre)
 {
-#ifdef KORBALIN_AVEC_XCB
     const QWidget *haut = fenetre->window();
-    if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created)) {
-        QRect g;
-        if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g))
-            return g.topLeft() - haut->geometry().topLeft();
-    }
-#else
-    Q_UNUSED(fenetre);
-#endif
-    return {};
+    QPoint place;
+    return placeX(haut, place) ? place - haut->geometry().topLeft() : QPoint();
 }
 
 void cadreFixeSansBoutons(QWidget *fenetre)

@@ -27,17 +27,6 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kOui = QStringLiteral("oui");
 
-// Trimmed of blanks only (a NUL stays).
-QString sansBlancsAutour(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Shows `texte` in a list: its entry when the list holds it, else the blank
 // entry (a hand-edited file may hold values that no list offers).
 void montrer(QComboBox *c, const QString &texte)

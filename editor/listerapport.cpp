@@ -36,8 +36,11 @@ protected:
         if (option->text.isEmpty())
             return;
         if (const auto *liste = qobject_cast<const ListeRapport *>(option->widget)) {
-            option->font = liste->policeCellule(option->font, option->text, option->rect.width());
-            option->fontMetrics = QFontMetrics(option->font);
+            const QFont f = liste->policeCellule(option->font, option->text, option->rect.width());
+            if (f != option->font) {
+                option->font = f;
+                option->fontMetrics = QFontMetrics(f);
+            }
         }
     }
 

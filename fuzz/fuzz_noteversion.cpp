@@ -11,17 +11,13 @@ namespace korbalin::fuzz {
 
 namespace {
 
-bool memeBloc(const BlocVersion &a, const BlocVersion &b)
-{
-    return a.valeurs == b.valeurs;
-}
-
 void verifier(const BlocVersion &bloc)
 {
     for (const auto &[cle, valeur] : bloc.valeurs) {
         exiger(!cle.isEmpty(), "clé non vide");
         exiger(!cle.contains(QChar(0)) && !valeur.contains(QChar(0)), "textes sans NUL");
-        exiger(LireChaineVersion(bloc, cle).size() >= 0, "lecture d'une clé");
+        // Read back under the sanitizers.
+        static_cast<void>(LireChaineVersion(bloc, cle));
     }
 }
 
@@ -151,7 +147,7 @@ void lire(const QByteArray &octets)
     const BlocVersion enMemoire = LireBlocVersionOctets(octets);
     verifier(enMemoire);
     const BlocVersion surDisque = LireBlocVersion(ecrireFichier(QStringLiteral("Korbalin"), octets));
-    exiger(memeBloc(enMemoire, surDisque), "même lecture en mémoire et sur disque");
+    exiger(enMemoire.valeurs == surDisque.valeurs, "même lecture en mémoire et sur disque");
 }
 
 QList<QByteArray> graines()

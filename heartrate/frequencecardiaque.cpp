@@ -97,6 +97,16 @@ bool estBlanc(const QString &texte)
     return true;
 }
 
+QString sansBlancsAutour(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
 double nombreFC(const QString &texte)
 {
     return Val(texte);
@@ -228,11 +238,7 @@ const QStringList &entreesListeFC(ListeFC liste)
 
 QString valeurTenue(ListeFC liste, const QString &valeur)
 {
-    QString t = valeur;
-    while (t.startsWith(QLatin1Char(' ')))
-        t.remove(0, 1);
-    while (t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
+    const QString t = sansBlancsAutour(valeur);
     if (t.isEmpty() || !entreesListeFC(liste).contains(t))
         return QString();
     return t;

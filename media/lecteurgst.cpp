@@ -57,7 +57,7 @@ using Partage = LecteurGst::Partage;
 
 // What the thread saw since move `deplacement`: where the sound stands, or
 // its end (an error ends it too).
-void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin = false, bool erreur = false)
+void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin = false)
 {
     std::lock_guard<std::mutex> l(p.m);
     if (deplacement != p.etat.deplacement) {
@@ -70,7 +70,6 @@ void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin
         p.etat.aPosition = true;
     }
     p.etat.fin = p.etat.fin || fin;
-    p.etat.erreur = p.etat.erreur || erreur;
 }
 
 // The thread of one player: builds the pipeline, then follows what is wanted
@@ -79,9 +78,7 @@ void travailler(std::shared_ptr<Partage> p)
 {
     gst_init(nullptr, nullptr);
     GstElement *pipeline = gst_element_factory_make("playbin", nullptr);
-    if (!pipeline) {
-        publier(*p, 0, std::nullopt, true, true);
-    } else {
+    if (pipeline) {
         g_object_set(pipeline, "uri", p->uri.c_str(), "flags", kSonSeulement, nullptr);
         // The sound server's sink, taking 50 ms pieces (its default of 10 ms
         // wakes a thread a hundred times a second). With no device named,
@@ -95,11 +92,10 @@ void travailler(std::shared_ptr<Partage> p)
         }
     }
     GstBus *bus = pipeline ? gst_element_get_bus(pipeline) : nullptr;
-    bool enErreur = pipeline == nullptr; // nothing will play
-    if (pipeline && gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        publier(*p, 0, std::nullopt, true, true);
-        enErreur = true;
-    }
+    // Nothing will play.
+    bool enErreur = !pipeline || gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE;
+    if (enErreur)
+        publier(*p, 0, std::nullopt, true);
 
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
@@ -116,11 +112,11 @@ void travailler(std::shared_ptr<Partage> p)
                 pret = true;
                 break;
             case GST_MESSAGE_EOS:
-                publier(*p, deplacement, std::nullopt, true, false);
+                publier(*p, deplacement, std::nullopt, true);
                 break;
             case GST_MESSAGE_ERROR:
                 enErreur = true;
-                publier(*p, deplacement, std::nullopt, true, true);
+                publier(*p, deplacement, std::nullopt, true);
                 break;
             default:
                 break;
@@ -153,7 +149,7 @@ void travailler(std::shared_ptr<Partage> p)
         if (enErreur) {
             // Every move of a file that cannot play ends at once.
             if (cible >= 0)
-                publier(*p, deplacement, std::nullopt, true, true);
+                publier(*p, deplacement, std::nullopt, true);
             cible = -1;
             continue;
         }
@@ -207,10 +203,23 @@ void travailler(std::shared_ptr<Partage> p)
         gst_object_unref(bus);
         gst_object_unref(pipeline);
     }
-    p.reset();
-    std::lock_guard<std::mutex> l(g_mutexFils);
-    --g_fils;
-    g_finFil.notify_all();
+}
+
+// Runs `f` on a thread of its own, counted among the threads the end of the
+// program waits for.
+template <class F>
+void lancerFil(F f)
+{
+    {
+        std::lock_guard<std::mutex> l(g_mutexFils);
+        ++g_fils;
+    }
+    std::thread([f = std::move(f)]() mutable {
+        f();
+        std::lock_guard<std::mutex> l(g_mutexFils);
+        --g_fils;
+        g_finFil.notify_all();
+    }).detach();
 }
 
 } // namespace
@@ -228,19 +237,12 @@ void LecteurGst::preparer()
                 finirProcessus(EXIT_FAILURE);
             }
         });
-        {
-            std::lock_guard<std::mutex> l(g_mutexFils);
-            ++g_fils;
-        }
-        std::thread([] {
+        lancerFil([] {
             gst_init(nullptr, nullptr);
             for (const char *nom : {"playbin", "pulsesink", "mpegaudioparse", "mpg123audiodec", "id3demux"})
                 if (GstElement *e = gst_element_factory_make(nom, nullptr))
                     gst_object_unref(gst_object_ref_sink(e));
-            std::lock_guard<std::mutex> l(g_mutexFils);
-            --g_fils;
-            g_finFil.notify_all();
-        }).detach();
+        });
     });
 }
 
@@ -248,11 +250,8 @@ LecteurGst::LecteurGst(const QString &chemin)
     : m_p(std::make_shared<Partage>())
 {
     m_p->uri = QUrl::fromLocalFile(chemin).toEncoded().toStdString();
-    {
-        std::lock_guard<std::mutex> l(g_mutexFils);
-        ++g_fils;
-    }
-    std::thread(travailler, m_p).detach();
+    // The thread's share goes with travailler's end, before it is counted out.
+    lancerFil([p = m_p]() mutable { travailler(std::move(p)); });
 }
 
 LecteurGst::~LecteurGst()

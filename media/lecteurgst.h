@@ -37,7 +37,6 @@ public:
         quint64 deplacement = 0; // the move the position follows
         bool aPosition = false;  // a position was published for that move
         bool fin = false;        // played to its end (or failed) since that move
-        bool erreur = false;     // the file could not be played
     };
     Etat etat() const;
 

@@ -78,9 +78,7 @@ void LectMCI::Form_Load()
     AliasMci = QStringLiteral("Aform") + QString::number(QRandomGenerator::global()->bounded(100));
     CouleurDebut = 0xFFFFFF;
     CouleurFin = 0xFFFF;
-    Label2->setText(FormatTemps(0));
-    if (EnrUneAnnonce *e = annonces())
-        e->Label5->setText(Label2->text());
+    publierPosition(FormatTemps(0));
     DessinerVolumePlein();
     // What the first showing of the window did: the size of the video area
     // and of the progress bar.
@@ -205,9 +203,7 @@ void LectMCI::Command2_Click()
         envoyer(QStringLiteral("stop ") + AliasMci);
         envoyer(QStringLiteral("close ") + AliasMci);
         EffacerProgression();
-        Label2->setText(FormatTemps(0));
-        if (EnrUneAnnonce *e = annonces())
-            e->Label5->setText(Label2->text());
+        publierPosition(FormatTemps(0));
     }
     AffBMP->hide();
     AffBMP->clear();

@@ -2,6 +2,7 @@
 
 #include "common/globales.h"
 #include "common/messagebox.h"
+#include "common/polices.h"
 #include "common/twips.h"
 #include "platform/bureau.h"
 #include "runner/images.h"
@@ -53,15 +54,6 @@ constexpr double kPointsTitres = 20.25;
 // Room the picture button leaves around its caption, in pixels.
 constexpr int kMargesBouton = 16;
 
-// `f`, made smaller by quarter points only when `texte` would not fit `largeur`
-// pixels in it (a serif face wider than Times New Roman).
-QFont policeAjustee(QFont f, const QString &texte, int largeur)
-{
-    while (f.pointSizeF() > 10 && QFontMetrics(f).horizontalAdvance(texte) > largeur)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    return f;
-}
-
 } // namespace
 
 AideKR::AideKR()
@@ -104,7 +96,9 @@ AideKR::AideKR()
         const BoutonVideo &d = kBoutons[i];
         auto *b = new MyButton(MyFrame3, QString::fromUtf8(d.caption));
         b->setObjectName(QLatin1String(d.nom));
-        b->setFont(policeAjustee(titres, b->text(), twipsVersPixels(6255) - kMargesBouton));
+        // Made smaller only when the caption would not fit (a serif face wider
+        // than Times New Roman).
+        b->setFont(policeQuiTient(titres, b->text(), twipsVersPixels(6255) - kMargesBouton, 10));
         b->setForeColor(QColor(0, 60, 116));
         placerTwips(b, d.left, d.top, 6255, 855);
         connect(b, &MyButton::Click, this, clics[i]);

@@ -234,10 +234,7 @@ bool CDownloaderKR1::redirection(int code)
     if (!vers.isValid() || !memeServeur(vers, m_adresseCourante) || m_redirections >= kRedirectionsMax)
         return false;
     ++m_redirections;
-    QNetworkReply *r = m_reponse;
-    m_reponse = nullptr;
-    r->disconnect(this);
-    r->deleteLater();
+    lacherReponse();
     lancer(vers);
     return true;
 }
@@ -336,7 +333,8 @@ void CDownloaderKR1::finReponse()
             echouer(Raison::Incomplet, m_reponse->errorString());
             return;
         }
-        if (!m_fichier || !m_fichier->remplacer(SplitPath(m_target).nom + SplitPath(m_target).extension)) {
+        const auto cible = SplitPath(m_target);
+        if (!m_fichier || !m_fichier->remplacer(cible.nom + cible.extension)) {
             echouer(Raison::Ecriture, m_fichier ? m_fichier->erreur() : QString());
             return;
         }
@@ -369,14 +367,19 @@ void CDownloaderKR1::nettoyer()
     m_controleDebit.stop();
     m_fichier.reset(); // a file not put in place is removed
     m_dossier.reset();
-    if (m_reponse) {
-        QNetworkReply *r = m_reponse;
-        m_reponse = nullptr;
-        r->disconnect(this);
-        if (r->isRunning())
-            r->abort();
-        r->deleteLater();
-    }
+    lacherReponse();
+}
+
+void CDownloaderKR1::lacherReponse()
+{
+    if (!m_reponse)
+        return;
+    QNetworkReply *r = m_reponse;
+    m_reponse = nullptr;
+    r->disconnect(this);
+    if (r->isRunning())
+        r->abort();
+    r->deleteLater();
 }
 
 void CDownloaderKR1::Abort()

@@ -143,6 +143,8 @@ private:
     void finReponse();
     void echouer(Raison raison, const QString &detail);
     void nettoyer();
+    // Lets the current reply go: no more of its signals, aborted when still running.
+    void lacherReponse();
     int statut() const;
 
     QString m_dossierProgramme;

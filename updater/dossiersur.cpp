@@ -50,7 +50,6 @@ bool DossierSur::ouvrir(const QString &chemin)
         ::close(m_fd);
         m_fd = -1;
     }
-    m_chemin = chemin;
     m_erreur.clear();
     m_fd = ::open(nomNatif(chemin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd >= 0) {
@@ -69,7 +68,6 @@ bool DossierSur::ouvrirSousDossier(const DossierSur &parent, const QString &nom,
         ::close(m_fd);
         m_fd = -1;
     }
-    m_chemin = parent.chemin() + QLatin1Char('/') + nom;
     m_erreur.clear();
     if (!parent.estOuvert()) {
         m_refus = parent.refus();
@@ -329,11 +327,6 @@ void FichierNouveau::abandonner()
     if (!m_nom.isEmpty() && m_dossier && m_dossier->estOuvert())
         ::unlinkat(m_dossier->fd(), nomNatif(m_nom).constData(), 0);
     m_nom.clear();
-}
-
-QString FichierNouveau::chemin() const
-{
-    return m_dossier && !m_nom.isEmpty() ? m_dossier->chemin() + QLatin1Char('/') + m_nom : QString();
 }
 
 } // namespace korbalin

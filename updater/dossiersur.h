@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 
 namespace korbalin {
 
@@ -40,7 +39,6 @@ public:
     bool estOuvert() const { return m_fd >= 0; }
     Refus refus() const { return m_refus; }
     QString erreur() const { return m_erreur; }
-    QString chemin() const { return m_chemin; }
     int fd() const { return m_fd; }
 
     // The bytes of the regular file `nom` (a link is not followed), when it
@@ -61,7 +59,6 @@ private:
     int m_fd = -1;
     Refus m_refus = Refus::Absent;
     QString m_erreur;
-    QString m_chemin;
 };
 
 // A new file of a DossierSur, written under a fresh hidden name, then put in
@@ -85,9 +82,7 @@ public:
     bool remplacer(const QString &nom);
     void abandonner();
 
-    bool estOuvert() const { return m_fd >= 0; }
     QString nomTemporaire() const { return m_nom; }
-    QString chemin() const;
     QString erreur() const { return m_erreur; }
 
 private:

@@ -13,9 +13,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
-    // Telvane ends where its window says so (it calls exit), never because
-    // a window closed.
-    QApplication::setQuitOnLastWindowClosed(false);
     auto &w = korbalin::form<korbalin::TeleMiseJourKR1>();
     // The program folder: the updater's own, or KORBALIN_HOME (tests,
     // portable use) as for the main program.

@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -342,9 +341,8 @@ void TeleMiseJourKR1::Command1_Click()
     }
     // pourMAJ must be a folder of the program folder: never a link that
     // would carry the download elsewhere.
-    DossierSur programme, pourMaj;
-    programme.ouvrir(RepApp);
-    if (!pourMaj.ouvrirSousDossier(programme, kDossierMaj, true)) {
+    DossierSur pourMaj;
+    if (!ouvrirPourMaj(pourMaj, true)) {
         if (pourMaj.refus() == DossierSur::Refus::Lien || pourMaj.refus() == DossierSur::Refus::PasUnDossier)
             echecMaj(QStringLiteral("Le Dossier pourMAJ n'est pas un Vrai Dossier du Programme (Lien ou Fichier)."),
                      QStringLiteral("Supprimez-le puis Relancez la Mise à Jour..."));
@@ -460,9 +458,8 @@ void TeleMiseJourKR1::ComparerVersions()
     VersionActuelle.clear();
     VersionDerniere.clear();
     m_octetsVerifies.clear();
-    DossierSur programme, pourMaj;
-    programme.ouvrir(RepApp);
-    if (!pourMaj.ouvrirSousDossier(programme, kDossierMaj, false) || !pourMaj.existe(kProgramme)) {
+    DossierSur pourMaj;
+    if (!ouvrirPourMaj(pourMaj, false) || !pourMaj.existe(kProgramme)) {
         // Nothing downloaded: nothing to compare, as ever.
         Label3->setText(aJour(VersionDerniere));
         Timer1->setEnabled(true);
@@ -499,9 +496,8 @@ void TeleMiseJourKR1::signatureRecue()
 {
     if (m_termine)
         return;
-    DossierSur programme, pourMaj;
-    programme.ouvrir(RepApp);
-    pourMaj.ouvrirSousDossier(programme, kDossierMaj, false);
+    DossierSur pourMaj;
+    ouvrirPourMaj(pourMaj, false);
     QByteArray octets, signature;
     bool trop = false;
     const QString invalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
@@ -671,10 +667,16 @@ void TeleMiseJourKR1::Command2_Click()
         Label3->setText(Label3->text() + QStringLiteral(" - Réessayez Ultérieurement..."));
     // The partial download goes; removed inside pourMAJ only, a link never
     // followed.
-    DossierSur programme, pourMaj;
-    programme.ouvrir(RepApp);
-    if (pourMaj.ouvrirSousDossier(programme, kDossierMaj, false))
+    DossierSur pourMaj;
+    if (ouvrirPourMaj(pourMaj, false))
         pourMaj.supprimer(kProgramme);
+}
+
+bool TeleMiseJourKR1::ouvrirPourMaj(DossierSur &pourMaj, bool creer) const
+{
+    DossierSur programme;
+    programme.ouvrir(RepApp);
+    return pourMaj.ouvrirSousDossier(programme, kDossierMaj, creer);
 }
 
 QString TeleMiseJourKR1::listing(const QString &chemin) const

@@ -143,6 +143,9 @@ private:
     bool korbalinOuvert() const;
     void finir();
     QString listing(const QString &chemin) const;
+    // pourMAJ, a real folder of the program folder (never a link), made
+    // when `creer` and absent.
+    bool ouvrirPourMaj(DossierSur &pourMaj, bool creer) const;
 
     ReglagesMaj m_reglages;
     // The download, once its signature has been checked: what is installed.

@@ -28,9 +28,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <cerrno>
-#include <QPushButton>
 
 #ifndef KORBALIN_CLE_MAJ
 #define KORBALIN_CLE_MAJ ""

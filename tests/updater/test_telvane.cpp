@@ -138,10 +138,13 @@ const QString kCertificatRefuse =
     QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat n'est pas "
                    "Reconnu: la Mise à Jour est Refusée par Sécurité.\r\nCliquez sur Sortir...");
 
+// The test command's expired certificate ended on 2 January 2020 at 00:00
+// UTC: that day, or the one before, in this machine's time zone.
 const QString kCertificatExpire =
-    QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat a Expiré le "
-                   "02/01/2020 (ou la Date de cet Ordinateur est Fausse): la Mise à Jour est Refusée par "
-                   "Sécurité.\r\nCliquez sur Sortir...");
+    QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat a Expiré le ")
+    + QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))
+    + QStringLiteral(" (ou la Date de cet Ordinateur est Fausse): la Mise à Jour est Refusée par Sécurité.\r\nCliquez "
+                     "sur Sortir...");
 
 const QString kCertificatClient =
     QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...\r\nVérifiez le "

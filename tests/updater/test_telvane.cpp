@@ -831,8 +831,10 @@ private Q_SLOTS:
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        QCOMPARE(horsMaj(b.dossier), avant);
         QCOMPARE(b.w->Label3->text(), erreurHttp("404: Not Found"));
         QVERIFY(!b.w->ProgressBar1->isVisibleTo(b.w.get()));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -850,6 +852,7 @@ private Q_SLOTS:
         QVERIFY(b.publier(programme, m_cle->signer(programme)));
         QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.2, "morceau": 1024})"));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
         b.w->Command2_Click();
@@ -857,8 +860,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
         QCOMPARE(lire(b.installe()), ancien);
+        QCOMPARE(horsMaj(b.dossier), avant);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
+        QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     // Korbalin gone at "Sortir": the box once, then a new download; when that
@@ -976,6 +981,7 @@ private Q_SLOTS:
         const QByteArray nouveau = lire(DOUBLURE_0195);
         InstanceUnique korbalin(b.verrou);
         QVERIFY(korbalin.acquerir());
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_VERIFY_WITH_TIMEOUT(b.w->attendFermetureKorbalin(), 60000);
         QCOMPARE(b.w->Label3->text(),
@@ -985,11 +991,14 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(lire(b.installe()), ancien);
         QVERIFY(!b.termine);
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QVERIFY(b.restes().isEmpty());
         if (!ferme) {
             b.w->Command3_Click();
             QVERIFY(b.termine);
             QVERIFY(b.lances.isEmpty());
             QCOMPARE(lire(b.installe()), ancien);
+            QCOMPARE(horsMaj(b.dossier), avant);
             return;
         }
         korbalin.liberer();

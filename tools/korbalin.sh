@@ -193,10 +193,28 @@ start_https() {
   openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
     -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
     -keyout "$d/cle.pem" -out "$d/certificat.pem" 2>/dev/null
+  # A certificate of the same names whose validity ended long ago, issued by
+  # an authority made for the run that only the tests trust ("openssl ca"
+  # alone takes explicit dates): an expired certificate that would do
+  # otherwise.
+  local ca="$d/ca-expire"
+  mkdir -p "$ca/nouveaux"; : >"$ca/index.txt"; echo 01 >"$ca/serie"
+  printf '%s\n' '[ca]' 'default_ca=d' '[d]' "database=$ca/index.txt" "new_certs_dir=$ca/nouveaux" \
+    "serial=$ca/serie" 'default_md=sha256' 'policy=p' 'copy_extensions=copy' 'unique_subject=no' \
+    '[p]' 'commonName=supplied' >"$ca/ca.cnf"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=Autorite d'essai de Korbalin" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" -keyout "$ca/cle-autorite.pem" -out "$d/autorite-expire.pem" 2>/dev/null
+  openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" -keyout "$d/cle-expire.pem" -out "$ca/demande.pem" 2>/dev/null
+  openssl ca -batch -config "$ca/ca.cnf" -cert "$d/autorite-expire.pem" -keyfile "$ca/cle-autorite.pem" \
+    -in "$ca/demande.pem" -startdate 20200101000000Z -enddate 20200102000000Z -notext \
+    -out "$d/certificat-expire.pem" 2>/dev/null
   local py=python3
   [ -x /usr/bin/python3 ] && py=/usr/bin/python3
   "$py" "$here/tools/serveur_maj_essai.py" --racine "$d/racine" --certificat "$d/certificat.pem" \
-    --cle "$d/cle.pem" --fichier-port "$d/port" >"$d/serveur.log" 2>&1 &
+    --cle "$d/cle.pem" --fichier-port "$d/port" --client \
+    --certificat-expire "$d/certificat-expire.pem" --cle-expire "$d/cle-expire.pem" >"$d/serveur.log" 2>&1 &
   https_pid=$!
   for _ in $(seq 100); do [ -s "$d/port" ] && break; sleep 0.1; done
   export KORBALIN_REQUIRE_HTTPS=1
@@ -207,6 +225,13 @@ start_https() {
   export KORBALIN_TEST_HTTPS="127.0.0.1:$(cat "$d/port")"
   export KORBALIN_TEST_HTTPS_RACINE="$d/racine"
   export KORBALIN_TEST_HTTPS_CERTIFICAT="$d/certificat.pem"
+  # The port that requires a client certificate, and the one whose
+  # certificate has expired (its authority trusted through its own file).
+  [ -s "$d/port.client" ] && export KORBALIN_TEST_HTTPS_CLIENT="127.0.0.1:$(cat "$d/port.client")"
+  if [ -s "$d/port.expire" ]; then
+    export KORBALIN_TEST_HTTPS_EXPIRE="127.0.0.1:$(cat "$d/port.expire")"
+    export KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE="$d/autorite-expire.pem"
+  fi
   echo "Private HTTPS server: PID $https_pid at $KORBALIN_TEST_HTTPS"
 }
 # A desktop for the tests that need real windows: a private X server (Xvfb,

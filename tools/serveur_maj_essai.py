@@ -13,16 +13,30 @@ Serves the files of a folder that the tests fill. A file may have beside it
   {"rediriger": URL, "code": C}  answer C (default 302) with "Location: URL";
                          in URL, {port} is the port the request came to and
                          {autre_port} the server's second port
+  {"morcele": 1, "morceau": B}  the body in the chunked transfer coding
+                         (HTTP/1.1), chunks of B bytes (default 4096), with
+                         its last empty chunk unless "tronquer": N cuts the
+                         body after N bytes
+  {"entetes_sans_fin": 1}  "200 OK", then header lines without end (a flood)
+  {"ligne_sans_fin": 1}  "200 OK", then one header line that never ends
+  {"entetes_lents": S}   "200 OK" and one header line, then one byte of the
+                         next header every S seconds, never ending them
+  {"pas_http": 1}        a line that is no HTTP status line, then the close
 A missing file is answered "404 Not Found". The server listens on two ports
 of 127.0.0.1 serving the same files (the second one for redirections to
 another port); the first port is written into the file given by
 --fichier-port once both listen, the second into the same name + ".autre".
+With --client, one more port serves the same files but requires a client
+certificate (which no test has; its port into the name + ".client"); with
+--certificat-expire and --cle-expire, one more port presents that
+certificate (its port into the name + ".expire").
 """
 import argparse
 import http.server
 import json
 import os
 import posixpath
+import socket
 import socketserver
 import ssl
 import sys
@@ -76,6 +90,11 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         taille = os.path.getsize(f)
+        if self.inonder(comportement):
+            return
+        if comportement.get("morcele"):
+            self.morceler(f, taille, comportement)
+            return
         if comportement.get("sans_fin"):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
@@ -104,9 +123,75 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                     time.sleep(lent)
 
 
+    def inonder(self, comportement):
+        """The header floods: True when one of them was asked for."""
+        if comportement.get("entetes_sans_fin"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            ligne = b"X-Remplissage: " + b"a" * 200 + b"\r\n"
+            while True:
+                self.wfile.write(ligne * 64)
+        if comportement.get("ligne_sans_fin"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Sans-Fin: ")
+            bloc = b"a" * 16384
+            while True:
+                self.wfile.write(bloc)
+        if comportement.get("pas_http"):
+            self.wfile.write(b"SSH-2.0-OpenSSH_9.2\r\n")
+            return True
+        if comportement.get("entetes_lents"):
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n")
+            self.wfile.flush()
+            while True:
+                time.sleep(comportement["entetes_lents"])
+                self.wfile.write(b"X")
+                self.wfile.flush()
+        return False
+
+    def morceler(self, f, taille, comportement):
+        self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                         b"Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n")
+        morceau = comportement.get("morceau", 4096)
+        a_envoyer = min(taille, comportement.get("tronquer", taille))
+        with open(f, "rb") as source:
+            while a_envoyer > 0:
+                b = source.read(min(morceau, a_envoyer))
+                if not b:
+                    break
+                self.wfile.write(b"%x;ext=1\r\n" % len(b) + b + b"\r\n")
+                a_envoyer -= len(b)
+        if "tronquer" not in comportement:
+            self.wfile.write(b"0\r\nX-Annexe: fin\r\n\r\n")
+
+
 class Serveur(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+class ServeurPoignee(Serveur):
+    """TLS negotiated in the request's own thread, not while accepting: a
+    refused handshake is closed cleanly (its alert sent, what the client sent
+    read), so that the client sees why and the other requests go on."""
+    contexte = None
+
+    def finish_request(self, request, client_address):
+        tls = self.contexte.wrap_socket(request, server_side=True, do_handshake_on_connect=False)
+        try:
+            tls.settimeout(30)
+            try:
+                tls.do_handshake()
+            except (ssl.SSLError, OSError):
+                try:
+                    tls.shutdown(socket.SHUT_WR)
+                    tls.settimeout(5)
+                    while tls.recv(65536):
+                        pass
+                except (ssl.SSLError, OSError):
+                    pass
+                return
+            self.RequestHandlerClass(tls, client_address, self)
+        finally:
+            tls.close()
 
 
 def main():
@@ -115,6 +200,9 @@ def main():
     a.add_argument("--certificat", required=True)
     a.add_argument("--cle", required=True)
     a.add_argument("--fichier-port", required=True)
+    a.add_argument("--client", action="store_true")
+    a.add_argument("--certificat-expire")
+    a.add_argument("--cle-expire")
     args = a.parse_args()
     Gestionnaire.racine = os.path.abspath(args.racine)
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -125,10 +213,28 @@ def main():
         s.socket = contexte.wrap_socket(s.socket, server_side=True)
         serveurs.append(s)
     Gestionnaire.ports = tuple(s.server_address[1] for s in serveurs)
-    second = threading.Thread(target=serveurs[1].serve_forever, daemon=True)
-    second.start()
-    for nom, port in ((args.fichier_port + ".autre", Gestionnaire.ports[1]),
-                      (args.fichier_port, Gestionnaire.ports[0])):
+    # The other ports: their own certificate or demand, the same files.
+    autres = []
+    if args.client:
+        exige = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        exige.load_cert_chain(args.certificat, args.cle)
+        exige.load_verify_locations(cafile=args.certificat)
+        exige.verify_mode = ssl.CERT_REQUIRED
+        autres.append((".client", exige))
+    if args.certificat_expire:
+        expire = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        expire.load_cert_chain(args.certificat_expire, args.cle_expire)
+        autres.append((".expire", expire))
+    fichiers = [(args.fichier_port + ".autre", Gestionnaire.ports[1])]
+    for suffixe, ctx in autres:
+        s = ServeurPoignee(("127.0.0.1", 0), Gestionnaire)
+        s.contexte = ctx
+        serveurs.append(s)
+        fichiers.append((args.fichier_port + suffixe, s.server_address[1]))
+    for s in serveurs[1:]:
+        threading.Thread(target=s.serve_forever, daemon=True).start()
+    fichiers.append((args.fichier_port, Gestionnaire.ports[0]))
+    for nom, port in fichiers:
         tmp = nom + ".tmp"
         with open(tmp, "w") as p:
             p.write(str(port))

@@ -5,12 +5,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 namespace korbalin {
 
@@ -113,27 +111,30 @@ QString GetProxy(const QUrl &url)
 CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
     : QObject(parent)
     , m_dossierProgramme(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme)
-    , m_reseau(new QNetworkAccessManager(this))
 {
     bool ok = false;
     const int essai = qEnvironmentVariableIntValue("KORBALIN_ESSAI_FENETRE_DEBIT_MS", &ok);
     if (ok && essai > 0)
         m_fenetreDebit = essai;
+    const int essaiEntetes = qEnvironmentVariableIntValue("KORBALIN_ESSAI_DELAI_ENTETES_MS", &ok);
+    if (ok && essaiEntetes > 0)
+        m_delaiEntetes = essaiEntetes;
     m_controleDebit.setInterval(m_fenetreDebit);
     connect(&m_controleDebit, &QTimer::timeout, this, &CDownloaderKR1::controlerDebit);
+    m_inactivite.setSingleShot(true);
+    connect(&m_inactivite, &QTimer::timeout, this, [this] { delaiDepasse(false); });
+    m_attenteEntetes.setSingleShot(true);
+    connect(&m_attenteEntetes, &QTimer::timeout, this, [this] { delaiDepasse(true); });
 }
 
 CDownloaderKR1::~CDownloaderKR1()
 {
-    if (m_reponse) {
-        m_reponse->disconnect(this);
-        m_reponse->abort();
-    }
+    lacherConnexion();
 }
 
 bool CDownloaderKR1::enCours() const
 {
-    return !m_reponse.isNull();
+    return m_socket != nullptr;
 }
 
 bool CDownloaderKR1::setCertificats(const QString &fichierPem, const QUrl &serveur)
@@ -175,27 +176,28 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
     m_contentLength = 0;
     m_recus = 0;
     m_recusFenetre = 0;
+    m_octetsLus = 0;
     m_redirections = 0;
     m_debutSignale = false;
 
     m_proxy = GetProxy(url);
     if (m_proxy.isEmpty()) {
-        m_reseau->setProxy(QNetworkProxy::NoProxy);
+        m_proxyReseau = QNetworkProxy(QNetworkProxy::NoProxy);
     } else {
         const QUrl p(m_proxy);
-        m_reseau->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p.host(), quint16(p.port()),
-                                         p.userName(QUrl::FullyDecoded), p.password(QUrl::FullyDecoded)));
+        m_proxyReseau = QNetworkProxy(QNetworkProxy::HttpProxy, p.host(), quint16(p.port()),
+                                      p.userName(QUrl::FullyDecoded), p.password(QUrl::FullyDecoded));
     }
 
     lancer(url);
     m_controleDebit.start();
     m_horlogeFenetre.start();
-    QNetworkReply *r = m_reponse;
+    QSslSocket *s = m_socket;
 
     if (!vbbAsynchronous) {
         QEventLoop attente;
         connect(this, &CDownloaderKR1::termine, &attente, &QEventLoop::quit);
-        if (m_reponse == r)
+        if (m_socket == s && s)
             attente.exec();
     }
     return true;
@@ -204,44 +206,135 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
 void CDownloaderKR1::lancer(const QUrl &url)
 {
     m_adresseCourante = url;
-    QNetworkRequest requete(url);
-    requete.setTransferTimeout(m_delai);
-    // Redirections are looked at here, one by one (see redirection()).
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // The copy on disk is what counts: no cache, no compression to undo.
-    requete.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    requete.setRawHeader("Accept-Encoding", "identity");
+    m_lecteur = LecteurReponseHttp();
+    m_erreursTls.clear();
+    m_alerteRecue = false;
+
+    auto *s = new QSslSocket(this);
+    m_socket = s;
+    // Never more than this unread: a server sending faster than the bytes
+    // are looked at waits.
+    s->setReadBufferSize(kTamponLecture);
+    s->setProxy(m_proxyReseau);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
     if (!m_certificats.isEmpty() && memeServeur(url, m_serveurCertificats))
         tls.addCaCertificates(m_certificats);
-    requete.setSslConfiguration(tls);
+    s->setSslConfiguration(tls);
+    connect(s, &QSslSocket::encrypted, this, &CDownloaderKR1::envoyerRequete);
+    connect(s, &QIODevice::readyRead, this, &CDownloaderKR1::lireConnexion);
+    connect(s, &QAbstractSocket::errorOccurred, this, &CDownloaderKR1::erreurConnexion);
+    connect(s, &QAbstractSocket::disconnected, this, [this] { erreurConnexion(QAbstractSocket::RemoteHostClosedError); });
+    connect(s, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &e) { m_erreursTls = e; });
+    connect(s, &QSslSocket::alertReceived, this, [this](QSsl::AlertLevel niveau, QSsl::AlertType type, const QString &) {
+        if (niveau == QSsl::AlertLevel::Fatal) {
+            m_alerteRecue = true;
+            m_alerte = type;
+        }
+    });
+    m_inactivite.start(m_delai);
+    // The name is checked against the certificate (and sent by the proxy).
+    s->connectToHostEncrypted(url.host(QUrl::FullyDecoded), quint16(url.port(443)));
+}
 
-    QNetworkReply *r = m_reseau->get(requete);
-    m_reponse = r;
-    connect(r, &QNetworkReply::metaDataChanged, this, &CDownloaderKR1::debutReponse);
-    connect(r, &QIODevice::readyRead, this, &CDownloaderKR1::donnees);
-    connect(r, &QNetworkReply::finished, this, &CDownloaderKR1::finReponse);
+void CDownloaderKR1::envoyerRequete()
+{
+    if (!m_socket)
+        return;
+    QByteArray hote = m_adresseCourante.host(QUrl::FullyEncoded).toLatin1();
+    if (hote.contains(':'))
+        hote = '[' + hote + ']';
+    if (m_adresseCourante.port() > 0)
+        hote += ':' + QByteArray::number(m_adresseCourante.port());
+    QByteArray chemin = m_adresseCourante.path(QUrl::FullyEncoded).toLatin1();
+    if (chemin.isEmpty())
+        chemin = "/";
+    if (m_adresseCourante.hasQuery())
+        chemin += '?' + m_adresseCourante.query(QUrl::FullyEncoded).toLatin1();
+    // The copy on disk is what counts: no compression to undo, one request.
+    m_socket->write("GET " + chemin + " HTTP/1.1\r\nHost: " + hote
+                    + "\r\nUser-Agent: Telvane\r\nAccept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+    m_attenteEntetes.start(m_delaiEntetes);
+}
+
+void CDownloaderKR1::lireConnexion()
+{
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        const QByteArray bloc = m_socket->read(qMin(m_socket->bytesAvailable(), kTamponLecture));
+        if (bloc.isEmpty())
+            break;
+        m_octetsLus += bloc.size();
+        m_inactivite.start(m_delai);
+        if (!traiter(bloc))
+            return;
+    }
+}
+
+bool CDownloaderKR1::traiter(const QByteArray &bloc)
+{
+    const bool avant = m_lecteur.entetesComplets();
+    QByteArray corps;
+    const LecteurReponseHttp::Etat etat = m_lecteur.lire(bloc, &corps);
+    if (!avant && m_lecteur.entetesComplets()) {
+        m_attenteEntetes.stop();
+        if (!reponseCommencee())
+            return false;
+    }
+    if (!corps.isEmpty() && !ecrireCorps(corps))
+        return false;
+    switch (etat) {
+    case LecteurReponseHttp::Etat::TropLong:
+        echouer(m_lecteur.entetesComplets() ? Raison::ReponseInvalide : Raison::EntetesTropLongs,
+                QString::fromLatin1(m_lecteur.probleme()));
+        return false;
+    case LecteurReponseHttp::Etat::Invalide:
+        echouer(Raison::ReponseInvalide, QString::fromLatin1(m_lecteur.probleme()));
+        return false;
+    case LecteurReponseHttp::Etat::Fini:
+        terminerReponse();
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CDownloaderKR1::reponseCommencee()
+{
+    const int code = m_lecteur.statut();
+    if (code == 200)
+        return debutReponse();
+    if (redirection(code))
+        return false;
+    // The server's reason phrase, as it is shown: printable and short.
+    QString texte = QString::fromLatin1(m_lecteur.raison().left(80));
+    for (QChar &c : texte)
+        if (!c.isPrint())
+            c = QLatin1Char(' ');
+    nettoyer();
+    Q_EMIT termine();
+    Q_EMIT Error(m_url, texte, code);
+    return false;
 }
 
 bool CDownloaderKR1::redirection(int code)
 {
     if (code != 301 && code != 302 && code != 303 && code != 307 && code != 308)
         return false;
-    const QByteArray location = m_reponse->rawHeader("Location");
+    const QByteArray location = m_lecteur.entete("Location");
     if (location.isEmpty())
         return false;
     const QUrl vers = m_adresseCourante.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
     if (!vers.isValid() || !memeServeur(vers, m_adresseCourante) || m_redirections >= kRedirectionsMax)
         return false;
     ++m_redirections;
-    lacherReponse();
+    lacherConnexion();
     lancer(vers);
     return true;
 }
 
 void CDownloaderKR1::controlerDebit()
 {
-    if (!m_reponse) {
+    if (!m_socket) {
         m_controleDebit.stop();
         return;
     }
@@ -257,109 +350,148 @@ void CDownloaderKR1::controlerDebit()
     m_horlogeFenetre.start();
 }
 
-int CDownloaderKR1::statut() const
+bool CDownloaderKR1::debutReponse()
 {
-    if (!m_reponse)
-        return 0;
-    return m_reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-void CDownloaderKR1::debutReponse()
-{
-    if (m_debutSignale || statut() != 200)
-        return;
     m_debutSignale = true;
-    bool ok = false;
-    const QVariant longueur = m_reponse->header(QNetworkRequest::ContentLengthHeader);
-    m_contentLength = longueur.isValid() ? longueur.toLongLong(&ok) : 0;
-    if (!ok || m_contentLength < 0)
-        m_contentLength = 0;
+    const qint64 longueur = m_lecteur.longueur();
+    m_contentLength = longueur > 0 ? longueur : 0;
     if (m_contentLength > m_tailleMax) {
         echouer(Raison::TropGrand, QString());
-        return;
+        return false;
     }
     const CheminDecoupe cible = SplitPath(m_target);
     m_dossier = std::make_unique<DossierSur>();
     if (!m_dossier->ouvrirDernier(cible.dossier, true)) {
-        echouer(Raison::Ecriture, m_dossier->erreur());
-        return;
+        echouer(Raison::Ecriture, m_dossier->erreur(), m_dossier->erreurSysteme());
+        return false;
     }
     m_fichier = std::make_unique<FichierNouveau>();
     if (!m_fichier->creer(*m_dossier, QLatin1Char('.') + cible.nom + cible.extension + QStringLiteral("-"))) {
-        echouer(Raison::Ecriture, m_fichier->erreur());
-        return;
+        echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
+        return false;
     }
     Q_EMIT Begin(m_url, m_target, m_contentLength);
+    return m_socket != nullptr;
 }
 
-void CDownloaderKR1::donnees()
+bool CDownloaderKR1::ecrireCorps(const QByteArray &corps)
 {
-    if (!m_reponse)
-        return;
-    if (statut() != 200) {
-        m_reponse->readAll(); // an error page: not kept
-        return;
+    if (!m_fichier)
+        return false;
+    m_recus += corps.size();
+    if (m_recus > m_tailleMax) {
+        echouer(Raison::TropGrand, QString());
+        return false;
     }
-    debutReponse();
-    while (m_reponse && m_fichier && m_reponse->bytesAvailable() > 0) {
-        const QByteArray morceau = m_reponse->read(qMin<qint64>(m_reponse->bytesAvailable(), 1 << 20));
-        if (morceau.isEmpty())
-            break;
-        m_recus += morceau.size();
-        if (m_recus > m_tailleMax || (m_contentLength > 0 && m_recus > m_contentLength)) {
-            echouer(m_recus > m_tailleMax ? Raison::TropGrand : Raison::Incomplet, QString());
-            return;
-        }
-        if (!m_fichier->ecrire(morceau)) {
-            echouer(Raison::Ecriture, m_fichier->erreur());
-            return;
-        }
-        Q_EMIT DataReceived(m_url, m_target, m_contentLength, morceau.size());
+    if (!m_fichier->ecrire(corps)) {
+        echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
+        return false;
     }
+    Q_EMIT DataReceived(m_url, m_target, m_contentLength, corps.size());
+    return m_socket != nullptr;
 }
 
-void CDownloaderKR1::finReponse()
+void CDownloaderKR1::terminerReponse()
 {
-    if (!m_reponse)
+    if (!m_socket || !m_fichier)
         return;
-    const int code = statut();
-    if (code == 200) {
-        debutReponse();
-        donnees();
-        if (!m_reponse)
-            return; // failed while reading the last bytes
-        if (m_reponse->error() != QNetworkReply::NoError
-            || (m_contentLength > 0 && m_recus != m_contentLength)) {
-            echouer(Raison::Incomplet, m_reponse->errorString());
-            return;
-        }
-        const auto cible = SplitPath(m_target);
-        if (!m_fichier || !m_fichier->remplacer(cible.nom + cible.extension)) {
-            echouer(Raison::Ecriture, m_fichier ? m_fichier->erreur() : QString());
-            return;
-        }
-        nettoyer();
-        Q_EMIT termine();
-        Q_EMIT Finished(m_url, m_target);
-    } else if (redirection(code)) {
+    if (m_contentLength > 0 && m_recus != m_contentLength) {
+        echouer(Raison::Incomplet, QString());
         return;
-    } else if (code > 0) {
-        const QString texte = m_reponse->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        nettoyer();
-        Q_EMIT termine();
-        Q_EMIT Error(m_url, texte, code);
-    } else if (m_reponse->error() == QNetworkReply::SslHandshakeFailedError) {
-        echouer(Raison::Certificat, m_reponse->errorString());
-    } else {
-        echouer(Raison::Connexion, m_reponse->errorString());
     }
+    const auto cible = SplitPath(m_target);
+    if (!m_fichier->remplacer(cible.nom + cible.extension)) {
+        echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
+        return;
+    }
+    nettoyer();
+    Q_EMIT termine();
+    Q_EMIT Finished(m_url, m_target);
 }
 
-void CDownloaderKR1::echouer(Raison raison, const QString &detail)
+void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
+{
+    if (!m_socket)
+        return;
+    if (erreur == QAbstractSocket::RemoteHostClosedError) {
+        // What arrived before the end is read first.
+        lireConnexion();
+        if (m_socket)
+            finConnexion();
+        return;
+    }
+    const QString detail = m_socket->errorString();
+    if (m_lecteur.entetesComplets()) {
+        echouer(Raison::Incomplet, detail);
+        return;
+    }
+    if (erreur == QAbstractSocket::SslHandshakeFailedError || m_alerteRecue) {
+        echecSecurite(detail);
+        return;
+    }
+    echouer(Raison::Connexion, detail);
+}
+
+void CDownloaderKR1::finConnexion()
+{
+    const LecteurReponseHttp::Etat etat = m_lecteur.finDeConnexion();
+    if (etat == LecteurReponseHttp::Etat::Fini) {
+        terminerReponse();
+        return;
+    }
+    if (m_lecteur.entetesComplets())
+        echouer(Raison::Incomplet, QString::fromLatin1(m_lecteur.probleme()));
+    else if (m_alerteRecue)
+        echecSecurite(QString::fromLatin1(m_lecteur.probleme()));
+    else if (m_lecteur.octetsEntetes() > 0)
+        echouer(Raison::ReponseInvalide, QString::fromLatin1(m_lecteur.probleme()));
+    else
+        echouer(Raison::Connexion, QStringLiteral("connection closed without a response"));
+}
+
+void CDownloaderKR1::delaiDepasse(bool entetes)
+{
+    if (!m_socket)
+        return;
+    if (entetes)
+        echouer(Raison::EntetesTropLents, QString());
+    else
+        echouer(m_lecteur.entetesComplets() ? Raison::Incomplet : Raison::Connexion,
+                QStringLiteral("no data for %1 ms").arg(m_delai));
+}
+
+void CDownloaderKR1::echecSecurite(const QString &detail)
+{
+    if (m_alerteRecue && m_alerte == QSsl::AlertType::CertificateRequired) {
+        echouer(Raison::CertificatClient, detail);
+        return;
+    }
+    // A certificate that would do but for its end date is told as such (the
+    // server's fault, or this machine's clock); any other fault, or several,
+    // as unknown.
+    bool expire = false, autre = false;
+    QSslCertificate certificat;
+    for (const QSslError &e : std::as_const(m_erreursTls)) {
+        if (e.error() == QSslError::CertificateExpired) {
+            expire = true;
+            certificat = e.certificate();
+        } else {
+            autre = true;
+        }
+    }
+    if (m_erreursTls.isEmpty() && m_alerteRecue)
+        echouer(Raison::SecuriteRefusee, detail);
+    else if (expire && !autre)
+        echouer(Raison::CertificatExpire, certificat.expiryDate().toUTC().toString(Qt::ISODate));
+    else
+        echouer(Raison::Certificat, detail);
+}
+
+void CDownloaderKR1::echouer(Raison raison, const QString &detail, int erreurSysteme)
 {
     nettoyer();
     Q_EMIT termine();
-    Q_EMIT Echec(m_url, m_target, raison, m_recus, detail);
+    Q_EMIT Echec(m_url, m_target, raison, m_recus, detail, erreurSysteme);
 }
 
 void CDownloaderKR1::nettoyer()
@@ -367,24 +499,25 @@ void CDownloaderKR1::nettoyer()
     m_controleDebit.stop();
     m_fichier.reset(); // a file not put in place is removed
     m_dossier.reset();
-    lacherReponse();
+    lacherConnexion();
 }
 
-void CDownloaderKR1::lacherReponse()
+void CDownloaderKR1::lacherConnexion()
 {
-    if (!m_reponse)
+    m_inactivite.stop();
+    m_attenteEntetes.stop();
+    if (!m_socket)
         return;
-    QNetworkReply *r = m_reponse;
-    m_reponse = nullptr;
-    r->disconnect(this);
-    if (r->isRunning())
-        r->abort();
-    r->deleteLater();
+    QSslSocket *s = m_socket;
+    m_socket = nullptr;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
 }
 
 void CDownloaderKR1::Abort()
 {
-    if (!m_reponse)
+    if (!m_socket)
         return;
     nettoyer();
     Q_EMIT termine();

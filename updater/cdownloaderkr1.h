@@ -1,16 +1,20 @@
 #pragma once
+#include "updater/reponsehttp.h"
+
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QObject>
-#include <QPointer>
+#include <QSsl>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
+#include <QAbstractSocket>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSslSocket;
 
 namespace korbalin {
 
@@ -57,6 +61,13 @@ QString GetProxy(const QUrl &url);
 // download with Error and the redirection's status (301, 302…). The extra
 // certificates of setCertificats are trusted for that server only.
 //
+// It speaks HTTP/1.1 itself over one TLS connection a request (through the
+// proxy when there is one), so that every byte the server sends is counted:
+// the status line and headers may take at most
+// LecteurReponseHttp::kEntetesMax bytes, and must be complete within
+// delaiEntetes() of the request (EntetesTropLongs, EntetesTropLents); the
+// connection never keeps more than kTamponLecture bytes unread.
+//
 // Bounded time: a download that receives less than kDebitMin bytes a second
 // over a window of kFenetreDebit ms ends in Echec(TropLent). The window can
 // be shortened for the tests only with the environment variable
@@ -80,6 +91,12 @@ public:
     static constexpr int kFenetreDebit = 30000;
     // Redirections followed one after the other, at most.
     static constexpr int kRedirectionsMax = 5;
+    // The status line and headers must be complete this long after the
+    // request was sent (ms); KORBALIN_ESSAI_DELAI_ENTETES_MS shortens it for
+    // the tests only.
+    static constexpr int kDelaiEntetes = 15000;
+    // Bytes the connection keeps unread at most, and taken at once.
+    static constexpr qint64 kTamponLecture = 64 * 1024;
 
     QString Target() const { return m_target; }
     QString URL() const { return m_url; }
@@ -98,6 +115,12 @@ public:
     qint64 tailleMax() const { return m_tailleMax; }
     // The window of the rate check in force (ms).
     int fenetreDebit() const { return m_fenetreDebit; }
+    // The time the headers are given (ms).
+    void setDelaiEntetes(int ms) { m_delaiEntetes = ms; }
+    int delaiEntetes() const { return m_delaiEntetes; }
+    // Bytes taken from the server for the download under way, or the last
+    // one: status lines, headers and body as they came.
+    qint64 octetsLus() const { return m_octetsLus; }
 
     // Starts fetching `vsURL` (https only) into `vsTarget`. An empty folder in
     // `vsTarget` means <program folder>/pourMAJ/, an empty name the last part
@@ -113,11 +136,17 @@ public:
     // Why a download failed without an HTTP status to tell.
     enum class Raison {
         Connexion,  // no answer: no connection, refused, timed out
-        Certificat, // the server's certificate was refused (unknown, or for another name)
+        Certificat, // the server's certificate was refused (unknown, or several faults)
         Incomplet,  // status 200, but the body stopped before its announced end
         TropGrand,  // the body is larger than tailleMax()
         Ecriture,   // the target could not be written (or its folder is a link)
         TropLent,   // less than kDebitMin bytes a second over a window
+        EntetesTropLongs,   // status line and headers over LecteurReponseHttp::kEntetesMax
+        EntetesTropLents,   // status line and headers not complete within delaiEntetes()
+        ReponseInvalide,    // no HTTP/1.x response, or one that breaks its own framing
+        CertificatExpire,   // the certificate would do, but its end date has passed
+        CertificatClient,   // the server asks this program for a certificate, which it has not
+        SecuriteRefusee,    // the server broke off the secure connection (a TLS alert)
     };
     Q_ENUM(Raison)
 
@@ -127,45 +156,69 @@ Q_SIGNALS:
     void Begin(const QString &vsURL, const QString &vsTarget, qint64 vnContentLength);
     void DataReceived(const QString &vsURL, const QString &vsTarget, qint64 vnContentLength, qint64 vnStepLength);
     // The download failed without an HTTP status other than 200 to tell:
-    // `recus` bytes of the body had arrived; `detail` is the system's text.
+    // `recus` bytes of the body had arrived; `detail` is the system's text,
+    // or for CertificatExpire the date the certificate ended (ISO 8601,
+    // UTC); `erreurSysteme` is the system's error number for Ecriture (0
+    // otherwise).
     void Echec(const QString &vsURL, const QString &vsTarget, korbalin::CDownloaderKR1::Raison raison, qint64 recus,
-               const QString &detail);
+               const QString &detail, int erreurSysteme);
 
     // Internal: the download under way has ended (any outcome).
     void termine();
 
 private:
     void lancer(const QUrl &url);
+    void envoyerRequete();
+    void lireConnexion();
+    // Takes one block from the connection; false once the download has ended
+    // (or moved on to a redirection).
+    bool traiter(const QByteArray &bloc);
+    // The status line and headers are complete: false once the download has
+    // ended (another status) or moved on.
+    bool reponseCommencee();
+    bool debutReponse();
+    bool ecrireCorps(const QByteArray &corps);
+    void terminerReponse();
+    void erreurConnexion(QAbstractSocket::SocketError erreur);
+    void finConnexion();
+    void delaiDepasse(bool entetes);
     bool redirection(int code);
     void controlerDebit();
-    void debutReponse();
-    void donnees();
-    void finReponse();
-    void echouer(Raison raison, const QString &detail);
+    void echouer(Raison raison, const QString &detail, int erreurSysteme = 0);
+    // Why the secure connection failed, from the certificate's faults and
+    // the alert the server sent.
+    void echecSecurite(const QString &detail);
     void nettoyer();
-    // Lets the current reply go: no more of its signals, aborted when still running.
-    void lacherReponse();
-    int statut() const;
+    // Lets the current connection go: no more of its signals, closed.
+    void lacherConnexion();
 
     QString m_dossierProgramme;
     QString m_url;
     QString m_target;
     QString m_proxy;
+    QNetworkProxy m_proxyReseau{QNetworkProxy::NoProxy};
     qint64 m_contentLength = 0;
     qint64 m_recus = 0;
+    qint64 m_octetsLus = 0;
     bool m_debutSignale = false;
     int m_delai = 60000;
+    int m_delaiEntetes = kDelaiEntetes;
     qint64 m_tailleMax = kTailleMax;
     int m_fenetreDebit = kFenetreDebit;
     qint64 m_recusFenetre = 0;
     int m_redirections = 0;
     QUrl m_adresseCourante;
     QTimer m_controleDebit;
+    QTimer m_inactivite;
+    QTimer m_attenteEntetes;
     QElapsedTimer m_horlogeFenetre;
     QList<QSslCertificate> m_certificats;
     QUrl m_serveurCertificats;
-    QNetworkAccessManager *m_reseau;
-    QPointer<QNetworkReply> m_reponse;
+    QSslSocket *m_socket = nullptr;
+    LecteurReponseHttp m_lecteur;
+    QList<QSslError> m_erreursTls;
+    bool m_alerteRecue = false;
+    QSsl::AlertType m_alerte = QSsl::AlertType::UnknownAlertMessage;
     std::unique_ptr<DossierSur> m_dossier;
     std::unique_ptr<FichierNouveau> m_fichier; // after m_dossier: goes first
 };

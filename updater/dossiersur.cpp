@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,18 @@ constexpr int kEssaisNom = 100;
 
 } // namespace
 
+void DossierSur::noterErreur(int err)
+{
+    m_errno = err;
+    m_erreur = err != 0 ? texteErreur(err) : QString();
+}
+
+void FichierNouveau::noterErreur(int err)
+{
+    m_errno = err;
+    m_erreur = err != 0 ? texteErreur(err) : QString();
+}
+
 DossierSur::~DossierSur()
 {
     if (m_fd >= 0)
@@ -50,7 +64,7 @@ bool DossierSur::ouvrir(const QString &chemin)
         ::close(m_fd);
         m_fd = -1;
     }
-    m_erreur.clear();
+    noterErreur(0);
     m_fd = ::open(nomNatif(chemin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd >= 0) {
         m_refus = Refus::Aucun;
@@ -58,7 +72,7 @@ bool DossierSur::ouvrir(const QString &chemin)
     }
     const int err = errno;
     m_refus = err == ENOENT ? Refus::Absent : err == ENOTDIR ? Refus::PasUnDossier : Refus::Systeme;
-    m_erreur = texteErreur(err);
+    noterErreur(err);
     return false;
 }
 
@@ -68,10 +82,11 @@ bool DossierSur::ouvrirSousDossier(const DossierSur &parent, const QString &nom,
         ::close(m_fd);
         m_fd = -1;
     }
-    m_erreur.clear();
+    noterErreur(0);
     if (!parent.estOuvert()) {
         m_refus = parent.refus();
         m_erreur = parent.erreur();
+        m_errno = parent.erreurSysteme();
         return false;
     }
     return ouvrirDans(parent.fd(), nomNatif(nom), creer);
@@ -102,7 +117,7 @@ bool DossierSur::ouvrirDans(int parentFd, const QByteArray &nom, bool creer)
         if (err == ENOENT && creer) {
             if (::mkdirat(parentFd, nom.constData(), 0755) != 0 && errno != EEXIST) {
                 m_refus = Refus::Systeme;
-                m_erreur = texteErreur(errno);
+                noterErreur(errno);
                 return false;
             }
             if (::fstatat(parentFd, nom.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -112,7 +127,7 @@ bool DossierSur::ouvrirDans(int parentFd, const QByteArray &nom, bool creer)
         }
         if (err != 0) {
             m_refus = err == ENOENT ? Refus::Absent : Refus::Systeme;
-            m_erreur = texteErreur(err);
+            noterErreur(err);
             return false;
         }
     }
@@ -130,7 +145,7 @@ bool DossierSur::ouvrirDans(int parentFd, const QByteArray &nom, bool creer)
     if (m_fd < 0) {
         const int err = errno;
         m_refus = err == ELOOP ? Refus::Lien : err == ENOTDIR ? Refus::PasUnDossier : Refus::Systeme;
-        m_erreur = texteErreur(err);
+        noterErreur(err);
         return false;
     }
     m_refus = Refus::Aucun;
@@ -196,13 +211,56 @@ bool DossierSur::existe(const QString &nom) const
     return m_fd >= 0 && ::fstatat(m_fd, nomNatif(nom).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool DossierSur::doubler(const QString &nom, const QString &nouveauNom, QString *erreur) const
+bool DossierSur::estFichier(const QString &nom) const
 {
-    if (m_fd < 0) {
-        if (erreur)
-            *erreur = texteErreur(EBADF);
-        return false;
+    struct stat st;
+    return m_fd >= 0 && ::fstatat(m_fd, nomNatif(nom).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && S_ISREG(st.st_mode);
+}
+
+QStringList DossierSur::entrees() const
+{
+    QStringList noms;
+    if (m_fd < 0)
+        return noms;
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return noms;
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return noms;
     }
+    while (const dirent *e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            noms << QFile::decodeName(e->d_name);
+    }
+    ::closedir(d);
+    return noms;
+}
+
+bool DossierSur::verrouiller(bool exclusif) const
+{
+    if (m_fd < 0)
+        return false;
+    int r;
+    do {
+        r = ::flock(m_fd, (exclusif ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool DossierSur::doubler(const QString &nom, const QString &nouveauNom, int *erreur, bool *copie) const
+{
+    const auto echec = [erreur](int err) {
+        if (erreur)
+            *erreur = err;
+        return false;
+    };
+    if (copie)
+        *copie = false;
+    if (m_fd < 0)
+        return echec(EBADF);
     const QByteArray source = nomNatif(nom);
     if (!existe(nom))
         return true;
@@ -211,24 +269,94 @@ bool DossierSur::doubler(const QString &nom, const QString &nouveauNom, QString 
     for (int i = 0; i < kEssaisNom; ++i) {
         const QByteArray temporaire = nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
         if (::linkat(m_fd, source.constData(), m_fd, temporaire.constData(), 0) != 0) {
-            if (errno == EEXIST)
+            const int err = errno;
+            if (err == EEXIST)
                 continue;
-            if (erreur)
-                *erreur = texteErreur(errno);
-            return false;
+            // A file system without hard links (FAT, exFAT, some network
+            // ones): a copy instead.
+            if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
+                if (copie)
+                    *copie = true;
+                return copier(nom, nouveauNom, erreur);
+            }
+            return echec(err);
         }
         if (::renameat(m_fd, temporaire.constData(), m_fd, nomNatif(nouveauNom).constData()) != 0) {
             const int err = errno;
             ::unlinkat(m_fd, temporaire.constData(), 0);
-            if (erreur)
-                *erreur = texteErreur(err);
-            return false;
+            return echec(err);
         }
         return true;
     }
-    if (erreur)
-        *erreur = texteErreur(EEXIST);
-    return false;
+    return echec(EEXIST);
+}
+
+bool DossierSur::copier(const QString &nom, const QString &nouveauNom, int *erreur) const
+{
+    const auto echec = [erreur](int err) {
+        if (erreur)
+            *erreur = err;
+        return false;
+    };
+    const QByteArray source = nomNatif(nom);
+    struct stat st;
+    if (::fstatat(m_fd, source.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return echec(errno);
+    if (S_ISLNK(st.st_mode)) {
+        // A link is copied as a link, never followed.
+        QByteArray cible(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlinkat(m_fd, source.constData(), cible.data(), size_t(cible.size()));
+        if (n < 0 || n >= cible.size())
+            return echec(n < 0 ? errno : ENAMETOOLONG);
+        cible.truncate(n);
+        for (int i = 0; i < kEssaisNom; ++i) {
+            const QByteArray temporaire =
+                nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
+            if (::symlinkat(cible.constData(), m_fd, temporaire.constData()) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return echec(errno);
+            }
+            if (::renameat(m_fd, temporaire.constData(), m_fd, nomNatif(nouveauNom).constData()) != 0) {
+                const int err = errno;
+                ::unlinkat(m_fd, temporaire.constData(), 0);
+                return echec(err);
+            }
+            return true;
+        }
+        return echec(EEXIST);
+    }
+    if (S_ISDIR(st.st_mode))
+        return echec(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return echec(EINVAL);
+    const int fd = ::openat(m_fd, source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return echec(errno);
+    FichierNouveau copie;
+    bool ok = copie.creer(*this, QLatin1Char('.') + nom + QStringLiteral("-ancien-"), int(st.st_mode & 07777));
+    int err = ok ? 0 : copie.erreurSysteme();
+    char tampon[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (!copie.ecrire(QByteArray::fromRawData(tampon, qsizetype(n)))) {
+            err = copie.erreurSysteme();
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok && !copie.remplacer(nouveauNom)) {
+        err = copie.erreurSysteme();
+        ok = false;
+    }
+    return ok || echec(err);
 }
 
 FichierNouveau::~FichierNouveau()
@@ -240,9 +368,14 @@ bool FichierNouveau::creer(const DossierSur &dossier, const QString &prefixe, in
 {
     abandonner();
     m_dossier = &dossier;
-    m_erreur.clear();
+    noterErreur(0);
     if (!dossier.estOuvert()) {
-        m_erreur = dossier.erreur().isEmpty() ? texteErreur(ENOENT) : dossier.erreur();
+        if (dossier.erreurSysteme() != 0) {
+            m_erreur = dossier.erreur();
+            m_errno = dossier.erreurSysteme();
+        } else {
+            noterErreur(ENOENT);
+        }
         return false;
     }
     for (int i = 0; i < kEssaisNom; ++i) {
@@ -252,19 +385,28 @@ bool FichierNouveau::creer(const DossierSur &dossier, const QString &prefixe, in
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            m_erreur = texteErreur(errno);
+            noterErreur(errno);
             return false;
         }
         m_fd = fd;
         m_nom = nom;
         if (::fchmod(fd, mode_t(mode)) != 0) {
-            m_erreur = texteErreur(errno);
-            abandonner();
-            return false;
+            // A file system that holds no modes (FAT: one mode for every
+            // file) refuses a change; what it gives will do when it lets the
+            // owner do all that was asked.
+            const int err = errno;
+            struct stat st;
+            const bool suffit = (err == EPERM || err == EOPNOTSUPP) && ::fstat(fd, &st) == 0
+                                && (st.st_mode & mode_t(mode) & 0700) == (mode_t(mode) & 0700);
+            if (!suffit) {
+                noterErreur(err);
+                abandonner();
+                return false;
+            }
         }
         return true;
     }
-    m_erreur = texteErreur(EEXIST);
+    noterErreur(EEXIST);
     return false;
 }
 
@@ -279,7 +421,7 @@ bool FichierNouveau::ecrire(const QByteArray &octets)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            m_erreur = texteErreur(errno);
+            noterErreur(errno);
             return false;
         }
         p += n;
@@ -294,10 +436,10 @@ bool FichierNouveau::terminer()
         return !m_nom.isEmpty();
     bool ok = ::fsync(m_fd) == 0;
     if (!ok)
-        m_erreur = texteErreur(errno);
+        noterErreur(errno);
     if (::close(m_fd) != 0 && ok) {
         ok = false;
-        m_erreur = texteErreur(errno);
+        noterErreur(errno);
     }
     m_fd = -1;
     return ok;
@@ -310,7 +452,7 @@ bool FichierNouveau::remplacer(const QString &nom)
     if (m_fd >= 0 && !terminer())
         return false;
     if (::renameat(m_dossier->fd(), nomNatif(m_nom).constData(), m_dossier->fd(), nomNatif(nom).constData()) != 0) {
-        m_erreur = texteErreur(errno);
+        noterErreur(errno);
         return false;
     }
     m_nom.clear();

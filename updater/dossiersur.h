@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 
 namespace korbalin {
@@ -39,6 +40,9 @@ public:
     bool estOuvert() const { return m_fd >= 0; }
     Refus refus() const { return m_refus; }
     QString erreur() const { return m_erreur; }
+    // The system's error number of the last failure (0: none, or a refusal
+    // that is no system error).
+    int erreurSysteme() const { return m_errno; }
     int fd() const { return m_fd; }
 
     // The bytes of the regular file `nom` (a link is not followed), when it
@@ -49,16 +53,33 @@ public:
     bool supprimer(const QString &nom) const;
     // Gives the entry `nom` a second name `nouveauNom`, in one step, replacing
     // what had that name; nothing happens when `nom` does not exist (true).
-    bool doubler(const QString &nom, const QString &nouveauNom, QString *erreur = nullptr) const;
+    // On a file system without hard links (FAT, exFAT) `nouveauNom` becomes
+    // a copy instead (`*copie` true), made under a fresh name and renamed in
+    // place the same way. `*erreur`: the system's error number of a failure.
+    bool doubler(const QString &nom, const QString &nouveauNom, int *erreur = nullptr, bool *copie = nullptr) const;
+    // Puts a copy of the entry `nom` in place as `nouveauNom` (a link as a
+    // link, a file with its mode), through a fresh name and one rename.
+    bool copier(const QString &nom, const QString &nouveauNom, int *erreur = nullptr) const;
     // Is there an entry `nom` (of any kind, links not followed)?
     bool existe(const QString &nom) const;
+    // Is the entry `nom` a regular file (a link is not followed)?
+    bool estFichier(const QString &nom) const;
+    // The names of the folder's entries.
+    QStringList entrees() const;
+    // A lock on the folder held while it stays open, shared or exclusive,
+    // never waited for: false when another holder forbids it (or the file
+    // system has no such locks).
+    bool verrouiller(bool exclusif) const;
 
 private:
     bool ouvrirDans(int parentFd, const QByteArray &nom, bool creer);
 
+    void noterErreur(int err);
+
     int m_fd = -1;
     Refus m_refus = Refus::Absent;
     QString m_erreur;
+    int m_errno = 0;
 };
 
 // A new file of a DossierSur, written under a fresh hidden name, then put in
@@ -84,12 +105,16 @@ public:
 
     QString nomTemporaire() const { return m_nom; }
     QString erreur() const { return m_erreur; }
+    int erreurSysteme() const { return m_errno; }
 
 private:
+    void noterErreur(int err);
+
     const DossierSur *m_dossier = nullptr;
     int m_fd = -1;
     QString m_nom;
     QString m_erreur;
+    int m_errno = 0;
 };
 
 } // namespace korbalin

@@ -1,34 +1,39 @@
 #include "installation.h"
 
+#include <cerrno>
+
 namespace korbalin {
 
-bool NouveauProgramme::ecrire(const QString &dossier, const QByteArray &octets, QString *erreur)
+bool NouveauProgramme::echec(Etape etape, int erreur)
 {
-    m_fichier.abandonner();
-    const bool ok = m_dossier.ouvrir(dossier) && m_fichier.creer(m_dossier, QStringLiteral(".Korbalin-nouveau-"), 0755)
-                    && m_fichier.ecrire(octets) && m_fichier.terminer();
-    if (!ok) {
-        if (erreur)
-            *erreur = m_dossier.estOuvert() ? m_fichier.erreur() : m_dossier.erreur();
-        m_fichier.abandonner();
-    }
-    return ok;
+    m_etape = etape;
+    m_erreur = erreur;
+    return false;
 }
 
-bool NouveauProgramme::installer(const QString &nom, QString *erreur)
+bool NouveauProgramme::ecrire(const QString &dossier, const QByteArray &octets)
 {
-    if (m_fichier.nomTemporaire().isEmpty()) {
-        if (erreur)
-            *erreur = QStringLiteral("aucun fichier");
-        return false;
+    m_fichier.abandonner();
+    if (!m_dossier.ouvrir(dossier))
+        return echec(Etape::Ecriture, m_dossier.erreurSysteme());
+    if (!m_fichier.creer(m_dossier, QStringLiteral(".Korbalin-nouveau-"), 0755) || !m_fichier.ecrire(octets)
+        || !m_fichier.terminer()) {
+        const int err = m_fichier.erreurSysteme();
+        m_fichier.abandonner();
+        return echec(Etape::Ecriture, err);
     }
-    if (!m_dossier.doubler(nom, nom + QStringLiteral(".old"), erreur))
-        return false;
-    if (!m_fichier.remplacer(nom)) {
-        if (erreur)
-            *erreur = m_fichier.erreur();
-        return false;
-    }
+    return true;
+}
+
+bool NouveauProgramme::installer(const QString &nom)
+{
+    if (m_fichier.nomTemporaire().isEmpty())
+        return echec(Etape::Ecriture, ENOENT);
+    int err = 0;
+    if (!m_dossier.doubler(nom, nom + QStringLiteral(".old"), &err, &m_copie))
+        return echec(Etape::Sauvegarde, err);
+    if (!m_fichier.remplacer(nom))
+        return echec(Etape::Remplacement, m_fichier.erreurSysteme());
     return true;
 }
 

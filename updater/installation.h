@@ -11,25 +11,43 @@ namespace korbalin {
 class NouveauProgramme
 {
 public:
+    // The step that failed.
+    enum class Etape {
+        Aucune,
+        Ecriture,     // writing the new file beside the installed one
+        Sauvegarde,   // keeping the installed one as `nom`.old
+        Remplacement, // renaming the new file over the installed one
+    };
+
     NouveauProgramme() = default;
 
     // Writes `octets` into a new temporary file of `dossier` (the same file
     // system as the installed file), executable (0755) and flushed to disk.
-    // False, with the system's reason, when it cannot.
-    bool ecrire(const QString &dossier, const QByteArray &octets, QString *erreur = nullptr);
+    bool ecrire(const QString &dossier, const QByteArray &octets);
 
     // Puts the file in place as `dossier`/`nom`: the installed file, when
     // there is one, stays as `nom`.old (a second name of the same file, so
-    // that a program running from it is not disturbed), then the new file is
-    // renamed over `nom` in one step. Nothing is written through a symbolic
-    // link: a link standing as `nom` or `nom`.old is replaced. On any failure
-    // before that rename the installed file is untouched, and false is
-    // returned with the reason.
-    bool installer(const QString &nom, QString *erreur = nullptr);
+    // that a program running from it is not disturbed; a copy on a file
+    // system without hard links), then the new file is renamed over `nom` in
+    // one step. Nothing is written through a symbolic link: a link standing
+    // as `nom` or `nom`.old is replaced. On any failure before that rename the
+    // installed file is untouched.
+    bool installer(const QString &nom);
+
+    // After a failure: which step, and the system's error number.
+    Etape etapeEchouee() const { return m_etape; }
+    int erreurSysteme() const { return m_erreur; }
+    // True when the backup had to be a copy (no hard links there).
+    bool sauvegardeCopiee() const { return m_copie; }
 
 private:
+    bool echec(Etape etape, int erreur);
+
     DossierSur m_dossier;
     FichierNouveau m_fichier; // after m_dossier: goes first
+    Etape m_etape = Etape::Aucune;
+    int m_erreur = 0;
+    bool m_copie = false;
 };
 
 } // namespace korbalin

@@ -1,3 +1,4 @@
+#include "updater/arretparsignal.h"
 #include "updater/telemisejourkr1.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvane"));
     auto &w = korbalin::form<korbalin::TeleMiseJourKR1>();
+    // Logout, shutdown, Ctrl+C: the window's own way out, nothing left behind.
+    korbalin::ArretParSignal arret;
+    QObject::connect(&arret, &korbalin::ArretParSignal::arret, &w, &korbalin::TeleMiseJourKR1::arreter);
     // The program folder: the updater's own, or KORBALIN_HOME (tests,
     // portable use) as for the main program.
     w.Form_Load(qEnvironmentVariable("KORBALIN_HOME"));
@@ -24,5 +28,6 @@ int main(int argc, char *argv[])
         rc = app.exec();
     }
     korbalin::FormRegistry::instance().unloadAll();
-    return rc;
+    // Ended by a signal: said so to whoever started it, as the shells do.
+    return arret.signalRecu() != 0 ? 128 + arret.signalRecu() : rc;
 }

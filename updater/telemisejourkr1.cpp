@@ -8,13 +8,16 @@
 #include "common/vbval.h"
 #include "platform/adresses.h"
 #include "platform/instanceunique.h"
+#include "updater/causes.h"
 #include "updater/dossiersur.h"
 #include "updater/installation.h"
+#include "updater/restes.h"
 #include "updater/verification.h"
 #include "widgets/mybutton.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,6 +29,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <cerrno>
 
 #ifndef KORBALIN_CLE_MAJ
 #define KORBALIN_CLE_MAJ ""
@@ -282,6 +287,13 @@ void TeleMiseJourKR1::Form_Load(const QString &dossier)
     while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
         d.chop(1);
     RepApp = d + QLatin1Char('/');
+    // Only the one Telvane of this folder may take the temporary files it
+    // finds for leftovers: another one may be writing them.
+    if (m_dossierProgramme.ouvrir(RepApp)) {
+        if (m_dossierProgramme.verrouiller(true))
+            m_restesSupprimes = supprimerRestes(m_dossierProgramme);
+        m_dossierProgramme.verrouiller(false);
+    }
     Text2->setText(fichierInstalle());
     Label3->setText(QStringLiteral("Mise à Jour Prête"));
 
@@ -400,7 +412,7 @@ void TeleMiseJourKR1::moDownloader_Error(const QString &, const QString &vsMessa
 }
 
 void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDownloaderKR1::Raison raison, qint64,
-                                         const QString &)
+                                         const QString &detail, int erreurSysteme)
 {
     if (m_termine)
         return;
@@ -413,17 +425,34 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         Command3->setEnabled(true);
         Command3->show();
     };
+    const QString identite = QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...");
+    const QString refusee = QStringLiteral("la Mise à Jour est Refusée par Sécurité.");
+    const QString cliquez = QStringLiteral("Cliquez sur Sortir...");
+    const auto date = [&detail] {
+        return QDateTime::fromString(detail, Qt::ISODate).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+    };
     switch (raison) {
     case CDownloaderKR1::Raison::Connexion:
         sansReponse(QStringLiteral("Vous n'êtes pas Connecté à Internet...") + kCRLF
                     + QStringLiteral("La Mise à Jour ne peut donc pas s'éffectuer...") + kCRLF
                     + QStringLiteral("Essayez de Résoudre le Problème de Connexion, puis Essayez de nouveau...") + kCRLF
-                    + QStringLiteral("Cliquez sur Sortir..."));
+                    + cliquez);
         return;
     case CDownloaderKR1::Raison::Certificat:
-        sansReponse(QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...") + kCRLF
-                    + QStringLiteral("Son Certificat n'est pas Reconnu: la Mise à Jour est Refusée par Sécurité.")
-                    + kCRLF + QStringLiteral("Cliquez sur Sortir..."));
+        sansReponse(identite + kCRLF + QStringLiteral("Son Certificat n'est pas Reconnu: ") + refusee + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::CertificatExpire:
+        sansReponse(identite + kCRLF + QStringLiteral("Son Certificat a Expiré le ") + date()
+                    + QStringLiteral(" (ou la Date de cet Ordinateur est Fausse): ") + refusee + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::CertificatClient:
+        sansReponse(QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...")
+                    + kCRLF + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF
+                    + cliquez);
+        return;
+    case CDownloaderKR1::Raison::SecuriteRefusee:
+        sansReponse(QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...") + kCRLF
+                    + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF + cliquez);
         return;
     case CDownloaderKR1::Raison::TropLent:
         echecMaj(QStringLiteral("Le Téléchargement est Trop Lent (moins de 1 ko/s)."));
@@ -434,8 +463,24 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
     case CDownloaderKR1::Raison::TropGrand:
         echecMaj(QStringLiteral("Le Fichier Téléchargé est Trop Volumineux."));
         return;
+    case CDownloaderKR1::Raison::EntetesTropLongs:
+        echecMaj(QStringLiteral("La Réponse du Serveur est Invalide: ses En-têtes Dépassent %1 ko.")
+                     .arg(LecteurReponseHttp::kEntetesMax / 1024));
+        return;
+    case CDownloaderKR1::Raison::EntetesTropLents:
+        echecMaj(QStringLiteral("Le Serveur n'a pas Envoyé sa Réponse Complète en %1 Secondes.")
+                     .arg(qMax(1, moDownloader->delaiEntetes() / 1000)));
+        return;
+    case CDownloaderKR1::Raison::ReponseInvalide:
+        echecMaj(QStringLiteral("La Réponse du Serveur n'est pas une Réponse HTTP Valide."));
+        return;
     case CDownloaderKR1::Raison::Ecriture:
-        echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
+        if (erreurSysteme != 0)
+            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ: ")
+                         + causeSysteme(erreurSysteme) + QLatin1Char('.'),
+                     conseilSysteme(erreurSysteme));
+        else
+            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
         return;
     }
 }
@@ -481,7 +526,7 @@ void TeleMiseJourKR1::signatureManquante()
 }
 
 void TeleMiseJourKR1::signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison,
-                                     qint64 recus, const QString &detail)
+                                     qint64 recus, const QString &detail, int erreurSysteme)
 {
     if (m_termine)
         return;
@@ -489,7 +534,7 @@ void TeleMiseJourKR1::signatureEchec(const QString &vsURL, const QString &vsTarg
         echecMaj(QStringLiteral("La Signature de la Mise à Jour est Trop Volumineuse."));
         return;
     }
-    moDownloader_Echec(vsURL, vsTarget, raison, recus, detail);
+    moDownloader_Echec(vsURL, vsTarget, raison, recus, detail, erreurSysteme);
 }
 
 void TeleMiseJourKR1::signatureRecue()
@@ -517,20 +562,24 @@ void TeleMiseJourKR1::signatureRecue()
     // Signed: now it may be read. Only the main program is installed as the
     // main program, and only with a version.
     const QString version = versionDeKorbalin(octets);
-    if (version.isEmpty()) {
+    if (!estVersion(version)) {
         echecMaj(invalide);
+        return;
+    }
+    VersionDerniere = version;
+    const QString installe = fichierInstalle();
+    VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
+    // Never backwards: only a newer version replaces the installed one. An
+    // older one (a stale or hostile server) or the same one leaves it as it
+    // is, and the rider has the latest. An installed program without a
+    // readable version (missing, damaged) is replaced.
+    if (estVersion(VersionActuelle) && comparerVersions(VersionDerniere, VersionActuelle) <= 0) {
+        Label3->setText(aJour(VersionActuelle));
+        Timer1->setEnabled(true);
         return;
     }
     // From here on these checked bytes are used, never the download again.
     m_octetsVerifies = octets;
-    VersionDerniere = version;
-    const QString installe = fichierInstalle();
-    VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
-    if (VersionActuelle == VersionDerniere) {
-        Label3->setText(aJour(VersionDerniere));
-        Timer1->setEnabled(true);
-        return;
-    }
     InstallMAJ();
 }
 
@@ -539,10 +588,8 @@ void TeleMiseJourKR1::InstallMAJ()
     if (m_termine || m_octetsVerifies.isEmpty())
         return;
     NouveauProgramme nouveau;
-    const QString remplacementImpossible = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin).");
-    const QString ancienneConservee = QStringLiteral("L'Ancienne Version est Conservée.");
     if (!nouveau.ecrire(RepApp.chopped(1), m_octetsVerifies)) {
-        echecMaj(remplacementImpossible, ancienneConservee);
+        echecInstallation(nouveau);
         return;
     }
 
@@ -562,7 +609,7 @@ void TeleMiseJourKR1::InstallMAJ()
         return;
     }
     if (!nouveau.installer(kProgramme)) {
-        echecMaj(remplacementImpossible, ancienneConservee);
+        echecInstallation(nouveau);
         return;
     }
     verrou.liberer();
@@ -576,6 +623,23 @@ void TeleMiseJourKR1::InstallMAJ()
     // The old window waited 5 seconds here with events running; a timer does
     // the same without a wait nested in this handler.
     m_suiteInstallation.start(msEchelle(5000));
+}
+
+void TeleMiseJourKR1::echecInstallation(const NouveauProgramme &nouveau)
+{
+    // The system's reason, and what the rider can do about it; the installed
+    // program is untouched whatever failed.
+    const int err = nouveau.erreurSysteme();
+    QString cause = err != 0 ? causeSysteme(err) : QString();
+    QString conseil = err != 0 ? conseilSysteme(err) : QString();
+    if (nouveau.etapeEchouee() == NouveauProgramme::Etape::Sauvegarde && err == EISDIR) {
+        cause = QStringLiteral("Korbalin.old est un Dossier");
+        conseil = QStringLiteral("Déplacez le Dossier Korbalin.old, puis Relancez la Mise à Jour...");
+    }
+    const QString conservee = QStringLiteral("L'Ancienne Version est Conservée.");
+    echecMaj(QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin)")
+                 + (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause + QLatin1Char('.')),
+             conseil.isEmpty() ? conservee : conservee + QLatin1Char(' ') + conseil);
 }
 
 void TeleMiseJourKR1::echecMaj(const QString &raison)
@@ -640,6 +704,13 @@ void TeleMiseJourKR1::Command3_Click()
                + QStringLiteral("Faites cette Mise à Jour pour Régler ce problème, et tout rentrera dans l'ordre."),
            vbSystemModal + vbCritical + vbOKOnly, QStringLiteral("Korbalin a Disparu..."));
     Command1_Click();
+}
+
+void TeleMiseJourKR1::arreter(int)
+{
+    if (m_termine)
+        return;
+    finir();
 }
 
 void TeleMiseJourKR1::finir()

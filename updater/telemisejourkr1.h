@@ -1,6 +1,7 @@
 #pragma once
 #include "common/forms.h"
 #include "updater/cdownloaderkr1.h"
+#include "updater/dossiersur.h"
 
 #include <QTimer>
 #include <functional>
@@ -14,6 +15,7 @@ class QPushButton;
 namespace korbalin {
 
 class MyButton;
+class NouveauProgramme;
 class VbTimer;
 
 // The address of the program file on the update server named by the setting
@@ -42,7 +44,8 @@ QString cleIntegree();
 // The only window of Telvane. On load it downloads the current main program
 // into pourMAJ, shows the progress, fetches its signature and checks it, and
 // only then reads the download: when it is a Korbalin program whose version
-// differs from the installed one, it replaces the installed program; then it
+// is newer than the installed one (compared as numbers), it replaces the
+// installed program, never with an older one; then it
 // starts the main program and ends. It ends only through finir() (the
 // application does not quit with its last window: the window is a tool
 // window, and a message box closing must not end it).
@@ -95,7 +98,17 @@ public:
     QString nomVerrou = QStringLiteral("Korbalin");
 
     // Load: `dossier` is the updater's folder (the program's own when empty).
+    // Unless another Telvane works in the same folder, what an updater ended
+    // outright left behind is removed first (see supprimerRestes).
     void Form_Load(const QString &dossier = QString());
+
+    // The end asked from outside (logout, shutdown, Ctrl+C): the window's own
+    // way out, without starting anything. The download under way is dropped
+    // with its partial file; an installation is never cut half-way (it runs
+    // whole inside one handler, before this one can run).
+    void arreter(int signal = 0);
+    // What the start removed (see Form_Load).
+    QStringList restesSupprimes() const { return m_restesSupprimes; }
 
     void Command1_Click();
     void Command2_Click();
@@ -109,7 +122,7 @@ public:
     void moDownloader_Error(const QString &vsURL, const QString &vsMessage, int vnCode);
     void moDownloader_Finished(const QString &vsURL, const QString &vsTarget);
     void moDownloader_Echec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison,
-                            qint64 recus, const QString &detail);
+                            qint64 recus, const QString &detail, int erreurSysteme);
 
     void ComparerVersions();
     void InstallMAJ();
@@ -136,8 +149,9 @@ private:
     void signatureRecue();
     void signatureManquante();
     void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
-                        const QString &detail);
+                        const QString &detail, int erreurSysteme);
     void echecMaj(const QString &raison);
+    void echecInstallation(const NouveauProgramme &nouveau);
     void echecMaj(const QString &raison, const QString &conseil);
     void demarrerCompteARebours();
     bool korbalinOuvert() const;
@@ -148,6 +162,10 @@ private:
     bool ouvrirPourMaj(DossierSur &pourMaj, bool creer) const;
 
     ReglagesMaj m_reglages;
+    // The program folder, held open for the updater's life with a shared
+    // lock: another Telvane starting then leaves the temporary files alone.
+    DossierSur m_dossierProgramme;
+    QStringList m_restesSupprimes;
     // The download, once its signature has been checked: what is installed.
     QByteArray m_octetsVerifies;
     qint64 m_recus = 0;

@@ -104,4 +104,53 @@ QString versionDeKorbalin(const QByteArray &octets)
     return LireChaineVersion(note, QStringLiteral("FileVersion"));
 }
 
+namespace {
+
+// The parts of a version, each without its leading zeros, four of them;
+// empty when `texte` is no version.
+QList<QStringView> partiesVersion(QStringView texte)
+{
+    QList<QStringView> parties;
+    if (texte.isEmpty())
+        return {};
+    for (QStringView p : texte.split(QLatin1Char('.'))) {
+        if (p.isEmpty() || parties.size() == 4)
+            return {};
+        for (const QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        while (p.size() > 1 && p.front() == QLatin1Char('0'))
+            p = p.mid(1);
+        parties << p;
+    }
+    while (parties.size() < 4)
+        parties << QStringView(u"0");
+    return parties;
+}
+
+} // namespace
+
+bool estVersion(const QString &texte)
+{
+    return !partiesVersion(texte).isEmpty();
+}
+
+int comparerVersions(const QString &a, const QString &b)
+{
+    const QList<QStringView> pa = partiesVersion(a);
+    const QList<QStringView> pb = partiesVersion(b);
+    if (pa.isEmpty() || pb.isEmpty())
+        return int(!pa.isEmpty()) - int(!pb.isEmpty());
+    // Numbers of any length: the longer one (without leading zeros) is the
+    // larger, else the digits decide.
+    for (int i = 0; i < 4; ++i) {
+        if (pa[i].size() != pb[i].size())
+            return pa[i].size() < pb[i].size() ? -1 : 1;
+        const int c = pa[i].compare(pb[i]);
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
 } // namespace korbalin

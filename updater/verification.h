@@ -24,4 +24,15 @@ bool estProgrammeDeCetteMachine(const QByteArray &entete);
 // Meant for bytes whose signature has been checked: only they are parsed.
 QString versionDeKorbalin(const QByteArray &octets);
 
+// The parts of a file version ("1.00.0194", "1.0.194.2"): one to four numbers
+// of decimal digits separated by dots, each read as a number (leading zeros
+// count for nothing), the missing ones 0. Nothing else is a version: no
+// blank, sign, letter or empty part.
+bool estVersion(const QString &texte);
+// Compares two versions part by part as numbers: below 0 when `a` is older
+// than `b`, 0 when they are the same version (even written differently:
+// "1.00.0194" and "1.0.194.0"), above 0 when `a` is newer. Texts that are no
+// versions compare as older than any version, and as equal among themselves.
+int comparerVersions(const QString &a, const QString &b);
+
 } // namespace korbalin

@@ -23,6 +23,7 @@ struct Journal
     QString erreur;
     int code = 0;
     CDownloaderKR1::Raison raison{};
+    QString detail;
 
     explicit Journal(CDownloaderKR1 &d)
     {
@@ -44,9 +45,10 @@ struct Journal
             code = c;
         });
         QObject::connect(&d, &CDownloaderKR1::Echec,
-                         [this](const QString &, const QString &, CDownloaderKR1::Raison r, qint64, const QString &) {
+                         [this](const QString &, const QString &, CDownloaderKR1::Raison r, qint64, const QString &t) {
                              evenements << QStringLiteral("Echec");
                              raison = r;
+                             detail = t;
                          });
     }
     bool fini() const
@@ -70,6 +72,25 @@ QByteArray aleatoire(int n)
     for (int i = 0; i < n; ++i)
         b[i] = char(QRandomGenerator::global()->bounded(256));
     return b;
+}
+
+// The peak of this process's resident memory (kB), from /proc.
+qint64 memoireCrete()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak over from the present use; false when the system cannot.
+bool repartirCrete()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 QByteArray lire(const QString &chemin)
@@ -574,6 +595,135 @@ private Q_SLOTS:
         QCOMPARE(j.evenements.size(), 3);
         QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
         QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // A server answering "200 OK" and then headers without end, one header
+    // line that never ends, or headers that never finish coming: given up at
+    // the bound of their size, or when their time is up, with its own
+    // reason; what was taken from the server stays within the bound, and so
+    // does the memory of this process.
+    void entetesBornes_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::addColumn<CDownloaderKR1::Raison>("raison");
+        QTest::newRow("en-têtes sans fin") << R"({"entetes_sans_fin": 1})" << CDownloaderKR1::Raison::EntetesTropLongs;
+        QTest::newRow("une ligne sans fin") << R"({"ligne_sans_fin": 1})" << CDownloaderKR1::Raison::EntetesTropLongs;
+        QTest::newRow("en-têtes lents") << R"({"entetes_lents": 0.2})" << CDownloaderKR1::Raison::EntetesTropLents;
+    }
+    void entetesBornes()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        QFETCH(CDownloaderKR1::Raison, raison);
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        CDownloaderKR1 d(dir);
+        QCOMPARE(d.delaiEntetes(), CDownloaderKR1::kDelaiEntetes);
+        d.setDelaiEntetes(2000);
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
+        Journal j(d);
+        const bool crete = repartirCrete();
+        const qint64 avant = memoireCrete();
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, raison);
+        QVERIFY(!d.enCours());
+        QVERIFY2(d.octetsLus() <= LecteurReponseHttp::kEntetesMax + CDownloaderKR1::kTamponLecture,
+                 qPrintable(QString::number(d.octetsLus())));
+        if (raison == CDownloaderKR1::Raison::EntetesTropLongs)
+            QVERIFY(d.octetsLus() > LecteurReponseHttp::kEntetesMax);
+        // The server floods at tens of MB a second: unbounded headers would
+        // have taken hundreds of MB by now.
+        if (crete && avant > 0)
+            QVERIFY2(memoireCrete() - avant < 32 * 1024, qPrintable(QString::number(memoireCrete() - avant)));
+        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // The body in the chunked transfer coding arrives whole; cut before its
+    // last chunk it is incomplete, and the copy downloaded before stays.
+    void morcele_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::addColumn<bool>("complet");
+        QTest::newRow("entier") << R"({"morcele": 1, "morceau": 7000})" << true;
+        QTest::newRow("coupé") << R"({"morcele": 1, "morceau": 7000, "tronquer": 70000})" << false;
+    }
+    void morcele()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        QFETCH(bool, complet);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(200000);
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
+        const QString dir = test::dossierTemporaire();
+        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
+        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        CDownloaderKR1 d(dir);
+        d.setCertificats(test::certificatServeur(), test::origineServeur());
+        Journal j(d);
+        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.longueurDebut, 0);
+        if (complet) {
+            QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+            QCOMPARE(j.total(), corps.size());
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+        } else {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+            QCOMPARE(j.raison, CDownloaderKR1::Raison::Incomplet);
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
+        }
+        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+    }
+
+    // Certificates that fail for one reason say which: one whose time is
+    // over (trusted otherwise: its date given), a server that asks this
+    // program for a certificate of its own.
+    void certificatsRefuses_data()
+    {
+        QTest::addColumn<QString>("variable"); // the server's port, from the test command
+        QTest::addColumn<QString>("certificats");
+        QTest::addColumn<CDownloaderKR1::Raison>("raison");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("expiré") << "KORBALIN_TEST_HTTPS_EXPIRE" << "KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE"
+                                << CDownloaderKR1::Raison::CertificatExpire << "2020-01-02T00:00:00Z";
+        QTest::newRow("expiré et inconnu") << "KORBALIN_TEST_HTTPS_EXPIRE" << ""
+                                           << CDownloaderKR1::Raison::Certificat << "";
+        QTest::newRow("certificat client exigé") << "KORBALIN_TEST_HTTPS_CLIENT" << "KORBALIN_TEST_HTTPS_CERTIFICAT"
+                                                 << CDownloaderKR1::Raison::CertificatClient << "";
+    }
+    void certificatsRefuses()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, variable);
+        QFETCH(QString, certificats);
+        QFETCH(CDownloaderKR1::Raison, raison);
+        QFETCH(QString, detail);
+        const QString serveur = qEnvironmentVariable(qPrintable(variable));
+        QVERIFY2(!serveur.isEmpty(), qPrintable(variable));
+        const QString site = test::nouveauSite();
+        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
+        const QString dir = test::dossierTemporaire();
+        CDownloaderKR1 d(dir);
+        const QString adresse = QStringLiteral("https://%1/%2/pourMAJ/Korbalin").arg(serveur, site);
+        if (!certificats.isEmpty())
+            QVERIFY(d.setCertificats(qEnvironmentVariable(qPrintable(certificats)), QUrl("https://" + serveur)));
+        Journal j(d);
+        d.GetFile(adresse, QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, raison);
+        if (!detail.isEmpty())
+            QCOMPARE(j.detail, detail);
+        QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
     }
 
     // The proxy a request goes through, from the environment.

@@ -7,6 +7,7 @@
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
+#include "updater/restes.h"
 #include "updater/telemisejourkr1.h"
 #include "updater/verification.h"
 #include "widgets/mybutton.h"
@@ -30,12 +31,34 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace korbalin;
+
+namespace {
+// While set, hard links fail as on a file system without them (FAT, exFAT:
+// EPERM). This program's own definition takes the place of the system's
+// for the updater's code linked into it.
+std::atomic<bool> g_sansLienDur{false};
+} // namespace
+
+extern "C" int linkat(int ancienDossier, const char *ancien, int nouveauDossier, const char *nouveau, int drapeaux)
+{
+    if (g_sansLienDur) {
+        errno = EPERM;
+        return -1;
+    }
+    return int(::syscall(SYS_linkat, ancienDossier, ancien, nouveauDossier, nouveau, drapeaux));
+}
 
 namespace {
 
@@ -115,6 +138,18 @@ const QString kCertificatRefuse =
     QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat n'est pas "
                    "Reconnu: la Mise à Jour est Refusée par Sécurité.\r\nCliquez sur Sortir...");
 
+// The test command's expired certificate ended on 2 January 2020 at 00:00
+// UTC: that day, or the one before, in this machine's time zone.
+const QString kCertificatExpire =
+    QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat a Expiré le ")
+    + QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))
+    + QStringLiteral(" (ou la Date de cet Ordinateur est Fausse): la Mise à Jour est Refusée par Sécurité.\r\nCliquez "
+                     "sur Sortir...");
+
+const QString kCertificatClient =
+    QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...\r\nVérifiez le "
+                   "Réglage SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir...");
+
 const QString kInvalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
 const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
 
@@ -135,8 +170,9 @@ QString doublure(const QString &nom)
     return construit(QStringLiteral("tests/updater/doublures/") + nom);
 }
 
-// Every file under a folder with its bytes (links as "-> target").
-QMap<QString, QByteArray> instantane(const QString &dossier)
+// Every file under a folder with its bytes (links as "-> target"), but
+// those under the names of `sauf` ("/pourMAJ", "/lancements").
+QMap<QString, QByteArray> instantane(const QString &dossier, const QStringList &sauf = {})
 {
     QMap<QString, QByteArray> m;
     QDirIterator it(dossier, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -144,6 +180,9 @@ QMap<QString, QByteArray> instantane(const QString &dossier)
     while (it.hasNext()) {
         const QFileInfo fi(it.next());
         const QString nom = fi.filePath().mid(dossier.size());
+        if (std::any_of(sauf.begin(), sauf.end(),
+                        [&nom](const QString &x) { return nom == x || nom.startsWith(x + QLatin1Char('/')); }))
+            continue;
         if (fi.isSymLink())
             m[nom] = "-> " + QFile::encodeName(fi.symLinkTarget());
         else if (fi.isFile())
@@ -152,6 +191,13 @@ QMap<QString, QByteArray> instantane(const QString &dossier)
             m[nom] = "<dossier>";
     }
     return m;
+}
+
+// Everything of the program folder but pourMAJ and the stand-ins' record of
+// their starts: what must stay byte for byte when nothing is installed.
+QMap<QString, QByteArray> horsMaj(const QString &dossier)
+{
+    return instantane(dossier, {QStringLiteral("/pourMAJ"), QStringLiteral("/lancements")});
 }
 
 // A port of 127.0.0.1 where nobody listens.
@@ -336,19 +382,29 @@ private Q_SLOTS:
         QCOMPARE(r.cle, QStringLiteral("AAAA+/=="));
     }
 
-    // Equal versions leave the program as it is; any other version, newer or
-    // older, replaces it in one step, the old one kept; the program starts
-    // once.
+    // Only a newer version replaces the installed one, in one step, the old
+    // one kept; an older one (a stale or hostile server), or the same version
+    // however written, leaves it as it is and the rider is told the installed
+    // version is the latest. Versions are compared part by part as numbers.
+    // The program starts once.
     void miseAJour_data()
     {
         QTest::addColumn<QString>("avant");  // the installed stand-in, "" for none
         QTest::addColumn<QString>("apres");  // the downloaded one
-        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("version"); // shown, and the one started
         QTest::addColumn<bool>("remplace");
         QTest::newRow("versions égales") << DOUBLURE_0194 << DOUBLURE_0194 << "1.00.0194" << false;
         QTest::newRow("plus récente") << DOUBLURE_0194 << DOUBLURE_0195 << "1.00.0195" << true;
-        QTest::newRow("plus ancienne") << DOUBLURE_0194 << DOUBLURE_0193 << "1.00.0193" << true;
+        QTest::newRow("plus ancienne") << DOUBLURE_0194 << DOUBLURE_0193 << "1.00.0194" << false;
+        QTest::newRow("bien plus ancienne") << DOUBLURE_0194 << doublure("doublure_0_00_0001") << "1.00.0194"
+                                            << false;
+        QTest::newRow("une installée plus récente") << DOUBLURE_0195 << DOUBLURE_0194 << "1.00.0195" << false;
+        QTest::newRow("même version écrite autrement") << DOUBLURE_0194 << doublure("doublure_194") << "1.00.0194"
+                                                        << false;
+        QTest::newRow("quatrième partie plus récente") << DOUBLURE_0194 << doublure("doublure_0194_1")
+                                                        << "1.00.0194.1" << true;
         QTest::newRow("programme absent") << "" << DOUBLURE_0195 << "1.00.0195" << true;
+        QTest::newRow("installé sans version") << DOUBLURE_SANSNOTE << DOUBLURE_0193 << "1.00.0193" << true;
     }
     void miseAJour()
     {
@@ -364,18 +420,20 @@ private Q_SLOTS:
         const ino_t inodeAncien = inode(b.installe());
         const int fdAncien = avant.isEmpty() ? -1 : ::open(QFile::encodeName(b.installe()).constData(), O_RDONLY);
         const QByteArray nouveau = lire(apres);
+        QVERIFY(!nouveau.isEmpty());
         QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QMap<QString, QByteArray> avantHorsMaj = horsMaj(b.dossier);
         test::MessageBoxRecorder boites;
         b.ouvrir();
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
 
         QCOMPARE(b.w->Label3->text(), aJour(version));
         QCOMPARE(b.lances, QStringList{b.installe()});
-        QCOMPARE(lire(b.installe()), nouveau);
         QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), nouveau);
         QVERIFY(boites.shown.isEmpty());
         if (remplace) {
+            QCOMPARE(lire(b.installe()), nouveau);
             QVERIFY(b.comptes.isEmpty()); // the installation starts it, no countdown
             QVERIFY(QFileInfo(b.installe()).isExecutable());
             QCOMPARE(QFileInfo(b.installe()).permissions() & 0x7777,
@@ -392,6 +450,8 @@ private Q_SLOTS:
                 QCOMPARE(vu, ancien);
             }
         } else {
+            // Nothing outside pourMAJ changed, byte for byte.
+            QCOMPARE(horsMaj(b.dossier), avantHorsMaj);
             QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
             QCOMPARE(inode(b.installe()), inodeAncien);
             QVERIFY(!QFile::exists(b.installe() + ".old"));
@@ -404,6 +464,45 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray(version.toLatin1() + "\n"), 20000);
         QTest::qWait(200);
         QCOMPARE(lire(b.lancements()), QByteArray(version.toLatin1() + "\n"));
+    }
+
+    // The comparison itself: four parts at most, each a number.
+    void versions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("signe");
+        QTest::addColumn<bool>("aVersion"); // a is a version
+        QTest::newRow("égales") << "1.00.0194" << "1.00.0194" << 0 << true;
+        QTest::newRow("plus récente") << "1.00.0195" << "1.00.0194" << 1 << true;
+        QTest::newRow("plus ancienne") << "1.00.0193" << "1.00.0194" << -1 << true;
+        QTest::newRow("bien plus ancienne") << "0.00.0001" << "1.00.0194" << -1 << true;
+        QTest::newRow("zéros en tête") << "1.0.194" << "1.00.0194" << 0 << true;
+        QTest::newRow("quatrième partie absente") << "1.00.0194.0" << "1.00.0194" << 0 << true;
+        QTest::newRow("quatrième partie") << "1.00.0194.1" << "1.00.0194" << 1 << true;
+        QTest::newRow("nombre, pas texte") << "1.10.0000" << "1.9.0000" << 1 << true;
+        QTest::newRow("plus de chiffres") << "1.00.10000" << "1.00.9999" << 1 << true;
+        QTest::newRow("majeure d'abord") << "2.00.0000" << "1.99.9999.9" << 1 << true;
+        QTest::newRow("très grand nombre") << "1.00.99999999999999999999" << "1.00.99999999999999999998" << 1 << true;
+        QTest::newRow("une seule partie") << "2" << "1.99" << 1 << true;
+        QTest::newRow("cinq parties") << "1.0.0.0.1" << "1.00.0194" << -1 << false;
+        QTest::newRow("lettre") << "1.00.x" << "0.00.0001" << -1 << false;
+        QTest::newRow("partie vide") << "1..0194" << "0.0.1" << -1 << false;
+        QTest::newRow("point final") << "1.00.0194." << "0.0.1" << -1 << false;
+        QTest::newRow("blanc") << " 1.00.0194" << "0.0.1" << -1 << false;
+        QTest::newRow("signe") << "+1.00.0194" << "0.0.1" << -1 << false;
+        QTest::newRow("chiffres d'ailleurs") << "\u0661.00.0194" << "0.0.1" << -1 << false;
+        QTest::newRow("vide") << "" << "0.0.1" << -1 << false;
+        QTest::newRow("deux non-versions") << "abc" << "" << 0 << false;
+    }
+    void versions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, signe);
+        QCOMPARE(comparerVersions(a, b), signe);
+        QCOMPARE(comparerVersions(b, a), -signe);
+        QTEST(estVersion(a), "aVersion");
     }
 
     // A release signed as the README says, with the openssl command.
@@ -456,9 +555,14 @@ private Q_SLOTS:
         QTest::newRow("page HTML signée") << "html signee" << texteRefus(kInvalide);
         QTest::newRow("autre produit") << "autre produit" << texteRefus(kInvalide);
         QTest::newRow("sans note de version") << "sans note" << texteRefus(kInvalide);
-        QTest::newRow("remplacement impossible")
+        // Signed, but its version cannot be compared: never installed.
+        QTest::newRow("version illisible") << "version illisible" << texteRefus(kInvalide);
+        // The system's reason, and what the rider can do.
+        QTest::newRow("Korbalin.old est un dossier")
             << "remplacement impossible"
-            << texteRefus("Impossible de Remplacer le Programme Principal (Korbalin).", "L'Ancienne Version est Conservée.");
+            << texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Korbalin.old est un Dossier.",
+                          "L'Ancienne Version est Conservée. Déplacez le Dossier Korbalin.old, puis Relancez la "
+                          "Mise à Jour...");
         if (cleIntegree().isEmpty())
             QTest::newRow("aucune clé") << "sans cle"
                                         << texteRefus("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie.",
@@ -482,6 +586,16 @@ private Q_SLOTS:
         QTest::newRow("redirection vers un autre nom") << "autre nom" << erreurHttp("302: Found");
         QTest::newRow("signature redirigée ailleurs") << "signature ailleurs" << introuvable;
         QTest::newRow("http redirigé") << "http" << erreurHttp("301: Moved Permanently");
+        // A server cannot hold the updater with its headers: bounded in size
+        // and in time (the time shortened for the test).
+        const QString entetesLongs = texteRefus("La Réponse du Serveur est Invalide: ses En-têtes Dépassent 32 ko.");
+        QTest::newRow("en-têtes sans fin") << "entetes sans fin" << entetesLongs;
+        QTest::newRow("ligne d'en-tête sans fin") << "ligne sans fin" << entetesLongs;
+        QTest::newRow("signature: en-têtes sans fin") << "signature entetes sans fin" << entetesLongs;
+        QTest::newRow("en-têtes lents")
+            << "entetes lents" << texteRefus("Le Serveur n'a pas Envoyé sa Réponse Complète en 2 Secondes.");
+        QTest::newRow("réponse invalide") << "pas http" << texteRefus("La Réponse du Serveur n'est pas une Réponse HTTP "
+                                                                      "Valide.");
         // Bounded time (the window shortened for the test).
         QTest::newRow("goutte à goutte") << "lent" << texteRefus("Le Téléchargement est Trop Lent (moins de 1 ko/s).");
         QTest::newRow("signature goutte à goutte") << "signature lente"
@@ -521,6 +635,9 @@ private Q_SLOTS:
             programme = lire(DOUBLURE_AUTRE);
         } else if (cas == "sans note") {
             programme = lire(DOUBLURE_SANSNOTE);
+        } else if (cas == "version illisible") {
+            programme = lire(doublure("doublure_version_illisible"));
+            QVERIFY(!programme.isEmpty());
         } else if (cas == "remplacement impossible") {
             // A folder where the backup would go: the replacement cannot be made.
             QVERIFY(QDir().mkpath(b.installe() + ".old/contenu"));
@@ -558,6 +675,16 @@ private Q_SLOTS:
         } else if (cas == "signature ailleurs") {
             const QJsonObject c{{"rediriger", "https://127.0.0.1:{autre_port}/" + b.site + "/pourMAJ/Korbalin.sig"}};
             QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.sig.comportement", QJsonDocument(c).toJson()));
+        } else if (cas == "entetes sans fin") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"entetes_sans_fin": 1})"));
+        } else if (cas == "ligne sans fin") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"ligne_sans_fin": 1})"));
+        } else if (cas == "signature entetes sans fin") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.sig.comportement", R"({"entetes_sans_fin": 1})"));
+        } else if (cas == "entetes lents") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"entetes_lents": 0.2})"));
+        } else if (cas == "pas http") {
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"pas_http": 1})"));
         } else if (cas == "lent") {
             QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.3, "morceau": 1})"));
         } else if (cas == "signature lente") {
@@ -571,8 +698,12 @@ private Q_SLOTS:
         const bool lent = cas == "lent" || cas == "signature lente";
         if (lent)
             qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "4000");
+        if (cas == "entetes lents")
+            qputenv("KORBALIN_ESSAI_DELAI_ENTETES_MS", "2000");
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
+        qunsetenv("KORBALIN_ESSAI_DELAI_ENTETES_MS");
         if (lent)
             QCOMPARE(b.w->moDownloader->fenetreDebit(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
@@ -582,6 +713,7 @@ private Q_SLOTS:
         QCOMPARE(lire(b.installe()), ancien);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(b.restes().isEmpty());
+        QCOMPARE(horsMaj(b.dossier), avant);
         if (cas != "remplacement impossible")
             QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
@@ -699,8 +831,10 @@ private Q_SLOTS:
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        QCOMPARE(horsMaj(b.dossier), avant);
         QCOMPARE(b.w->Label3->text(), erreurHttp("404: Not Found"));
         QVERIFY(!b.w->ProgressBar1->isVisibleTo(b.w.get()));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -718,6 +852,7 @@ private Q_SLOTS:
         QVERIFY(b.publier(programme, m_cle->signer(programme)));
         QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.2, "morceau": 1024})"));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
         b.w->Command2_Click();
@@ -725,8 +860,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
         QCOMPARE(lire(b.installe()), ancien);
+        QCOMPARE(horsMaj(b.dossier), avant);
         QCOMPARE(b.lances, QStringList{b.installe()});
         QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
+        QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     // Korbalin gone at "Sortir": the box once, then a new download; when that
@@ -844,6 +981,7 @@ private Q_SLOTS:
         const QByteArray nouveau = lire(DOUBLURE_0195);
         InstanceUnique korbalin(b.verrou);
         QVERIFY(korbalin.acquerir());
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
         QTRY_VERIFY_WITH_TIMEOUT(b.w->attendFermetureKorbalin(), 60000);
         QCOMPARE(b.w->Label3->text(),
@@ -853,11 +991,14 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(lire(b.installe()), ancien);
         QVERIFY(!b.termine);
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QVERIFY(b.restes().isEmpty());
         if (!ferme) {
             b.w->Command3_Click();
             QVERIFY(b.termine);
             QVERIFY(b.lances.isEmpty());
             QCOMPARE(lire(b.installe()), ancien);
+            QCOMPARE(horsMaj(b.dossier), avant);
             return;
         }
         korbalin.liberer();
@@ -909,37 +1050,53 @@ private Q_SLOTS:
     // when nothing can be started.
     void nonConnecte_data()
     {
-        QTest::addColumn<bool>("certificat");
+        QTest::addColumn<QString>("cas");
         QTest::addColumn<bool>("programme");
         QTest::addColumn<bool>("echap");
-        QTest::newRow("fermé, Korbalin présent") << false << true << false;
-        QTest::newRow("échap, Korbalin présent") << false << true << true;
-        QTest::newRow("fermé, Korbalin absent") << false << false << false;
-        QTest::newRow("échap, Korbalin absent") << false << false << true;
-        QTest::newRow("certificat refusé, Korbalin présent") << true << true << false;
-        QTest::newRow("certificat refusé, Korbalin absent") << true << false << true;
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("fermé, Korbalin présent") << "port fermé" << true << false << kPasConnecte;
+        QTest::newRow("échap, Korbalin présent") << "port fermé" << true << true << kPasConnecte;
+        QTest::newRow("fermé, Korbalin absent") << "port fermé" << false << false << kPasConnecte;
+        QTest::newRow("échap, Korbalin absent") << "port fermé" << false << true << kPasConnecte;
+        QTest::newRow("certificat refusé, Korbalin présent") << "inconnu" << true << false << kCertificatRefuse;
+        QTest::newRow("certificat refusé, Korbalin absent") << "inconnu" << false << true << kCertificatRefuse;
+        // Each fault of the secure connection says what it is.
+        QTest::newRow("certificat expiré") << "expiré" << true << false << kCertificatExpire;
+        QTest::newRow("certificat client exigé") << "client" << true << false << kCertificatClient;
     }
     void nonConnecte()
     {
         KORBALIN_EXIGER_SERVEUR();
-        QFETCH(bool, certificat);
+        QFETCH(QString, cas);
         QFETCH(bool, programme);
         QFETCH(bool, echap);
+        QFETCH(QString, texte);
         Banc b;
         if (programme)
             QVERIFY(b.installer(DOUBLURE_0194));
         const QByteArray nouveau = lire(DOUBLURE_0195);
         QVERIFY(b.publier(nouveau, m_cle->signer(nouveau)));
-        if (certificat) {
+        if (cas == "inconnu") {
             QVERIFY(b.reglages(b.serveur(), m_cle->publique(), false));
+        } else if (cas == "expiré" || cas == "client") {
+            const QString serveur =
+                qEnvironmentVariable(cas == "client" ? "KORBALIN_TEST_HTTPS_CLIENT" : "KORBALIN_TEST_HTTPS_EXPIRE");
+            QVERIFY(!serveur.isEmpty());
+            const QString certificats = qEnvironmentVariable(cas == "client" ? "KORBALIN_TEST_HTTPS_CERTIFICAT"
+                                                                             : "KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE");
+            QVERIFY(test::ecrire(b.dossier + "/adresses.ini", "SERVEUR_MAJ=" + serveur.toUtf8() + "/" + b.site.toUtf8()
+                                                                  + "\nCLE_MAJ=" + m_cle->publique().toUtf8()
+                                                                  + "\nCERTIFICATS_MAJ=" + certificats.toUtf8() + "\n"));
         } else {
             const quint16 port = portFerme();
             QVERIFY(port != 0);
             QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1/%2").arg(port).arg(b.site), m_cle->publique()));
         }
+        const QMap<QString, QByteArray> avant = instantane(b.dossier, {QStringLiteral("/lancements")});
         test::MessageBoxRecorder boites;
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), certificat ? kCertificatRefuse : kPasConnecte, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), texte, 30000);
+        QCOMPARE(instantane(b.dossier, {QStringLiteral("/lancements")}), avant);
         QVERIFY(!b.w->Command1->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isEnabled());
@@ -955,6 +1112,321 @@ private Q_SLOTS:
         QCOMPARE(b.lances, programme ? QStringList{b.installe()} : QStringList{});
         QVERIFY(boites.shown.isEmpty());
         QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
+    }
+
+    // On a file system without hard links the installed program is still
+    // kept as Korbalin.old: a copy (another file, the same bytes and mode),
+    // a link kept as a link; the installed one replaced in one step, whoever
+    // had it open still reads the old bytes.
+    void sansLienDur_data()
+    {
+        QTest::addColumn<bool>("lien"); // Korbalin is a link to a program elsewhere
+        QTest::newRow("fichier") << false;
+        QTest::newRow("lien") << true;
+    }
+    void sansLienDur()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(bool, lien);
+        Banc b;
+        QVERIFY(preparer(b));
+        const QString dehors = test::dossierTemporaire();
+        if (lien) {
+            QVERIFY(Banc::copier(DOUBLURE_0194, dehors + "/programme"));
+            QVERIFY(QFile::remove(b.installe()));
+            QVERIFY(QFile::link(dehors + "/programme", b.installe()));
+        }
+        const QByteArray ancien = lire(DOUBLURE_0194);
+        const ino_t inodeAncien = inode(b.installe());
+        const int fd = ::open(QFile::encodeName(b.installe()).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        const QMap<QString, QByteArray> avantDehors = instantane(dehors);
+        g_sansLienDur = true;
+        b.ouvrir();
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        g_sansLienDur = false;
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QCOMPARE(lire(b.installe()), lire(DOUBLURE_0195));
+        QVERIFY(!QFileInfo(b.installe()).isSymLink());
+        if (lien) {
+            QCOMPARE(QFileInfo(b.installe() + ".old").symLinkTarget(), dehors + "/programme");
+        } else {
+            QVERIFY(!QFileInfo(b.installe() + ".old").isSymLink());
+            QVERIFY(inode(b.installe() + ".old") != inodeAncien); // a copy, not a second name
+            QCOMPARE(lire(b.installe() + ".old"), ancien);
+            QCOMPARE(QFileInfo(b.installe() + ".old").permissions(), QFileInfo(DOUBLURE_0194).permissions());
+        }
+        QByteArray vu(ancien.size(), 0);
+        QCOMPARE(::pread(fd, vu.data(), size_t(vu.size()), 0), ssize_t(ancien.size()));
+        QCOMPARE(vu, ancien);
+        ::close(fd);
+        QCOMPARE(instantane(dehors), avantDehors);
+        QVERIFY(b.restes().isEmpty());
+        QCOMPARE(b.lances, QStringList{b.installe()});
+    }
+
+    // What an updater ended outright left behind is removed at the start:
+    // its own temporary files only, each entry itself (a link of such a
+    // name is not Telvane's: left, and so is what it points to), never in a
+    // pourMAJ that is a link; nothing at all while another Telvane works in
+    // the same folder.
+    void restes_data()
+    {
+        QTest::addColumn<bool>("autreTelvane");
+        QTest::addColumn<bool>("pourMajLie");
+        QTest::newRow("seul") << false << false;
+        QTest::newRow("un autre Telvane au travail") << true << false;
+        QTest::newRow("pourMAJ est un lien") << false << true;
+    }
+    void restes()
+    {
+        QFETCH(bool, autreTelvane);
+        QFETCH(bool, pourMajLie);
+        Banc b;
+        QVERIFY(b.installer(DOUBLURE_0194));
+        // No server: nothing is fetched, only the start is looked at.
+        QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1").arg(portFerme()), m_cle->publique()));
+        const QString dehors = test::dossierTemporaire();
+        QVERIFY(test::ecrire(dehors + "/victime", "à garder"));
+        QVERIFY(test::ecrire(dehors + "/.Korbalin-AbC123", "au dehors"));
+        const QString p = b.dossier + "/pourMAJ/";
+        const QStringList siens = {".Korbalin-nouveau-Q1w2E3", ".Korbalin-ancien-R4t5Y6", "pourMAJ/.Korbalin-AbC123",
+                                   "pourMAJ/.Korbalin.sig-XyZ789"};
+        for (const QString &n : siens)
+            QVERIFY(test::ecrire(b.dossier + "/" + n, QByteArray(1000, 'x')));
+        // Names that are not Telvane's, or not files.
+        QVERIFY(test::ecrire(b.dossier + "/.Korbalin-AbC123", "pas à cette place"));
+        QVERIFY(test::ecrire(b.dossier + "/.Korbalin-nouveau-Q1w2E", "cinq lettres"));
+        QVERIFY(test::ecrire(b.dossier + "/Korbalin-nouveau-Q1w2E3", "sans point"));
+        QVERIFY(test::ecrire(b.dossier + "/.Korbalin-nouveau-Q1w2E3.bak", "suite"));
+        QVERIFY(test::ecrire(p + ".Korbalin-nouveau-Q1w2E3", "pas à cette place"));
+        QVERIFY(test::ecrire(p + ".Korbalin-AbC1-3", "tiret"));
+        QVERIFY(QDir().mkpath(b.dossier + "/.Korbalin-ancien-Dossie"));
+        QVERIFY(QFile::link(dehors + "/victime", b.dossier + "/.Korbalin-nouveau-LienLi"));
+        QVERIFY(test::ecrire(p + "Korbalin", "téléchargé avant"));
+        if (pourMajLie) {
+            for (const QString &n : siens)
+                if (n.startsWith("pourMAJ/"))
+                    QVERIFY(QFile::remove(b.dossier + "/" + n));
+            QVERIFY(QDir(b.dossier + "/pourMAJ").removeRecursively());
+            QVERIFY(QFile::link(dehors, b.dossier + "/pourMAJ"));
+        }
+        // Another Telvane holds the folder as every Telvane does.
+        const int autre = autreTelvane ? ::open(QFile::encodeName(b.dossier).constData(), O_RDONLY | O_DIRECTORY) : -1;
+        if (autreTelvane)
+            QVERIFY(::flock(autre, LOCK_SH) == 0);
+        const QMap<QString, QByteArray> avant = instantane(b.dossier);
+        const QMap<QString, QByteArray> avantDehors = instantane(dehors);
+        b.ouvrir();
+        QMap<QString, QByteArray> attendu = avant;
+        QStringList enleves;
+        if (!autreTelvane) {
+            for (const QString &n : siens) {
+                if (pourMajLie && n.startsWith("pourMAJ/"))
+                    continue;
+                attendu.remove("/" + n);
+                enleves << n;
+            }
+        }
+        QCOMPARE(instantane(b.dossier), attendu);
+        QCOMPARE(instantane(dehors), avantDehors);
+        enleves.sort();
+        QStringList supprimes = b.w->restesSupprimes();
+        supprimes.sort();
+        QCOMPARE(supprimes, enleves);
+        // Nothing was fetched meanwhile: the start alone did this.
+        QTRY_VERIFY_WITH_TIMEOUT(!b.w->moDownloader->enCours(), 30000);
+        b.w.reset();
+        if (autre >= 0)
+            ::close(autre);
+    }
+
+    // The names taken for Telvane's own leftovers.
+    void nomsDeRestes_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("programme");
+        QTest::addColumn<bool>("telechargement");
+        QTest::newRow("nouveau programme") << ".Korbalin-nouveau-Q1w2E3" << true << false;
+        QTest::newRow("sauvegarde") << ".Korbalin-ancien-R4t5Y6" << true << false;
+        QTest::newRow("téléchargement") << ".Korbalin-AbC123" << false << true;
+        QTest::newRow("signature") << ".Korbalin.sig-XyZ789" << false << true;
+        QTest::newRow("cinq lettres") << ".Korbalin-AbC12" << false << false;
+        QTest::newRow("sept lettres") << ".Korbalin-AbC1234" << false << false;
+        QTest::newRow("tiret") << ".Korbalin-AbC-23" << false << false;
+        QTest::newRow("sans point") << "Korbalin-AbC123" << false << false;
+        QTest::newRow("autre programme") << ".Korbalinx-AbC123" << false << false;
+        QTest::newRow("suite") << ".Korbalin-ancien-R4t5Y6.txt" << false << false;
+        QTest::newRow("ancienne sauvegarde") << ".Korbalin.old-R4t5Y6" << false << false;
+        QTest::newRow("Korbalin") << "Korbalin" << false << false;
+    }
+    void nomsDeRestes()
+    {
+        QFETCH(QString, nom);
+        QTEST(estResteProgramme(nom), "programme");
+        QTEST(estResteTelechargement(nom), "telechargement");
+    }
+
+    // Ended by a signal (logout, shutdown, Ctrl+C, the terminal closed) in
+    // the middle of a download, or while the installation waits for Korbalin
+    // to close: the real program ends its own way, says which signal ended
+    // it, removes its partial download, installs nothing and starts
+    // nothing; everything outside pourMAJ stays byte for byte.
+    void signaux_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("attenteKorbalin");
+        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << true;
+    }
+    void signaux()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(int, signal);
+        QFETCH(bool, attenteKorbalin);
+        Banc b;
+        QVERIFY(preparer(b));
+        if (!attenteKorbalin)
+            QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.2, "morceau": 1024})"));
+        const QString execution = test::dossierTemporaire();
+        int verrou = -1;
+        if (attenteKorbalin) {
+            // Korbalin runs: its lock, in the runtime folder the program is given.
+            verrou = ::open(QFile::encodeName(execution + "/Korbalin.lock").constData(), O_RDWR | O_CREAT, 0600);
+            QVERIFY(verrou >= 0);
+            QVERIFY(::flock(verrou, LOCK_EX) == 0);
+        }
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
+        QProcess telvane;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_HOME", b.dossier);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", execution);
+        telvane.setProcessEnvironment(env);
+        telvane.setProcessChannelMode(QProcess::ForwardedChannels);
+        telvane.start(construit("updater/Telvane"), QStringList());
+        QVERIFY(telvane.waitForStarted(30000));
+        const QString pourMaj = b.dossier + "/pourMAJ";
+        const auto partiel = [&] {
+            return !QDir(pourMaj).entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty();
+        };
+        if (attenteKorbalin)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pourMaj + "/Korbalin.sig") && !partiel(), 60000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(partiel(), 60000);
+        QCOMPARE(telvane.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(telvane.processId()), signal) == 0);
+        QVERIFY(telvane.waitForFinished(60000));
+        QCOMPARE(telvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(telvane.exitCode(), 128 + signal);
+        QVERIFY(!partiel());
+        QVERIFY(b.restes().isEmpty());
+        QCOMPARE(QFile::exists(pourMaj + "/Korbalin"), attenteKorbalin);
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QVERIFY(!QFile::exists(b.lancements()));
+        if (verrou >= 0)
+            ::close(verrou);
+    }
+
+    // A program folder that is full or read-only: refused cleanly with the
+    // system's reason and what to do, the installed program and everything
+    // outside pourMAJ as they were. Each case runs this test program again
+    // in a mount namespace of its own, the folder on a small file system
+    // made for it; without the right to make one, skipped.
+    void disque_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("texte");
+        const QString pourMaj = QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ: ");
+        const QString programme = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin): ");
+        const QString conservee = QStringLiteral("L'Ancienne Version est Conservée. ");
+        const QString liberez = QStringLiteral("Libérez de la Place, puis Relancez la Mise à Jour...");
+        const QString rendez = QStringLiteral("Rendez le Dossier Modifiable, puis Relancez la Mise à Jour...");
+        QTest::newRow("plein au téléchargement")
+            << "plein" << texteRefus(pourMaj + "plus de Place sur le Disque.", liberez);
+        QTest::newRow("plein à l'installation")
+            << "plein installation" << texteRefus(programme + "plus de Place sur le Disque.", conservee + liberez);
+        QTest::newRow("en lecture seule") << "lecture seule"
+                                          << texteRefus(pourMaj + "Disque en Lecture Seule.", rendez);
+        QTest::newRow("programme en lecture seule")
+            << "programme lecture seule" << texteRefus(programme + "Disque en Lecture Seule.", conservee + rendez);
+    }
+    void disque()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        QFETCH(QString, texte);
+        if (qEnvironmentVariable("KORBALIN_ESSAI_ESPACE_MONTAGE") != "1") {
+            const QString unshare = QStandardPaths::findExecutable("unshare");
+            if (unshare.isEmpty())
+                QSKIP("unshare is not installed");
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("KORBALIN_ESSAI_ESPACE_MONTAGE", "1");
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            QStringList args;
+            if (::geteuid() != 0)
+                args << "--user" << "--map-root-user";
+            args << "--mount" << "--propagation" << "private" << QCoreApplication::applicationFilePath()
+                 << QStringLiteral("disque:") + QString::fromUtf8(QTest::currentDataTag());
+            p.start(unshare, args);
+            QVERIFY(p.waitForFinished(240000));
+            const QByteArray sortie = p.readAll();
+            if (p.exitCode() != 0 && sortie.isEmpty())
+                QSKIP("no mount namespace here");
+            if (sortie.contains("SKIP   : "))
+                QSKIP(qPrintable("the run in its own namespace skipped:\n" + sortie));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, sortie.constData());
+            QVERIFY2(sortie.contains("PASS   : TestTelvane::disque("), sortie.constData());
+            return;
+        }
+        // In a namespace of its own: the program folder on a small tmpfs.
+        Banc b;
+        const QByteArray dossier = QFile::encodeName(b.dossier);
+        if (::mount("tmpfs", dossier.constData(), "tmpfs", 0, "size=2m,mode=0755") != 0)
+            QSKIP(qPrintable("no tmpfs may be mounted here: " + QString::fromLocal8Bit(std::strerror(errno))));
+        QVERIFY(QDir().mkpath(b.dossier + "/pourMAJ"));
+        QVERIFY(preparer(b));
+        const qint64 taille = QFileInfo(DOUBLURE_0195).size();
+        if (cas == "programme lecture seule") {
+            QVERIFY(::mount("tmpfs", QFile::encodeName(b.dossier + "/pourMAJ").constData(), "tmpfs", 0, "size=2m") == 0);
+        }
+        if (cas.startsWith("plein")) {
+            // Room left: none, or for the download and its signature only.
+            struct statvfs sv;
+            QVERIFY(::statvfs(dossier.constData(), &sv) == 0);
+            const qint64 page = 4096;
+            const qint64 libre = qint64(sv.f_bavail) * qint64(sv.f_bsize);
+            const qint64 garder = cas == "plein" ? 0 : (taille + page - 1) / page * page + 2 * page;
+            QFile rempli(b.dossier + "/remplissage");
+            QVERIFY(rempli.open(QIODevice::WriteOnly));
+            const QByteArray bloc(int(page), 'r');
+            for (qint64 n = 0; n + page <= libre - garder; n += page)
+                if (rempli.write(bloc) != page)
+                    break;
+            rempli.close();
+        }
+        if (cas.endsWith("lecture seule"))
+            QVERIFY(::mount(nullptr, dossier.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
+        const ino_t inodeAncien = inode(b.installe());
+        b.ouvrir();
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        QCOMPARE(b.w->Label3->text(), texte);
+        QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
+        QCOMPARE(inode(b.installe()), inodeAncien);
+        QCOMPARE(lire(b.installe()), lire(DOUBLURE_0194));
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QVERIFY(b.restes().isEmpty());
+        QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(b.lances, QStringList{b.installe()});
+        b.w.reset();
+        if (cas == "programme lecture seule")
+            ::umount2(QFile::encodeName(b.dossier + "/pourMAJ").constData(), MNT_DETACH);
+        ::umount2(dossier.constData(), MNT_DETACH);
     }
 
     // The progress text: sizes in French as the rest of the window, whatever
@@ -1036,6 +1508,28 @@ private Q_SLOTS:
             texteRefus("Le Téléchargement est Trop Lent (moins de 1 ko/s)."),
             kCertificatRefuse,
             texteRefus(kInvalide),
+            kCertificatExpire,
+            kCertificatClient,
+            QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...\r\nVérifiez le Réglage "
+                           "SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir..."),
+            texteRefus("La Réponse du Serveur est Invalide: ses En-têtes Dépassent 32 ko."),
+            texteRefus("Le Serveur n'a pas Envoyé sa Réponse Complète en 15 Secondes."),
+            texteRefus("La Réponse du Serveur n'est pas une Réponse HTTP Valide."),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Korbalin.old est un Dossier.",
+                       "L'Ancienne Version est Conservée. Déplacez le Dossier Korbalin.old, puis Relancez la "
+                       "Mise à Jour..."),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Dossier en Lecture Seule pour "
+                       "vous.",
+                       "L'Ancienne Version est Conservée. Rendez le Dossier Modifiable, puis Relancez la Mise à "
+                       "Jour..."),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): plus de Place (Quota Disque).",
+                       "L'Ancienne Version est Conservée. Libérez de la Place, puis Relancez la Mise à Jour..."),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Fichier Trop Grand pour ce "
+                       "Disque.",
+                       "L'Ancienne Version est Conservée. Libérez de la Place, puis Relancez la Mise à Jour..."),
+            texteRefus("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ: Dossier en Lecture Seule pour "
+                       "vous.",
+                       "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
             QStringLiteral("Korbalin est Ouvert...\r\nQuittez Korbalin pour Terminer la Mise à Jour,\r\nelle se "
                            "Poursuivra d'elle-même.\r\nOu Cliquez sur Sortir pour l'Abandonner..."),
         };

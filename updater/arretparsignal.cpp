@@ -1,0 +1,86 @@
+#include "arretparsignal.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korbalin {
+
+namespace {
+
+// The pipe of the object in place; -1 when none.
+volatile sig_atomic_t g_ecriture = -1;
+int g_lecture = -1;
+
+extern "C" void surSignal(int signal)
+{
+    const int garde = errno;
+    const int fd = g_ecriture;
+    if (fd >= 0) {
+        const unsigned char n = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t r = ::write(fd, &n, 1);
+    }
+    errno = garde;
+}
+
+} // namespace
+
+ArretParSignal::ArretParSignal(QObject *parent)
+    : QObject(parent)
+{
+    if (g_lecture >= 0)
+        return; // another one is in place
+    int tube[2];
+    if (::pipe2(tube, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_lecture = tube[0];
+    g_ecriture = tube[1];
+    m_notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, this);
+    connect(m_notificateur, &QSocketNotifier::activated, this, &ArretParSignal::lire);
+    struct sigaction sa = {};
+    sa.sa_handler = surSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kSignaux[i], &sa, &m_anciens[i]);
+    m_actif = true;
+}
+
+ArretParSignal::~ArretParSignal()
+{
+    if (!m_actif)
+        return;
+    retablir();
+    delete m_notificateur;
+    const int ecriture = g_ecriture;
+    g_ecriture = -1;
+    ::close(ecriture);
+    ::close(g_lecture);
+    g_lecture = -1;
+}
+
+void ArretParSignal::retablir()
+{
+    if (m_retabli)
+        return;
+    m_retabli = true;
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kSignaux[i], &m_anciens[i], nullptr);
+}
+
+void ArretParSignal::lire()
+{
+    unsigned char n = 0;
+    int recu = 0;
+    while (::read(g_lecture, &n, 1) == 1)
+        recu = n;
+    if (recu == 0 || m_signal != 0)
+        return;
+    m_signal = recu;
+    retablir();
+    Q_EMIT arret(recu);
+}
+
+} // namespace korbalin

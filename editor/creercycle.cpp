@@ -5,6 +5,7 @@
 #include "common/polices.h"
 #include "common/twips.h"
 #include "common/vbval.h"
+#include "editor/fichierseance.h"
 #include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
@@ -81,20 +82,7 @@ const QStringList &CreerCycle::Colonnes()
 
 const QStringList &CreerCycle::TypesSequence()
 {
-    static const QStringList t{
-        QStringLiteral("Accélération"), QStringLiteral("Annonce Vocale"), QStringLiteral("Assis"),
-        QStringLiteral("Augmentation Progressive"), QStringLiteral("Danseuse"), QStringLiteral("Déblocage"),
-        QStringLiteral("Décontraction"), QStringLiteral("Décrassage"), QStringLiteral("Echauffement"),
-        QStringLiteral("Faux Plat"), QStringLiteral("Fond"), QStringLiteral("Force"), QStringLiteral("Force 1"),
-        QStringLiteral("Force 2"), QStringLiteral("Force 3"), QStringLiteral("Force 4"), QStringLiteral("Force 5"),
-        QStringLiteral("Force 6"), QStringLiteral("Force 7"), QStringLiteral("Force 8"),
-        QStringLiteral("HyperForce"), QStringLiteral("Jambe Droite"), QStringLiteral("Jambe Gauche"),
-        QStringLiteral("Montée"), QStringLiteral("Musculation"), QStringLiteral("Normal"),
-        QStringLiteral("Pédalage Souple"), QStringLiteral("Pente"), QStringLiteral("Petites Bosses"),
-        QStringLiteral("Plat"), QStringLiteral("Puissance"), QStringLiteral("Récupération"),
-        QStringLiteral("Repos"), QStringLiteral("Retour au Calme"), QStringLiteral("Sprint"),
-        QStringLiteral("Vélocité")};
-    return t;
+    return typesSequence();
 }
 
 QStringList CreerCycle::ValeursColonne(int col)

@@ -2,7 +2,9 @@
 
 #include "common/messagebox.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace korbalin {
@@ -14,9 +16,9 @@ DialogueFichierHandler &handler()
     return h;
 }
 
-// The file dialog reads a typed name holding a double quote as a list of
-// quoted names and returns another name than the one typed: such a name is
-// refused where it is typed, the dialog staying open.
+// A name that refusNomFichier() refuses is refused where it is typed, the
+// dialog staying open. A typed folder (".." included) is no name: the dialog
+// goes into it.
 class DialogueFichierQt : public QFileDialog
 {
 public:
@@ -25,12 +27,15 @@ public:
     void accept() override
     {
         const auto *saisie = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (acceptMode() == AcceptSave && saisie && saisie->text().contains(QLatin1Char('"'))) {
-            MsgBox(QStringLiteral("Le Nom (") + saisie->text()
-                       + QStringLiteral(") contient des Guillemets (\"), qu'un Nom de Fichier ne peut pas "
-                                        "contenir ici...!\r\nChoisissez un Autre Nom..."),
-                   vbExclamation | vbOKOnly, QStringLiteral("Nom de Fichier Refusé..."));
-            return;
+        if (acceptMode() == AcceptSave && saisie) {
+            const QString texte = saisie->text();
+            const bool dossier = !texte.contains(QLatin1Char('"')) && !texte.isEmpty()
+                              && QFileInfo(QDir(directory()).filePath(texte)).isDir();
+            const QString refus = dossier ? QString() : refusNomFichier(texte);
+            if (!refus.isEmpty()) {
+                MsgBox(refus, vbExclamation | vbOKOnly, QStringLiteral("Nom de Fichier Refusé..."));
+                return;
+            }
         }
         QFileDialog::accept();
     }
@@ -58,6 +63,21 @@ QString dialogueReel(const DemandeFichier &d)
     return dlg.selectedFiles().constFirst();
 }
 } // namespace
+
+QString refusNomFichier(const QString &saisie)
+{
+    if (saisie.contains(QLatin1Char('"')))
+        return QStringLiteral("Le Nom (") + saisie
+             + QStringLiteral(") contient des Guillemets (\"), qu'un Nom de Fichier ne peut pas contenir ici...!\r\n"
+                              "Choisissez un Autre Nom...");
+    const QString nom = QFileInfo(saisie).fileName();
+    if (nom.startsWith(QLatin1Char('.')))
+        return QStringLiteral("Le Nom (") + nom
+             + QStringLiteral(") commence par un Point : le Fichier serait Caché, et n'apparaîtrait plus dans la "
+                              "Liste des Fichiers...!\r\nChoisissez un Nom qui commence par une Lettre ou un "
+                              "Chiffre...");
+    return QString();
+}
 
 QString DialogueFichier(const DemandeFichier &demande)
 {

@@ -18,6 +18,12 @@ struct DemandeFichier
     QString nom;
 };
 
+// Why a name typed for saving (a file name, or a path) is refused, in French
+// for the rider; empty when it is not. A double quote makes the file dialog
+// read a list of quoted names and answer another one; a name starting with a
+// point makes a hidden file, which no dialog or list of the program shows.
+QString refusNomFichier(const QString &saisie);
+
 using DialogueFichierHandler = std::function<QString(const DemandeFichier &)>;
 
 // Every file dialog of the program goes through here: the chosen path, or an

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
 #include <numeric>
 
 namespace korbalin {
@@ -25,19 +26,31 @@ QString depuisCp1252(const QByteArray &bytes)
     return dec.decode(bytes);
 }
 
-bool remplacerFichier(const QString &path, const QByteArray &bytes)
+bool remplacerFichier(const QString &path, const QByteArray &bytes, QString *raison)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    auto echec = [&] {
+        if (raison)
+            *raison = f.errorString();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return echec();
     // The bytes are pushed out and checked before the new file takes the old
     // one's place: a write that only partly succeeds (disk full, size limit)
-    // is reported by the flush, not always by commit().
+    // is reported by the flush, not always by commit(). Qt gives no reason
+    // for a write cut short; the system's is the failing call's error.
+    errno = 0;
     if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const int erreur = errno;
+        if (raison)
+            *raison = erreur ? qt_error_string(erreur) : f.errorString();
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit())
+        return echec();
+    return true;
 }
 
 namespace {

@@ -13,8 +13,10 @@ QByteArray versCp1252(const QString &text);
 QString depuisCp1252(const QByteArray &bytes);
 
 // Replaces a whole file with `bytes`, atomically: on any failure the old file
-// stays as it was and false is returned.
-bool remplacerFichier(const QString &path, const QByteArray &bytes);
+// stays as it was and false is returned, with the system's reason in
+// `raison` when given (in the program's language once Qt's translation is
+// loaded).
+bool remplacerFichier(const QString &path, const QByteArray &bytes, QString *raison = nullptr);
 
 // One record of fixed-width 8-bit text fields: each value is written in
 // Windows-1252, cut to its field's width and padded with blanks; on reading,

@@ -5,6 +5,7 @@
 #include "common/polices.h"
 #include "common/twips.h"
 #include "common/vbval.h"
+#include "editor/fichierseance.h"
 #include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
@@ -81,20 +82,7 @@ const QStringList &CreerCycle::Colonnes()
 
 const QStringList &CreerCycle::TypesSequence()
 {
-    static const QStringList t{
-        QStringLiteral("Accélération"), QStringLiteral("Annonce Vocale"), QStringLiteral("Assis"),
-        QStringLiteral("Augmentation Progressive"), QStringLiteral("Danseuse"), QStringLiteral("Déblocage"),
-        QStringLiteral("Décontraction"), QStringLiteral("Décrassage"), QStringLiteral("Echauffement"),
-        QStringLiteral("Faux Plat"), QStringLiteral("Fond"), QStringLiteral("Force"), QStringLiteral("Force 1"),
-        QStringLiteral("Force 2"), QStringLiteral("Force 3"), QStringLiteral("Force 4"), QStringLiteral("Force 5"),
-        QStringLiteral("Force 6"), QStringLiteral("Force 7"), QStringLiteral("Force 8"),
-        QStringLiteral("HyperForce"), QStringLiteral("Jambe Droite"), QStringLiteral("Jambe Gauche"),
-        QStringLiteral("Montée"), QStringLiteral("Musculation"), QStringLiteral("Normal"),
-        QStringLiteral("Pédalage Souple"), QStringLiteral("Pente"), QStringLiteral("Petites Bosses"),
-        QStringLiteral("Plat"), QStringLiteral("Puissance"), QStringLiteral("Récupération"),
-        QStringLiteral("Repos"), QStringLiteral("Retour au Calme"), QStringLiteral("Sprint"),
-        QStringLiteral("Vélocité")};
-    return t;
+    return typesSequence();
 }
 
 QStringList CreerCycle::ValeursColonne(int col)
@@ -216,6 +204,9 @@ CreerCycle::CreerCycle()
     Combo2 = listes[0];
     Combo3 = listes[1];
     Combo4 = listes[2];
+    for (QComboBox *l : {static_cast<QComboBox *>(Combo2), static_cast<QComboBox *>(Combo3),
+                         static_cast<QComboBox *>(Combo4)})
+        l->installEventFilter(this);
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
@@ -308,6 +299,8 @@ CreerCycle::CreerCycle()
     connect(ListView1, &ListeRapport::MouseDown, this, &CreerCycle::ListView1_MouseDown);
     connect(ListView1, &ListeRapport::Click, this, &CreerCycle::ListView1_Click);
     connect(ListView1, &ListeRapport::ColumnClick, this, [this] { ListView1_ColumnClick(); });
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { selectionDeplacee(); });
+    ListView1->installEventFilter(this);
 
     construirePanneauAide();
     construirePanneauFC();
@@ -422,12 +415,17 @@ void CreerCycle::ValiderCellule()
     // Every commit brings the workout's total up to date.
     Timer4->setEnabled(true);
 
-    // 2. Write.
-    if (QTreeWidgetItem *lc = ligneCliquee())
-        setCellule(lc, c, t);
+    // The list writes into the row it stands on, and so do the rules that
+    // follow: that row is the selected one while the list is open (moving
+    // the selection closes it, selectionDeplacee()), and only that row may
+    // change whatever the selection.
+    QTreeWidgetItem *sel = ligneCliquee();
 
-    // 3. Row rules, by the kind of the selected row.
-    QTreeWidgetItem *sel = ligneSelectionnee();
+    // 2. Write.
+    if (sel)
+        setCellule(sel, c, t);
+
+    // 3. Row rules, by the kind of the row.
     if (sel) {
         const QString genre = cellule(sel, ColSequence);
         if (genre == kAnnonceVocale) {
@@ -457,9 +455,9 @@ void CreerCycle::ValiderCellule()
     auto refuserRepetition = [&](const QString &retour) {
         MsgBox(QStringLiteral("Pour Répéter une (Séance), elle doit être composée d'au moins (1 Séquences)...!"),
                vbExclamation | vbOKOnly | vbSystemModal, QStringLiteral("Pas assez de Séquences..."));
-        if (QTreeWidgetItem *r = ligneSelectionnee()) {
-            setCellule(r, ColRepeter, QStringLiteral("Non"));
-            setCellule(r, ColFois, QStringLiteral("0"));
+        if (sel) {
+            setCellule(sel, ColRepeter, QStringLiteral("Non"));
+            setCellule(sel, ColFois, QStringLiteral("0"));
         }
         // Set back from code: the list only shows it again.
         Combo1->setCurrentIndex(Combo1->findText(retour, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -537,7 +535,12 @@ void CreerCycle::ecrireDuree()
 {
     if (ListView1->nombreLignes() < 1 || ColonneCliquee != ColDuree)
         return;
-    QTreeWidgetItem *sel = ligneSelectionnee();
+    // The row the picker stands on; the selected row when the picker has
+    // lost it (the hover over the header row forgets it), which is the same
+    // row, since moving the selection closes the picker.
+    QTreeWidgetItem *sel = ligneCliquee();
+    if (!sel)
+        sel = ligneSelectionnee();
     if (!sel)
         return;
     setCellule(sel, ColDuree,
@@ -554,8 +557,45 @@ void CreerCycle::FermerEditeurs()
     Combo1->hide();
 }
 
+bool CreerCycle::editeurOuvert() const
+{
+    return Timer1->Enabled() || !Combo1->isHidden() || !Picture2->isHidden();
+}
+
+void CreerCycle::fermerEditeurEnPlace()
+{
+    FermerEditeurs();
+    LigneCliquee = RefLigne();
+}
+
+void CreerCycle::selectionDeplacee()
+{
+    // An in-place editor shows and changes the row it was opened on. When the
+    // selection goes to another row (arrow keys, a typed letter, a press on
+    // another row), the editor closes: it would otherwise show one row's
+    // value over another row. A selection emptied leaves it to the next
+    // placement, which refuses a cell without a selected row.
+    if (!editeurOuvert())
+        return;
+    QTreeWidgetItem *sel = ligneSelectionnee();
+    if (!sel || sel == ligneCliquee())
+        return;
+    fermerEditeurEnPlace();
+}
+
 bool CreerCycle::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape closes the in-place list or the duration picker, from the list
+    // itself, from the picker's lists or from the grid (an open drop-down
+    // closes first, as usual, with its own Escape).
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && (watched == Combo1 || watched == Combo2 || watched == Combo3 || watched == Combo4 || watched == ListView1)
+        && editeurOuvert()) {
+        fermerEditeurEnPlace();
+        if (watched != ListView1)
+            ListView1->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     if (watched == Combo1) {
         // The wheel over the list would step through its entries and choose
         // one at each step: only a click on an entry, or Enter, chooses.

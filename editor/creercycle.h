@@ -288,6 +288,11 @@ public:
     void Combo4_Click() { ecrireDuree(); }
     void FermerEditeurs();
     void Command1_Click() { FermerEditeurs(); }
+    // Whether the in-place list or the duration picker is open.
+    bool editeurOuvert() const;
+    // Closes them and forgets the row they stood on (Escape, a selection
+    // moved off that row).
+    void fermerEditeurEnPlace();
     // The heart-rate step of a commit into "Fréquence Cardiaque".
     void CalculerCelluleFC();
 
@@ -527,6 +532,7 @@ private:
     float ecartLargeur() const;
 
     void ecrireDuree();
+    void selectionDeplacee();
     void choisirDansCombo1(int index);
     void refuser();
     void astuce(const QString &texte);

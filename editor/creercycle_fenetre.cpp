@@ -167,6 +167,10 @@ void CreerCycle::construireBoutons()
         m->setBackColorHover(QColor(255, 244, 204));
         m->setToolTipTitle(fc ? QString::fromUtf8(b.titre) : QString::fromUtf8(b.titre) + QString(20, QLatin1Char(' ')));
         placerTwips(m, 120 + b.decalage, 1100, 1000, 375);
+        // The buttons over columns 3 to 12 only name their column: Tab goes
+        // from the grid to the buttons that do something.
+        if (!fc)
+            m->setFocusPolicy(Qt::NoFocus);
         *entete[i] = m;
     }
     MyButton25->setCaption(QStringLiteral("Fréquence Cardiaque"));

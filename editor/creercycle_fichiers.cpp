@@ -39,6 +39,14 @@ void alerter(const QString &titre, const QStringList &lignes)
     MsgBox(lignes.join(kCRLF), kAlerte, titre);
 }
 
+// The system's reason for a failed write, as a line for the rider.
+QString raisonSysteme(const QString &raison)
+{
+    if (raison.trimmed().isEmpty())
+        return QStringLiteral("Vérifiez que le Disque n'est pas Plein et que vous avez le Droit d'y Écrire...");
+    return QStringLiteral("Raison donnée par le Système : ") + raison.trimmed() + QStringLiteral("...");
+}
+
 // Why a workout file cannot be appended, told to the rider; the grid and the
 // file stay as they are.
 void refuserLecture(const QString &chemin, LectureSeance::Etat etat)
@@ -114,6 +122,12 @@ void CreerCycle::Command6_Click()
         chemin = DialogueFichier(d);
         if (chemin.isEmpty())
             return;
+        // A hidden file would never be offered for loading: the dialog
+        // refuses such a name, and so does the save whatever path it got.
+        if (const QString refus = refusNomFichier(QFileInfo(chemin).fileName()); !refus.isEmpty()) {
+            MsgBox(refus, kAlerte, QStringLiteral("Nom de Fichier Refusé..."));
+            continue;
+        }
         // Only ".tq2" files are offered for loading: a name typed without it
         // gets it, and the question below is about that name.
         if (!chemin.endsWith(QStringLiteral(".tq2"), Qt::CaseInsensitive))
@@ -150,10 +164,11 @@ void CreerCycle::Command6_Click()
 
     // The new file takes the old one's place only once it is whole: a failed
     // save keeps both the old file and the list.
-    if (!remplacerFichier(chemin, octets)) {
+    QString raison;
+    if (!remplacerFichier(chemin, octets, &raison)) {
         alerter(QStringLiteral("Enregistrement Impossible..."),
                 {QStringLiteral("La Séance n'a pas pu être Enregistrée dans (") + chemin + QStringLiteral(")...!"),
-                 QStringLiteral("Vérifiez que le Disque n'est pas Plein et que vous avez le Droit d'y Écrire..."),
+                 raisonSysteme(raison),
                  QStringLiteral("Aucun Fichier n'a été Modifié, et votre Liste reste Affichée...")});
         return;
     }
@@ -218,14 +233,15 @@ void CreerCycle::AjouterSeanceEnregistree()
     if (!octets)
         return;
     LectureSeance lecture = lireSeance(*octets);
+    const bool ancien = lecture.etat == LectureSeance::AncienFormat;
     QByteArray converti;
-    if (lecture.etat == LectureSeance::AncienFormat) {
+    if (ancien) {
+        // An older file is converted in memory and checked as a current one
+        // before the rider is asked anything.
         converti = convertirAncienneSeance(*octets);
-        if (converti.isEmpty()) {
-            refuserLecture(chemin, LectureSeance::Tronque);
-            return;
-        }
-    } else if (lecture.etat != LectureSeance::Ok) {
+        lecture = converti.isEmpty() ? LectureSeance{LectureSeance::Tronque} : lireSeance(converti);
+    }
+    if (lecture.etat != LectureSeance::Ok) {
         refuserLecture(chemin, lecture.etat);
         return;
     }
@@ -240,7 +256,8 @@ void CreerCycle::AjouterSeanceEnregistree()
                                         + QStringLiteral("(Durée : ") + G.DureeRestanteSeance.text()
                                         + QLatin1Char(')'));
 
-    if (lecture.etat == LectureSeance::AncienFormat) {
+    QString nonReecrit; // why a converted file could not be written back
+    if (ancien) {
         Timer4->setEnabled(false);
         const int r = MsgBox(
             QStringLiteral("Ce fichier est d'une Version Antérieure, il n'est plus compatible avec la Version "
@@ -256,23 +273,12 @@ void CreerCycle::AjouterSeanceEnregistree()
         if (r != vbOK)
             return;
         // The converted file replaces the chosen one under its own name, in
-        // one step: until it is whole, the old file stays untouched.
-        if (!remplacerFichier(chemin, converti)) {
-            alerter(QStringLiteral("Conversion Impossible..."),
-                    {QStringLiteral("Le Fichier (") + chemin + QStringLiteral(") n'a pas pu être Converti...!"),
-                     QStringLiteral("Il est resté tel quel, dans son Ancienne Version..."),
-                     QStringLiteral("Vérifiez que vous avez le Droit d'Écrire dans son Répertoire...")});
-            return;
-        }
-        // The converted file is read again, as any current file.
-        const std::optional<QByteArray> relu = lireFichierSeance(chemin);
-        if (!relu)
-            return;
-        lecture = lireSeance(*relu);
-        if (lecture.etat != LectureSeance::Ok) {
-            refuserLecture(chemin, lecture.etat);
-            return;
-        }
+        // one step: until it is whole, the old file stays untouched. A file
+        // that cannot be rewritten (read-only, on a read-only disk) is still
+        // loaded, as converted in memory.
+        QString raison;
+        if (!remplacerFichier(chemin, converti, &raison))
+            nonReecrit = raisonSysteme(raison);
     }
 
     // A header that counts more sequences than the file holds: the whole
@@ -325,6 +331,15 @@ void CreerCycle::AjouterSeanceEnregistree()
                                      QStringLiteral("000")});
         }
     }
+
+    if (!nonReecrit.isEmpty())
+        alerter(QStringLiteral("Conversion Impossible..."),
+                {QStringLiteral("Le Fichier (") + chemin
+                     + QStringLiteral(") n'a pas pu être Réécrit dans la Version Actuelle...!"),
+                 nonReecrit,
+                 QStringLiteral("Sa Séance a été Convertie et Ajoutée à la Liste, mais le Fichier est resté tel "
+                                "quel, dans son Ancienne Version..."),
+                 QStringLiteral("Enregistrez la Liste pour en Garder une Copie dans la Version Actuelle...")});
 
     // The total follows the new rows during a one-second wait.
     CalculerDureeTotale();

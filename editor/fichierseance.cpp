@@ -61,7 +61,68 @@ qint64 enregistrementsEntiers(qint64 taille, int longueur, qint64 compte)
     return taille % longueur == 0 ? entiers : -1;
 }
 
+bool contientControle(const QString &t)
+{
+    for (QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+// "HH:MM:SS" with the picker's ranges.
+bool dureeDuSelecteur(const QString &d)
+{
+    if (d.size() != 8 || d[2] != u':' || d[5] != u':')
+        return false;
+    int valeurs[3];
+    for (int i = 0; i < 3; ++i) {
+        const QChar a = d[3 * i], b = d[3 * i + 1];
+        if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+            return false;
+        valeurs[i] = (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+    }
+    return valeurs[0] <= 23 && valeurs[1] <= 59 && valeurs[2] <= 59;
+}
+
 } // namespace
+
+const QStringList &typesSequence()
+{
+    static const QStringList t{
+        QStringLiteral("Accélération"), QStringLiteral("Annonce Vocale"), QStringLiteral("Assis"),
+        QStringLiteral("Augmentation Progressive"), QStringLiteral("Danseuse"), QStringLiteral("Déblocage"),
+        QStringLiteral("Décontraction"), QStringLiteral("Décrassage"), QStringLiteral("Echauffement"),
+        QStringLiteral("Faux Plat"), QStringLiteral("Fond"), QStringLiteral("Force"), QStringLiteral("Force 1"),
+        QStringLiteral("Force 2"), QStringLiteral("Force 3"), QStringLiteral("Force 4"), QStringLiteral("Force 5"),
+        QStringLiteral("Force 6"), QStringLiteral("Force 7"), QStringLiteral("Force 8"),
+        QStringLiteral("HyperForce"), QStringLiteral("Jambe Droite"), QStringLiteral("Jambe Gauche"),
+        QStringLiteral("Montée"), QStringLiteral("Musculation"), QStringLiteral("Normal"),
+        QStringLiteral("Pédalage Souple"), QStringLiteral("Pente"), QStringLiteral("Petites Bosses"),
+        QStringLiteral("Plat"), QStringLiteral("Puissance"), QStringLiteral("Récupération"),
+        QStringLiteral("Repos"), QStringLiteral("Retour au Calme"), QStringLiteral("Sprint"),
+        QStringLiteral("Vélocité")};
+    return t;
+}
+
+bool sequenceEcrite(const SequenceFichier &s)
+{
+    // The kinds as a file gives them back: cut to the field, then trimmed.
+    static const QStringList stockes = [] {
+        QStringList l;
+        for (const QString &t : typesSequence())
+            l << sansBlancs(QStringView(t).left(kLargeurs[cType]));
+        return l;
+    }();
+    if (!stockes.contains(s.type))
+        return false;
+    const bool annonce = s.type == QLatin1String("Annonce Vocale");
+    if (!(annonce && s.duree == QLatin1String("-----")) && !dureeDuSelecteur(s.duree))
+        return false;
+    for (const QString *champ : {&s.type, &s.cadence, &s.plateau, &s.braquet, &s.duree, &s.annonceBrute, &s.frequence})
+        if (contientControle(*champ))
+            return false;
+    return true;
+}
 
 QString defautNomAnnonce(const QString &nom)
 {
@@ -159,6 +220,11 @@ LectureSeance lireSeance(const QByteArray &octets)
         s.duree = sansBlancs(champ(cDuree));
         s.annonceBrute = champ(cAnnonce).toString();
         s.frequence = sansBlancs(champ(cFrequence));
+        if (!sequenceEcrite(s)) {
+            r.sequences.clear();
+            r.etat = LectureSeance::Endommage;
+            return r;
+        }
         r.sequences << s;
     }
     r.etat = LectureSeance::Ok;

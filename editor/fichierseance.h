@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korbalin {
 
@@ -45,6 +46,8 @@ struct LectureSeance
         Vide,        // no byte at all
         Tronque,     // ends inside its header or inside a counted record
         Illisible,   // its header counts no record
+        Endommage,   // a counted record that the editor never writes (see
+                     // sequenceEcrite)
     };
     Etat etat = Illisible;
     QString repeter;    // field 6 of the header
@@ -58,6 +61,20 @@ struct LectureSeance
 
 // Reads a workout file's bytes. Only an Ok result carries sequences.
 LectureSeance lireSeance(const QByteArray &octets);
+
+// The 36 kinds of effort, in the order the editor offers them.
+const QStringList &typesSequence();
+
+// Whether a sequence, as read back from its record (fields trimmed), is one
+// the editor writes: its kind one of typesSequence() as the 15-byte field
+// keeps it ("Augmentation Pr"), its duration "HH:MM:SS" as the duration
+// picker gives it (00 to 23 hours, 00 to 59 minutes and seconds) or "-----"
+// on an "Annonce Vocale" row, and no control character in any field it is
+// read from. Anything else is a damaged record: a byte lost or added before
+// it shifts every field after it (a duration "00:00:3", a kind "e80"), a
+// file that went through a text tool gains CR LF, a blank kind or one of
+// another program means nothing to the runner.
+bool sequenceEcrite(const SequenceFichier &s);
 
 // Converts the bytes of an older file: records 1 to M (M from its header's
 // field 1, bounded by the whole records the file holds) become 150-byte

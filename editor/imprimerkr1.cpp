@@ -3,6 +3,7 @@
 #include "common/messagebox.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
+#include "heartrate/frequencecardiaque.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -67,6 +68,40 @@ QFont policeTitre()
                    QStringLiteral("serif")});
     f.setPointSizeF(20.25);
     return f;
+}
+
+// A cell's text, whole: without the blanks around it (an announcement name
+// is stored padded to 50 characters), in a smaller size of the grid's face
+// when it is too wide, on more lines when even that is too wide. Only a text
+// that the cell cannot hold at the smallest size is cut.
+void dessinerTexte(QPainter &p, const QRectF &zone, const QFont &police, const QString &brut, Qt::Alignment alignement)
+{
+    const QString t = sansBlancsAutour(brut);
+    if (t.isEmpty())
+        return;
+    QFont f = police;
+    const double plancher = police.pointSizeF() * 0.6;
+    auto largeur = [&](const QFont &g) { return QFontMetricsF(g, p.device()).horizontalAdvance(t); };
+    while (largeur(f) > zone.width() && f.pointSizeF() * 0.95 >= plancher)
+        f.setPointSizeF(f.pointSizeF() * 0.95);
+    p.setFont(f);
+    if (largeur(f) <= zone.width()) {
+        p.drawText(zone, int(alignement) | Qt::TextSingleLine, t);
+    } else {
+        // Broken between words, or anywhere in a name without blanks.
+        const QFontMetricsF m(f, p.device());
+        const int lignes = int((alignement & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        for (int coupure : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+            const QRectF besoin = m.boundingRect(zone, lignes | coupure, t);
+            if (besoin.height() <= zone.height() + 1 && besoin.width() <= zone.width() + 1) {
+                p.drawText(zone, lignes | coupure, t);
+                p.setFont(police);
+                return;
+            }
+        }
+        p.drawText(zone, int(alignement) | Qt::TextSingleLine, m.elidedText(t, Qt::ElideRight, zone.width()));
+    }
+    p.setFont(police);
 }
 
 bool dialogueReel(QPrinter &imprimante)
@@ -278,9 +313,8 @@ void ImprimerKR1::peindrePage(QPainter &p, const QRect &zone, int premiere, int 
             const QTableWidgetItem *item = Grid->item(r, c);
             if (item) {
                 p.setPen(Qt::black);
-                const QRectF texte = cellule.adjusted(2, 1, -2, -1);
-                const QString t = QFontMetricsF(police, p.device()).elidedText(item->text(), Qt::ElideRight, texte.width());
-                p.drawText(texte, int(Qt::Alignment(item->textAlignment())) | Qt::TextSingleLine, t);
+                dessinerTexte(p, cellule.adjusted(2, 1, -2, -1), police, item->text(),
+                              Qt::Alignment(item->textAlignment()));
             }
             x += kLargeurs[c] * echelle;
         }

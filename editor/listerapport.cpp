@@ -2,6 +2,7 @@
 
 #include "common/polices.h"
 #include "common/twips.h"
+#include "heartrate/frequencecardiaque.h"
 #include "widgets/mybutton.h"
 
 #include <QHeaderView>
@@ -10,6 +11,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace korbalin {
 
@@ -33,6 +36,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // Blanks around a text (a stored announcement name is padded to 50
+        // characters) are neither drawn nor measured; the cell keeps them.
+        option->text = ListeRapport::texteAffiche(option->text);
         if (option->text.isEmpty())
             return;
         if (const auto *liste = qobject_cast<const ListeRapport *>(option->widget)) {
@@ -53,6 +59,11 @@ public:
     }
 };
 } // namespace
+
+QString ListeRapport::texteAffiche(const QString &texte)
+{
+    return sansBlancsAutour(texte);
+}
 
 QFont ListeRapport::policeCellule(const QFont &police, const QString &texte, int largeurPixels) const
 {
@@ -111,6 +122,7 @@ ListeRapport::~ListeRapport()
 void ListeRapport::definirColonnes(const QStringList &entetes)
 {
     clear();
+    m_derniereDemandee = -1;
     setColumnCount(int(entetes.size()));
     setHeaderLabels(entetes);
     m_alignements = QList<Qt::Alignment>(entetes.size(), Qt::AlignLeft);
@@ -146,7 +158,37 @@ void ListeRapport::setLargeurColonne(int col, float twips)
 {
     if (col < 1 || col > columnCount())
         return;
-    header()->resizeSection(col - 1, std::max(0, twipsVersPixels(twips)));
+    const int px = std::max(0, twipsVersPixels(twips));
+    if (col == columnCount())
+        m_derniereDemandee = px;
+    else
+        header()->resizeSection(col - 1, px);
+    ajusterDerniereColonne();
+}
+
+void ListeRapport::ajusterDerniereColonne()
+{
+    const int n = columnCount();
+    if (n < 1)
+        return;
+    const int derniere = n - 1;
+    if (m_derniereDemandee < 0)
+        m_derniereDemandee = header()->sectionSize(derniere);
+    // The last column gives up what the vertical scroll bar takes from the
+    // rows' width, so that the columns that fitted without it still fit
+    // beside it: no horizontal bar comes to cover the last rows. Columns
+    // that are wider than the list anyway keep their widths.
+    int largeur = m_derniereDemandee;
+    const QScrollBar *v = verticalScrollBar();
+    if (v->isVisibleTo(this)) {
+        int autres = 0;
+        for (int k = 0; k < derniere; ++k)
+            autres += header()->sectionSize(k);
+        const int depasse = autres + largeur - viewport()->width();
+        largeur -= std::clamp(depasse, 0, std::min(v->width(), largeur));
+    }
+    if (header()->sectionSize(derniere) != largeur)
+        header()->resizeSection(derniere, largeur);
 }
 
 void ListeRapport::setAlignementColonne(int col, Qt::Alignment a)
@@ -342,6 +384,9 @@ void ListeRapport::mouseDoubleClickEvent(QMouseEvent *e)
 
 bool ListeRapport::viewportEvent(QEvent *e)
 {
+    // The rows' width changes when the vertical scroll bar comes or goes.
+    if (e->type() == QEvent::Resize)
+        ajusterDerniereColonne();
     if (e->type() == QEvent::ToolTip) {
         auto *he = static_cast<QHelpEvent *>(e);
         if (toolTip().isEmpty())

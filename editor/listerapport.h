@@ -28,6 +28,9 @@ public:
     int nombreColonnes() const { return columnCount(); }
     QString enteteColonne(int col) const;
     float gaucheColonne(int col) const;
+    // A column's width as drawn. The last column is drawn narrower than set
+    // by what the vertical scroll bar takes, when it shows and the columns
+    // would otherwise overflow the rows' width.
     float largeurColonne(int col) const;
     void setLargeurColonne(int col, float twips);
     void setAlignementColonne(int col, Qt::Alignment a);
@@ -55,6 +58,9 @@ public:
     // The face a cell's text is drawn in: the cell's own face, made smaller
     // when the text would not fit the column's width (in pixels) whole.
     QFont policeCellule(const QFont &police, const QString &texte, int largeurPixels) const;
+
+    // A cell's text as drawn: without the blanks around it.
+    static QString texteAffiche(const QString &texte);
 
     static QString texte(const QTreeWidgetItem *item, int col);
     static void setTexte(QTreeWidgetItem *item, int col, const QString &t);
@@ -100,6 +106,8 @@ protected:
 
 private:
     void changer() { ++m_generation; }
+    void ajusterDerniereColonne();
+    int m_derniereDemandee = -1; // the last column's width as set, pixels
     quint64 m_generation = 0;
     bool m_presseDedans = false;
     QList<Qt::Alignment> m_alignements;

@@ -20,7 +20,14 @@ void lire(const QByteArray &octets)
             exiger(s.type.size() <= 15 && s.cadence.size() <= 15 && s.plateau.size() <= 15, "champs à leur largeur");
             exiger(s.braquet.size() <= 13 && s.duree.size() <= 8 && s.frequence.size() <= 11, "champs à leur largeur");
             exiger(s.annonceBrute.size() <= kLongueurAnnonce, "annonce à sa largeur");
+            exiger(sequenceEcrite(s), "seules des séquences que l'éditeur écrit");
+            exiger(!s.type.isEmpty() && (s.duree.size() == 8 || s.duree == QLatin1String("-----")),
+                   "un genre et une durée lisibles");
         }
+        // What was read writes back as the same records.
+        QList<SequenceFichier> relues = l.sequences;
+        const LectureSeance r = lireSeance(ecrireSeance(l.repeter, QString::number(l.fois), relues));
+        exiger(r.etat == LectureSeance::Ok && r.sequences.size() == l.sequences.size(), "relu après réécriture");
     } else {
         exiger(l.sequences.isEmpty(), "pas de séquence hors d'une lecture réussie");
     }
@@ -29,8 +36,11 @@ void lire(const QByteArray &octets)
     if (!converti.isEmpty()) {
         exiger(converti.size() % kLongueurEnregistrement == 0, "conversion en enregistrements entiers");
         const LectureSeance c = lireSeance(converti);
-        exiger(c.etat == LectureSeance::Ok, "fichier converti lisible");
-        exiger(c.sequences.size() == converti.size() / kLongueurEnregistrement - 1, "toutes les séquences converties");
+        // Converted whole; what it holds may still be damaged.
+        exiger(c.etat == LectureSeance::Ok || c.etat == LectureSeance::Endommage, "fichier converti lisible");
+        if (c.etat == LectureSeance::Ok)
+            exiger(c.sequences.size() == converti.size() / kLongueurEnregistrement - 1,
+                   "toutes les séquences converties");
     }
 }
 
@@ -50,6 +60,11 @@ QList<QByteArray> graines()
         courant + QByteArray("reste d'un contenu plus long"),
         entete("2", "Oui", "1") + sequence(kRecup, kDixAVingt, "39", "17", "00:05:30", "../../etc/passwd"),
         QByteArray(),
+        " " + courant,                                         // a byte added before the first record
+        entete("3", "Non", "0") + "\r\n" + sequenceA() + "\r\n" + sequenceB() + "\r\n", // CR LF after each record
+        entete("2", "Non", "0") + sequence("Sprint", "90", "39", "17", "00:00:3"),
+        entete("2", "Non", "0") + sequence("Nage Libre", "90", "39", "17", "00:00:30"),
+        entete("2", "Non", "0") + sequence("Sprint", QByteArray("9\0", 2), "39", "17", "00:00:30"),
     };
 }
 

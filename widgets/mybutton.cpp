@@ -152,6 +152,17 @@ void MyButton::paintEvent(QPaintEvent *)
         p.setFont(f);
         p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, t);
     }
+
+    // Reached from the keyboard: a dotted frame inside the edge says where
+    // Space would press.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPen pointille(m_fore, 1, Qt::DotLine);
+        p.setPen(pointille);
+        p.setBrush(Qt::NoBrush);
+        const QRectF marque = r.adjusted(2.5, 2.5, -2.5, -2.5);
+        const qreal rayon = std::max<qreal>(0, radius - 2);
+        p.drawRoundedRect(marque, rayon, rayon);
+    }
 }
 
 bool MyButton::legendeTient(const QRect &zone, const QString &texte, const QFont &f)

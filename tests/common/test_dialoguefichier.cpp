@@ -1,7 +1,8 @@
 // The program's real file dialog, driven as the rider types into it: a name
-// holding a double quote is refused where it is typed (the dialog would
-// otherwise read it as a list of quoted names and answer another name), the
-// dialog staying open for another one.
+// holding a double quote (the dialog would otherwise read it as a list of
+// quoted names and answer another name) or starting with a point (a hidden
+// file) is refused where it is typed, the dialog staying open for another
+// one.
 #include "common/dialoguefichier.h"
 #include "common/messagebox.h"
 #include "testsupport.h"
@@ -20,18 +21,24 @@ class TestDialogueFichier : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void guillemetsRefuses_data()
+    void nomsRefuses_data()
     {
         QTest::addColumn<QString>("saisie");
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("quotes") << "Mon \"essai\".wav" << true;
-        QTest::newRow("one quote") << "Mon essai\".wav" << true;
-        QTest::newRow("plain name") << "Mon essai.wav" << false;
+        QTest::addColumn<QString>("message"); // how the refusal starts; "" accepted
+        QTest::newRow("quotes") << "Mon \"essai\".wav" << "Le Nom (Mon \"essai\".wav) contient des Guillemets";
+        QTest::newRow("one quote") << "Mon essai\".wav" << "Le Nom (Mon essai\".wav) contient des Guillemets";
+        QTest::newRow("plain name") << "Mon essai.wav" << "";
+        // A name starting with a point: a hidden file, which no list shows.
+        QTest::newRow("hidden") << ".Hiver.tq2" << "Le Nom (.Hiver.tq2) commence par un Point : le Fichier serait Caché";
+        QTest::newRow("hidden, no extension") << ".Hiver" << "Le Nom (.Hiver) commence par un Point";
+        QTest::newRow("hidden in a folder") << "sous/.Hiver" << "Le Nom (.Hiver) commence par un Point";
+        QTest::newRow("point inside") << "Tour.2.tq2" << "";
     }
-    void guillemetsRefuses()
+    void nomsRefuses()
     {
         QFETCH(QString, saisie);
-        QFETCH(bool, refuse);
+        QFETCH(QString, message);
+        const bool refuse = !message.isEmpty();
         QTemporaryDir dossier;
         QVERIFY(dossier.isValid());
         test::MessageBoxRecorder boites;
@@ -78,7 +85,7 @@ private Q_SLOTS:
             QVERIFY(ouvertApresRefus);
             QCOMPARE(boites.shown.size(), 1);
             QCOMPARE(boites.shown.first().title, QStringLiteral("Nom de Fichier Refusé..."));
-            QVERIFY(boites.shown.first().text.startsWith("Le Nom (" + saisie + ") contient des Guillemets"));
+            QVERIFY2(boites.shown.first().text.startsWith(message), qPrintable(boites.shown.first().text));
             QCOMPARE(retour, QDir(dossier.path()).filePath(QStringLiteral("Autre.wav")));
         } else {
             QVERIFY(boites.shown.isEmpty());

@@ -176,6 +176,28 @@ private Q_SLOTS:
         }
     }
 
+    // A loaded announcement name is stored padded with blanks to 50
+    // characters; the grid draws it as it draws the bare name (whole, at its
+    // full size), and the cell keeps the padding, which the file needs.
+    void paddedAnnouncementShownWhole()
+    {
+        const QString nom = QStringLiteral("Départ lancé.wav");
+        auto &c = editeur({ligneEntete(), ligneAnnonce(2, nom.leftJustified(50)), ligneAnnonce(3, nom),
+                           ligneAnnonce(4, QStringLiteral(" "))});
+        c.ListView1->selectionnerLigne(c.ListView1->ligne(1));
+        QCOMPARE(CreerCycle::cellule(c.ListView1->ligne(2), CreerCycle::ColAnnonces).size(), 50);
+        const int largeur = twipsVersPixels(c.ListView1->largeurColonne(CreerCycle::ColAnnonces));
+        QCOMPARE(c.ListView1->policeCellule(c.ListView1->font(), nom, largeur), c.ListView1->font());
+
+        const QImage vue = c.ListView1->viewport()->grab().toImage();
+        auto celluleVue = [&](int ligne) {
+            const QModelIndex i = c.ListView1->model()->index(ligne - 1, CreerCycle::ColAnnonces - 1);
+            return vue.copy(c.ListView1->visualRect(i));
+        };
+        QCOMPARE(celluleVue(2), celluleVue(3));
+        QVERIFY(celluleVue(2) != celluleVue(4)); // the name is drawn
+    }
+
     // The heart-rate panel's lists and the grid's formula list never cut an
     // entry, closed or open.
     void listesDuPanneauFrequence()

@@ -210,8 +210,9 @@ private Q_SLOTS:
         QTreeWidgetItem *l10 = c.ListView1->ligne(10);
         cliquer(c, 10, 5);
         QVERIFY(c.Combo1->isVisible());
-        // The rider selects another row meanwhile: the list stays on its own.
-        c.ListView1->selectionnerLigne(c.ListView1->ligne(12));
+        // Scrolling moves the rows, not the selection: the list stays on its
+        // own row (a selection moved to another row closes it, see
+        // test_edition).
         for (int premiere : {2, 5, 9, 10, 11, 4, 1}) {
             c.ListView1->scrollToItem(c.ListView1->ligne(premiere), QAbstractItemView::PositionAtTop);
             QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace korbalin;
@@ -245,6 +246,61 @@ private Q_SLOTS:
         QVERIFY(proche(c.ListView1->largeurColonne(3), 2400));
         QCOMPARE(c.MyFrame2->toolTip(),
                  par == "surface" ? dessin : QStringLiteral("Double-Cliquez ICI pour Agrandir la Liste en Plein Ecran..."));
+    }
+
+    // However many rows, in both states, the columns fit beside the grid's
+    // vertical scroll bar: no horizontal bar comes to cover the last row,
+    // the row just added included. The last column gives up only the bar's
+    // width, and gets its width back once the bar goes.
+    void columnsFitBesideTheScrollBar_data()
+    {
+        QTest::addColumn<int>("lignes");
+        QTest::addColumn<bool>("agrandie");
+        for (bool a : {false, true})
+            for (int n : {12, 13, 20, 60}) {
+                if (a && n < 60)
+                    continue; // the enlarged grid holds more rows
+                QTest::addRow("%d rows%s", n, a ? ", maximised" : "") << n << a;
+            }
+        QTest::newRow("13 rows, maximised") << 0 << true; // as many rows as fill it, plus one
+    }
+    void columnsFitBesideTheScrollBar()
+    {
+        QFETCH(int, lignes);
+        QFETCH(bool, agrandie);
+        auto &c = agrandie ? this->agrandie(seance(2)) : editeur(seance(2));
+        ListeRapport *l = c.ListView1;
+        if (lignes == 0)
+            lignes = (l->viewport()->height() / twipsVersPixels(l->hauteurLigneTwips())) + 1;
+        // The rows but the last are there; the last one is added as the
+        // rider adds it, and filled.
+        while (l->nombreLignes() < lignes - 1)
+            l->ajouterLigne(ligneOrdinaire(l->nombreLignes() + 1, QStringLiteral("Plat")));
+        c.DisposerColonnes();
+        c.MyButton1_Click();
+        QCOMPARE(l->nombreLignes(), lignes);
+        QTreeWidgetItem *nouvelle = l->ligne(lignes);
+        QCOMPARE(l->ligneSelectionnee(), nouvelle);
+
+        const bool defile = lignes * twipsVersPixels(l->hauteurLigneTwips()) > l->height() - 23;
+        QTRY_COMPARE(l->verticalScrollBar()->isVisibleTo(l), defile);
+        QTRY_VERIFY(!l->horizontalScrollBar()->isVisibleTo(l));
+        int total = 0;
+        for (int k = 1; k <= CreerCycle::NbColonnes; ++k)
+            total += twipsVersPixels(l->largeurColonne(k));
+        QVERIFY2(total <= l->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(total).arg(l->viewport()->width())));
+        const QRect r = l->visualItemRect(nouvelle);
+        QVERIFY2(l->viewport()->rect().contains(r), qPrintable(QStringLiteral("row at %1, %2").arg(r.top()).arg(r.bottom())));
+        const int voulue = twipsVersPixels(lignes > 11 ? 1250 : 1320);
+        const int derniere = twipsVersPixels(l->largeurColonne(CreerCycle::NbColonnes));
+        QVERIFY(derniere <= voulue);
+        QVERIFY(derniere >= voulue - l->verticalScrollBar()->width());
+
+        // Rows deleted until the bar goes: the last column is whole again.
+        while (l->nombreLignes() > 3)
+            l->supprimerLigne(l->nombreLignes());
+        QTRY_VERIFY(!l->verticalScrollBar()->isVisibleTo(l));
+        QTRY_COMPARE(twipsVersPixels(l->largeurColonne(CreerCycle::NbColonnes)), voulue);
     }
 
     void minimisedKeepsEverything()

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QWheelEvent>
 
+#include <map>
+
 using namespace korbalin;
 using namespace korbalin::test;
 
@@ -34,15 +36,15 @@ void cliquerCellule(CreerCycle &c, int ligne, int col)
     QTest::mouseClick(c.ListView1->viewport(), Qt::LeftButton, {}, pixelCellule(c, ligne, col));
 }
 
-// Opens the in-place list with a click on it and clicks `texte` in the opened
-// list, as the rider does.
-bool choisirALaSouris(CreerCycle &c, const QString &texte)
+// Opens a drop-down list of the editor (the in-place list, a list of the
+// duration picker) with a click and clicks `texte` in it, as the rider does.
+bool choisirDansListe(QComboBox *liste, const QString &texte)
 {
-    const int i = c.Combo1->findText(texte, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0 || !c.Combo1->isVisible())
+    const int i = liste->findText(texte, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0 || !liste->isVisible())
         return false;
-    QTest::mouseClick(c.Combo1, Qt::LeftButton, {}, c.Combo1->rect().center());
-    QAbstractItemView *v = c.Combo1->view();
+    QTest::mouseClick(liste, Qt::LeftButton, {}, liste->rect().center());
+    QAbstractItemView *v = liste->view();
     if (!QTest::qWaitFor([&] { return v->isVisible(); }, 10000))
         return false;
     // The list ignores a release that comes right after it opened (the
@@ -52,6 +54,18 @@ bool choisirALaSouris(CreerCycle &c, const QString &texte)
     v->scrollTo(index);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());
     return QTest::qWaitFor([&] { return !v->isVisible(); }, 10000);
+}
+
+bool choisirALaSouris(CreerCycle &c, const QString &texte) { return choisirDansListe(c.Combo1, texte); }
+
+// The editor with seance(), its window active so that keys go where the
+// focus is.
+CreerCycle &editeurActif()
+{
+    auto &c = editeur(seance());
+    c.activateWindow();
+    QTest::qWaitForWindowActive(&c);
+    return c;
 }
 
 // A real double-click on the big title, which switches the window state.
@@ -205,6 +219,173 @@ private Q_SLOTS:
         QCOMPARE(c.ColonneCliquee, 13);
         QVERIFY(c.Combo1->isVisible());
         QVERIFY(c.Combo1->geometry().right() <= grille.right());
+    }
+
+    // The selection moved by the keyboard while a list or the duration
+    // picker is open (arrow keys, a typed letter that finds another row):
+    // the editor closes instead of staying over the row it was opened on,
+    // and no row changes. The row then chosen is edited, and only that row.
+    void movedSelectionClosesTheEditor_data()
+    {
+        QTest::addColumn<int>("ligne");     // the row clicked
+        QTest::addColumn<int>("col");       // its cell
+        QTest::addColumn<QString>("touche"); // key name, or the text typed
+        QTest::newRow("list, Down") << 2 << 5 << "Down";
+        QTest::newRow("list, Up") << 3 << 5 << "Up";
+        QTest::newRow("list, End") << 2 << 6 << "End";
+        QTest::newRow("list, Home") << 3 << 4 << "Home";
+        QTest::newRow("list, typed value of another row") << 2 << 5 << "9";
+        QTest::newRow("picker, Up") << 3 << 10 << "Up";
+        QTest::newRow("picker, Down") << 2 << 10 << "Down";
+        QTest::newRow("picker, PageUp") << 3 << 10 << "PageUp";
+        QTest::newRow("picker, typed value of another row") << 3 << 10 << "0";
+    }
+    void movedSelectionClosesTheEditor()
+    {
+        QFETCH(int, ligne);
+        QFETCH(int, col);
+        QFETCH(QString, touche);
+        auto &c = editeurActif();
+        QVERIFY(c.isActiveWindow());
+        const QList<QStringList> avant{cellules(c, 1), cellules(c, 2), cellules(c, 3)};
+        cliquerCellule(c, ligne, col);
+        QCOMPARE(c.ListView1->ligneSelectionnee(), c.ListView1->ligne(ligne));
+        if (col == CreerCycle::ColDuree)
+            QTRY_VERIFY(c.Picture2->isVisible());
+        else
+            QVERIFY(c.Combo1->isVisible());
+        QTRY_VERIFY(c.ListView1->hasFocus());
+
+        const std::map<QString, Qt::Key> touches{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"End", Qt::Key_End},
+                                                 {"Home", Qt::Key_Home}, {"PageUp", Qt::Key_PageUp}};
+        if (touches.count(touche))
+            QTest::keyClick(c.ListView1, touches.at(touche));
+        else
+            QTest::keyClicks(c.ListView1, touche);
+        QTreeWidgetItem *sel = c.ListView1->ligneSelectionnee();
+        QVERIFY(sel);
+        const int autre = c.ListView1->numeroLigne(sel);
+        QVERIFY(autre != ligne);
+
+        QVERIFY(!c.Combo1->isVisible());
+        QVERIFY(!c.Picture2->isVisible());
+        QVERIFY(!c.Timer1->Enabled());
+        QVERIFY(!c.Timer3->Enabled());
+        QVERIFY(!c.LigneCliquee.isValid());
+        // No tick shows them again.
+        QTest::qWait(100);
+        QVERIFY(!c.Combo1->isVisible());
+        QVERIFY(!c.Picture2->isVisible());
+        QCOMPARE((QList<QStringList>{cellules(c, 1), cellules(c, 2), cellules(c, 3)}), avant);
+
+        // The row now selected, edited with the mouse: it changes, alone.
+        const int cible = autre == 1 ? 2 : autre;
+        cliquerCellule(c, cible, col);
+        QList<QStringList> attendu = avant;
+        if (col == CreerCycle::ColDuree) {
+            QTRY_VERIFY(c.Picture2->isVisible());
+            QVERIFY(choisirDansListe(c.Combo3, QStringLiteral("07")));
+            attendu[cible - 1][col - 1] = QStringLiteral("00:07:00");
+        } else {
+            const QString choix = col == CreerCycle::ColCadence  ? QStringLiteral("100")
+                                : col == CreerCycle::ColPlateau ? QStringLiteral("52")
+                                                                 : QStringLiteral("Sprint");
+            QVERIFY(choisirALaSouris(c, choix));
+            attendu[cible - 1][col - 1] = choix;
+            attendu[cible - 1][12] = QStringLiteral(" "); // a commit into an ordinary row clears its heart rate
+        }
+        QStringList entete = cellules(c, 1);
+        attendu[0][9] = entete[9]; // the total follows
+        QCOMPARE((QList<QStringList>{entete, cellules(c, 2), cellules(c, 3)}), attendu);
+    }
+
+    // Keys inside the open list choose in it: the choice lands on the row the
+    // list stands on, whatever the grid's selection; Escape then closes it.
+    void keysInTheListWriteItsRow()
+    {
+        auto &c = editeurActif();
+        QVERIFY(c.isActiveWindow());
+        const QStringList ligne3 = cellules(c, 3);
+        cliquerCellule(c, 2, 5);
+        QVERIFY(c.Combo1->isVisible());
+        c.Combo1->setFocus();
+        QTest::keyClick(c.Combo1, Qt::Key_Down); // "90 à 100" -> "95"
+        QCOMPARE(cellules(c, 2)[4], QStringLiteral("95"));
+        QCOMPARE(cellules(c, 3), ligne3);
+        QVERIFY(c.Combo1->isVisible()); // a cadence commit keeps the list open
+        QCOMPARE(c.ListView1->ligneSelectionnee(), c.ListView1->ligne(2));
+
+        QTest::keyClick(c.Combo1, Qt::Key_Escape);
+        QVERIFY(!c.Combo1->isVisible());
+        QVERIFY(!c.Timer1->Enabled());
+        QVERIFY(!c.LigneCliquee.isValid());
+        QVERIFY(c.ListView1->hasFocus());
+        QCOMPARE(cellules(c, 2)[4], QStringLiteral("95"));
+        QCOMPARE(cellules(c, 3), ligne3);
+    }
+
+    // Escape closes the open list or picker, from the list, from one of the
+    // picker's lists or from the grid; nothing is written.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("depuis");
+        QTest::newRow("list, from the list") << 5 << "Combo1";
+        QTest::newRow("list, from the grid") << 5 << "ListView1";
+        QTest::newRow("picker, from its minutes") << 10 << "Combo3";
+        QTest::newRow("picker, from the grid") << 10 << "ListView1";
+    }
+    void escapeCloses()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, depuis);
+        auto &c = editeurActif();
+        QVERIFY(c.isActiveWindow());
+        const QList<QStringList> avant{cellules(c, 1), cellules(c, 2), cellules(c, 3)};
+        cliquerCellule(c, 2, col);
+        QWidget *editeurEnPlace = col == CreerCycle::ColDuree ? static_cast<QWidget *>(c.Picture2) : c.Combo1;
+        QTRY_VERIFY(editeurEnPlace->isVisible());
+        auto *cible = c.findChild<QWidget *>(depuis);
+        QVERIFY(cible);
+        cible->setFocus();
+        QTRY_VERIFY(cible->hasFocus());
+        QTest::keyClick(cible, Qt::Key_Escape);
+        QVERIFY(!editeurEnPlace->isVisible());
+        QVERIFY(!c.Timer1->Enabled());
+        QVERIFY(!c.Timer3->Enabled());
+        QVERIFY(!c.LigneCliquee.isValid());
+        QVERIFY(c.ListView1->hasFocus());
+        QTest::qWait(100);
+        QVERIFY(!editeurEnPlace->isVisible());
+        QCOMPARE((QList<QStringList>{cellules(c, 1), cellules(c, 2), cellules(c, 3)}), avant);
+    }
+
+    // Tab from the grid goes only to controls the rider sees and that do
+    // something: never to the buttons that only name their column, never to
+    // a hidden control, and round to the grid again.
+    void tabLeavesHiddenControlsOut()
+    {
+        auto &c = editeurActif();
+        QVERIFY(c.isActiveWindow());
+        c.ListView1->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(c.ListView1->hasFocus());
+        const QList<MyButton *> entete = c.boutonsEntete();
+        QList<QWidget *> vus;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY(f);
+            if (f == c.ListView1)
+                break;
+            QVERIFY2(f->isVisible() && !f->visibleRegion().isEmpty(), qPrintable(f->objectName()));
+            QVERIFY2(!entete.mid(0, 10).contains(f), qPrintable(f->objectName()));
+            vus << f;
+        }
+        QCOMPARE(QApplication::focusWidget(), c.ListView1);
+        QVERIFY(!vus.isEmpty());
+        QCOMPARE(vus.first(), c.MyButton25);
+        QVERIFY(vus.contains(c.MyButton1));
+        QVERIFY(vus.contains(c.Command6));
     }
 
     // The row menu's right press: the menu takes its release, and a left

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,7 +109,8 @@ QByteArray octetsSauves()
 }
 
 // Runs `f` with the file-system rights of an ordinary user when the tests
-// run as root, so that a folder's rights apply.
+// run as root, so that a folder's or a file's rights apply (to the checks
+// made with the real user too).
 template <class F>
 void commeUtilisateur(F f)
 {
@@ -115,9 +118,19 @@ void commeUtilisateur(F f)
         f();
         return;
     }
-    QVERIFY(seteuid(65534) == 0);
+    QVERIFY(setresuid(65534, 65534, 0) == 0);
     f();
-    QVERIFY(seteuid(0) == 0);
+    QVERIFY(setresuid(0, 0, 0) == 0);
+}
+
+// The reason the system gives when a file of the rider's cannot be
+// replaced: its text for `erreur`, or, for 0, the one for an existing file
+// that may not be written (the folder allowing it).
+QString raisonAttendue(int erreur, const QString &chemin)
+{
+    if (erreur)
+        return qt_error_string(erreur);
+    return QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(chemin);
 }
 
 } // namespace
@@ -260,45 +273,139 @@ private Q_SLOTS:
     }
 
     // A save that cannot be written keeps the old file byte for byte and the
-    // list as it was, and says so.
+    // list as it was, and says so with the system's reason (its text for
+    // the error the system meets there).
     void failedSaveKeepsFileAndList_data()
     {
-        QTest::addColumn<bool>("dossierProtege");
-        QTest::newRow("read-only folder") << true;
-        QTest::newRow("disk full") << false;
+        QTest::addColumn<QString>("nom");      // the path the dialog answers, in the workout folder
+        QTest::addColumn<int>("protege");      // 0 nothing, 1 the folder read-only, 2 the file read-only
+        QTest::addColumn<bool>("disquePlein");
+        QTest::addColumn<int>("erreur");       // the system's error met (see raisonAttendue)
+        QTest::newRow("read-only folder") << "Tour.tq2" << 1 << false << EACCES;
+        QTest::newRow("read-only file") << "Tour.tq2" << 2 << false << 0;
+        QTest::newRow("disk full") << "Tour.tq2" << 0 << true << EFBIG;
+        QTest::newRow("missing folder") << "Hiver/Tour.tq2" << 0 << false << ENOENT;
     }
     void failedSaveKeepsFileAndList()
     {
-        QFETCH(bool, dossierProtege);
-        const QString chemin = cheminSeance("Tour.tq2");
+        QFETCH(QString, nom);
+        QFETCH(int, protege);
+        QFETCH(bool, disquePlein);
+        QFETCH(int, erreur);
+        const QString chemin = cheminSeance(nom);
+        const bool existe = !nom.contains(QLatin1Char('/'));
         const QByteArray ancien = fichierCourant();
-        ecrire(chemin, ancien);
+        if (existe)
+            ecrire(chemin, ancien);
         const QList<QStringList> lignes = seanceASauver();
         auto &c = editeur(lignes);
         DialogueFichierRecorder dialogue({chemin});
         Boites boites({vbOK, vbOK});
-        if (dossierProtege) {
-            // The folders above stay open to the ordinary user.
+        if (protege) {
+            // The folders above stay open to the ordinary user; a read-only
+            // file stands in a folder the user may write.
             QVERIFY(chmod(QFile::encodeName(g().RepApp).constData(), 0755) == 0);
-            QVERIFY(chmod(QFile::encodeName(g().RepSeances).constData(), 0555) == 0);
+            const QByteArray dossier = QFile::encodeName(g().RepSeances);
+            QVERIFY(chmod(dossier.constData(), protege == 1 ? 0555 : 0777) == 0);
+            // A file the user may write, in a read-only folder; or a
+            // read-only file.
+            QVERIFY(chmod(QFile::encodeName(chemin).constData(), protege == 1 ? 0666 : 0444) == 0);
             commeUtilisateur([&] { c.Command6_Click(); });
-            QVERIFY(chmod(QFile::encodeName(g().RepSeances).constData(), 0755) == 0);
-        } else {
+            QVERIFY(chmod(dossier.constData(), 0755) == 0);
+        } else if (disquePlein) {
             LimiteTailleFichiers limite(100);
             QVERIFY(limite.ok());
             c.Command6_Click();
+        } else {
+            c.Command6_Click();
         }
-        QCOMPARE(boites.shown.size(), 2); // the overwrite question, then the failure
-        QCOMPARE(boites.shown[1].title, QStringLiteral("Enregistrement Impossible..."));
-        QCOMPARE(boites.shown[1].text,
-                 QStringLiteral("La Séance n'a pas pu être Enregistrée dans (") + chemin
-                     + QStringLiteral(")...!\r\nVérifiez que le Disque n'est pas Plein et que vous avez le Droit "
-                                      "d'y Écrire...\r\nAucun Fichier n'a été Modifié, et votre Liste reste "
-                                      "Affichée..."));
-        QCOMPARE(boites.shown[1].style, 4144);
-        QCOMPARE(lire(chemin), ancien);
-        QCOMPARE(fichiersDuDossier(), QStringList{"Tour.tq2"});
+        // The overwrite question for an existing file, then the failure.
+        QCOMPARE(boites.shown.size(), existe ? 2 : 1);
+        const MessageBoxRequest &m = boites.shown.last();
+        QCOMPARE(m.title, QStringLiteral("Enregistrement Impossible..."));
+        QCOMPARE(m.text, QStringLiteral("La Séance n'a pas pu être Enregistrée dans (") + chemin
+                             + QStringLiteral(")...!\r\nRaison donnée par le Système : ")
+                             + raisonAttendue(erreur, chemin)
+                             + QStringLiteral("...\r\nAucun Fichier n'a été Modifié, et votre Liste reste "
+                                              "Affichée..."));
+        QCOMPARE(m.style, 4144);
+        QCOMPARE(lire(chemin), existe ? ancien : QByteArray("<absent>"));
+        QCOMPARE(fichiersDuDossier(), existe ? QStringList{"Tour.tq2"} : QStringList{});
         QCOMPARE(grille(c), lignes);
+    }
+
+    // A name starting with a point would make a hidden file, never offered
+    // for loading: refused with a message, the dialog opens again, and the
+    // name chosen next is saved.
+    void hiddenNameRefused_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("name") << ".Hiver";
+        QTest::newRow("name and extension") << ".Hiver.tq2";
+        QTest::newRow("extension only") << ".tq2";
+    }
+    void hiddenNameRefused()
+    {
+        QFETCH(QString, nom);
+        auto &c = editeur(seanceASauver());
+        DialogueFichierRecorder dialogue({cheminSeance(nom), cheminSeance("Hiver")});
+        Boites boites;
+        c.Command6_Click();
+        QCOMPARE(dialogue.demandes.size(), 2);
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Nom de Fichier Refusé..."));
+        QCOMPARE(boites.shown[0].text,
+                 QStringLiteral("Le Nom (") + nom
+                     + QStringLiteral(") commence par un Point : le Fichier serait Caché, et n'apparaîtrait plus dans "
+                                      "la Liste des Fichiers...!\r\nChoisissez un Nom qui commence par une Lettre ou "
+                                      "un Chiffre..."));
+        QCOMPARE(boites.shown[0].style, 4144);
+        QCOMPARE(fichiersDuDossier(), QStringList{"Hiver.tq2"});
+        QCOMPARE(lire(cheminSeance("Hiver.tq2")), octetsSauves());
+    }
+
+    // Every kind the editor offers and every value of its duration picker,
+    // entered in the grid, saved and appended again: the same rows come back
+    // (the long kind in its 15-character form).
+    void everyKindAndDurationComesBack()
+    {
+        auto &c = editeur({ligneEntete("Tout")});
+        const QStringList genres = CreerCycle::TypesSequence();
+        const int n = std::max({int(genres.size()), c.Combo2->count(), c.Combo3->count(), c.Combo4->count()});
+        QCOMPARE(n, 60);
+        QList<QStringList> lignes;
+        for (int i = 0; i < n; ++i) {
+            const QString genre = genres.at(i % genres.size());
+            QStringList l = genre == QStringLiteral("Annonce Vocale")
+                                ? ligneAnnonce(i + 2, QStringLiteral("bip.wav").leftJustified(50))
+                                : ligneOrdinaire(i + 2, genre,
+                                                 c.Combo2->itemText(i % c.Combo2->count()) + ":"
+                                                     + c.Combo3->itemText(i % c.Combo3->count()) + ":"
+                                                     + c.Combo4->itemText(n - 1 - i),
+                                                 "000");
+            c.ListView1->ajouterLigne(l);
+            lignes << l;
+        }
+        {
+            DialogueFichierRecorder dialogue({cheminSeance("Tout.tq2")});
+            Boites boites;
+            c.Command6_Click();
+            QVERIFY(boites.shown.isEmpty());
+        }
+        QCOMPARE(c.ListView1->nombreLignes(), 2);
+        DialogueFichierRecorder dialogue({cheminSeance("Tout.tq2")});
+        Boites boites;
+        c.Command5_Click();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(c.ListView1->nombreLignes(), 1 + n);
+        for (int i = 0; i < n; ++i) {
+            const QStringList lu = cellules(c, i + 2);
+            const QStringList &ecrit = lignes.at(i);
+            QCOMPARE(lu.at(CreerCycle::ColSequence - 1), ecrit.at(CreerCycle::ColSequence - 1).left(15));
+            for (int col : {CreerCycle::ColCadence, CreerCycle::ColPlateau, CreerCycle::ColBraquet, CreerCycle::ColDuree,
+                            CreerCycle::ColAnnonces, CreerCycle::ColFrequence})
+                QCOMPARE(lu.at(col - 1), ecrit.at(col - 1));
+        }
     }
 
     // ---- Load -----------------------------------------------------------------
@@ -490,6 +597,55 @@ private Q_SLOTS:
         QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
     }
 
+    // An older file that cannot be rewritten (read-only, or in a read-only
+    // folder) is still appended, converted in memory; the rider is told, with
+    // the system's reason, that the file itself stays in the older format,
+    // and its bytes do.
+    void readOnlyOlderFileLoads_data()
+    {
+        QTest::addColumn<bool>("dossier");
+        QTest::addColumn<int>("erreur"); // see raisonAttendue
+        QTest::newRow("read-only file") << false << 0;
+        QTest::newRow("read-only folder") << true << EACCES;
+    }
+    void readOnlyOlderFileLoads()
+    {
+        QFETCH(bool, dossier);
+        QFETCH(int, erreur);
+        const QString chemin = cheminSeance("Vieux.tq2");
+        ecrire(chemin, fichierAncien());
+        auto &c = nouvelleSeance();
+        DialogueFichierRecorder dialogue({chemin});
+        Boites boites({vbOK, vbOK});
+        QVERIFY(chmod(QFile::encodeName(g().RepApp).constData(), 0755) == 0);
+        const QByteArray rep = QFile::encodeName(g().RepSeances);
+        QVERIFY(chmod(rep.constData(), dossier ? 0555 : 0777) == 0);
+        QVERIFY(chmod(QFile::encodeName(chemin).constData(), dossier ? 0666 : 0444) == 0);
+        commeUtilisateur([&] { c.AjouterSeanceEnregistree(); });
+        QVERIFY(chmod(rep.constData(), 0755) == 0);
+
+        QCOMPARE(boites.shown.size(), 2);
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Fichier non compatible avec cette Version..."));
+        QCOMPARE(boites.shown[1].title, QStringLiteral("Conversion Impossible..."));
+        QCOMPARE(boites.shown[1].text,
+                 QStringLiteral("Le Fichier (") + chemin
+                     + QStringLiteral(") n'a pas pu être Réécrit dans la Version Actuelle...!\r\nRaison donnée par le "
+                                      "Système : ")
+                     + raisonAttendue(erreur, chemin)
+                     + QStringLiteral("...\r\nSa Séance a été Convertie et Ajoutée à la Liste, mais le Fichier est "
+                                      "resté tel quel, dans son Ancienne Version...\r\nEnregistrez la Liste pour en "
+                                      "Garder une Copie dans la Version Actuelle..."));
+        QCOMPARE(boites.shown[1].style, 4144);
+        QCOMPARE(lire(chemin), fichierAncien());
+        QCOMPARE(fichiersDuDossier(), QStringList{"Vieux.tq2"});
+        QCOMPARE(c.ListView1->nombreLignes(), 3);
+        QCOMPARE(cellules(c, 2),
+                 (QStringList{"2", "-----", "Vieux (1/2)", "Récupération", "90", "Petit Plateau", "17", "-----", "-----",
+                              "00:02:00", "-----", "x", ""}));
+        QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Sprint"));
+        QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
+    }
+
     // Files that cannot be appended are refused with a box; nothing is
     // created or changed, in the grid, the captions or the folder.
     void refusals_data()
@@ -511,6 +667,32 @@ private Q_SLOTS:
         QTest::newRow("no count") << "Zero.tq2" << entete("0", "Non", "0") + sequenceA() << "Fichier Illisible..."
                                   << illisible;
         QTest::newRow("older, cut") << "Vieux.tq2" << fichierAncien().left(200) << "Fichier Illisible..." << illisible;
+        // Damaged records: each would load with its fields shifted or mean
+        // nothing to the runner.
+        const QByteArray courant = fichierCourant();
+        QTest::newRow("byte before the first record") << "Octet.tq2" << " " + courant << "Fichier Illisible..."
+                                                      << illisible;
+        QTest::newRow("CR LF after each record")
+            << "Texte.tq2"
+            << entete("4", "Oui", "3") + "\r\n" + sequenceA() + "\r\n" + sequenceB() + "\r\n" + sequenceC() + "\r\n"
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("short duration")
+            << "Duree.tq2" << entete("3", "Non", "0") + sequenceA() + sequence("Sprint", "90", "39", "17", "00:00:3")
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("blank kind") << "Blanc.tq2"
+                                    << entete("3", "Non", "0") + sequenceA() + sequence("", "90", "39", "17", "00:00:30")
+                                    << "Fichier Illisible..." << illisible;
+        QTest::newRow("unknown kind")
+            << "Nage.tq2" << entete("3", "Non", "0") + sequenceA() + sequence("Nage Libre", "90", "39", "17", "00:00:30")
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("control byte")
+            << "Nul.tq2"
+            << entete("3", "Non", "0") + sequenceA() + sequence("Sprint", QByteArray("9\0", 2), "39", "17", "00:00:30")
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("older, damaged") << "Vieux.tq2"
+                                        << entete("3", "Non", "0", true) + ancienneSequence(kRecup, "00:02:00")
+                                               + ancienneSequence("Sprint", "0:00:30")
+                                        << "Fichier Illisible..." << illisible;
     }
     void refusals()
     {

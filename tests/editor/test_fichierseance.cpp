@@ -2,6 +2,7 @@
 // record layouts (field widths 15 15 15 13 13 3 2 8 50 11 5, and 84-byte
 // records of the first eight fields for the older format), Windows-1252
 // bytes written out by hand, read, converted and written back.
+#include "common/recordfile.h"
 #include "editor/fichierseance.h"
 #include "seancefixture.h"
 
@@ -197,6 +198,147 @@ private Q_SLOTS:
         QCOMPARE(l.sequences[1].type, QStringLiteral("Récupération"));
         QCOMPARE(l.sequences[1].cadence, QString());
         QCOMPARE(l.sequences[2].annonceBrute, seq[2].annonceBrute);
+    }
+
+    // Every sequence the editor can write loads back, in a current file and
+    // in an older one converted: each kind it offers (stored cut to its
+    // 15-byte field), each duration its picker gives (hours 00 to 23,
+    // minutes and seconds 00 to 59), "00:00:00" (an unfinished row in the
+    // middle is written), "-----" on an announcement row, blank cells.
+    void writtenSequencesLoad_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QString>("duree");
+        QTest::addColumn<QString>("cadence");
+        for (const QString &g : typesSequence()) {
+            const bool annonce = g == QStringLiteral("Annonce Vocale");
+            QTest::addRow("kind %s", qPrintable(g)) << g << (annonce ? "-----" : "00:10:00")
+                                                  << (annonce ? "-----" : "90 à 100");
+        }
+        for (int h = 0; h <= 23; ++h)
+            QTest::addRow("%02d hours", h) << "Sprint" << QStringLiteral("%1:00:00").arg(h, 2, 10, QLatin1Char('0'))
+                                           << "90";
+        for (int m = 0; m <= 59; ++m) {
+            QTest::addRow("%02d minutes", m) << "Plat" << QStringLiteral("00:%1:00").arg(m, 2, 10, QLatin1Char('0'))
+                                             << "150";
+            QTest::addRow("%02d seconds", m) << "Repos" << QStringLiteral("00:00:%1").arg(m, 2, 10, QLatin1Char('0'))
+                                             << "10 à 15";
+        }
+        QTest::newRow("longest") << "Force 8" << "23:59:59" << "140 à 150";
+        QTest::newRow("blank cells") << "Fond" << "00:05:00" << " ";
+    }
+    void writtenSequencesLoad()
+    {
+        QFETCH(QString, genre);
+        QFETCH(QString, duree);
+        QFETCH(QString, cadence);
+        QVERIFY(typesSequence().contains(genre));
+        const bool annonce = genre == QStringLiteral("Annonce Vocale");
+        const QString stocke = genre.left(15).trimmed();
+        const SequenceFichier s{genre, cadence, annonce ? "-----" : " ", annonce ? "-----" : "Grand Braquet", duree,
+                                annonce ? "Annonce du jour.wav" : "-----", annonce ? "-----" : " "};
+
+        // Current format: the editor's own writer, two copies of the row.
+        const LectureSeance l = lireSeance(ecrireSeance("Oui", "2", {s, s}));
+        QCOMPARE(l.etat, LectureSeance::Ok);
+        QCOMPARE(l.sequences.size(), 2);
+        QCOMPARE(l.sequences[1].type, stocke);
+        QCOMPARE(l.sequences[1].duree, duree);
+        QCOMPARE(l.sequences[1].cadence, cadence.trimmed());
+
+        // Older format: the same record in 84 bytes, converted then read.
+        const QByteArray ancienneLigne =
+            enreg({{}, versCp1252(genre.left(15)), versCp1252(cadence), versCp1252(s.plateau), versCp1252(s.braquet),
+                   {}, {}, versCp1252(duree)},
+                  true);
+        const QByteArray converti = convertirAncienneSeance(entete("2", "Non", "0", true) + ancienneLigne);
+        const LectureSeance a = lireSeance(converti);
+        QCOMPARE(a.etat, LectureSeance::Ok);
+        QCOMPARE(a.sequences.size(), 1);
+        QCOMPARE(a.sequences[0].type, stocke);
+        QCOMPARE(a.sequences[0].duree, duree);
+    }
+
+    // A counted record that the editor never writes is damage: the whole
+    // file is refused, nothing of it read. A stale tail after the counted
+    // records is not part of the workout and is never judged.
+    void damagedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<int>("etat");
+        const QByteArray courant = fichierCourant();
+        const QByteArray a = sequenceA(), b = sequenceB(), c = sequenceC();
+        auto avec = [](const QByteArray &genre, const QByteArray &duree, const QByteArray &cadence = "90",
+                       const QByteArray &annonce = "-----", const QByteArray &fc = "000",
+                       const QByteArray &braquet = "17") {
+            return entete("3", "Non", "0") + sequenceA() + sequence(genre, cadence, "39", braquet, duree, annonce, fc);
+        };
+        const int endommage = int(LectureSeance::Endommage);
+        QTest::newRow("byte before the first record") << " " + courant << endommage;
+        QTest::newRow("byte added inside a record") << QByteArray(courant).insert(150 + 20, 'x') << endommage;
+        // One byte short: the last counted record is cut.
+        QTest::newRow("byte lost inside a record") << QByteArray(courant).remove(150 + 80, 1)
+                                                   << int(LectureSeance::Tronque);
+        QTest::newRow("CR LF after each record")
+            << entete("4", "Oui", "3") + "\r\n" + a + "\r\n" + b + "\r\n" + c + "\r\n" << endommage;
+        QTest::newRow("LF after each record") << entete("4", "Oui", "3") + "\n" + a + "\n" + b + "\n" + c + "\n"
+                                              << endommage;
+        QTest::newRow("short duration") << avec("Sprint", "00:00:3") << endommage;
+        QTest::newRow("one-digit hours") << avec("Sprint", "0:10:00") << endommage;
+        QTest::newRow("other separators") << avec("Sprint", "00-10-00") << endommage;
+        QTest::newRow("minutes past 59") << avec("Sprint", "00:60:00") << endommage;
+        QTest::newRow("hours past 23") << avec("Sprint", "24:00:00") << endommage;
+        QTest::newRow("blank duration") << avec("Sprint", "") << endommage;
+        QTest::newRow("dashes on an ordinary row") << avec("Sprint", "-----") << endommage;
+        QTest::newRow("blank kind") << avec("", "00:00:30") << endommage;
+        QTest::newRow("unknown kind") << avec("Nage Libre", "00:00:30") << endommage;
+        QTest::newRow("kind in other letters") << avec("sprint", "00:00:30") << endommage;
+        QTest::newRow("NUL in the cadence") << avec("Sprint", "00:00:30", QByteArray("9\0", 2)) << endommage;
+        QTest::newRow("LF in the announcement")
+            << avec("Annonce Vocale", "-----", "-----", "bip\n.wav", "-----") << endommage;
+        QTest::newRow("tab in the heart rate") << avec("Sprint", "00:00:30", "90", "-----", "140-\t70 %") << endommage;
+        QTest::newRow("DEL in the gear") << avec("Sprint", "00:00:30", "90", "-----", "000", "1\x7f") << endommage;
+        QTest::newRow("CR at the end of a field") << avec("Sprint", "00:00:30", "90\r") << endommage;
+        QTest::newRow("last counted record only")
+            << entete("3", "Non", "0") + a + sequence("Sprint", "90", "39", "17", "00:00:3") + a << endommage;
+        // Not damage.
+        QTest::newRow("damaged bytes after the count") << entete("2", "Non", "0") + a + "\r\n\0garbage"
+                                                       << int(LectureSeance::Ok);
+        QTest::newRow("the editor's own file") << courant << int(LectureSeance::Ok);
+    }
+    void damagedRecords()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(int, etat);
+        const LectureSeance l = lireSeance(octets);
+        QCOMPARE(int(l.etat), etat);
+        QCOMPARE(l.sequences.isEmpty(), etat != int(LectureSeance::Ok));
+    }
+
+    // An older file converts whole whatever its records hold; the converted
+    // file is then judged as a current one.
+    void damagedOlderFile_data()
+    {
+        QTest::addColumn<QByteArray>("genre");
+        QTest::addColumn<QByteArray>("duree");
+        QTest::addColumn<int>("etat");
+        QTest::newRow("sound") << QByteArray("Sprint") << QByteArray("00:00:30") << int(LectureSeance::Ok);
+        QTest::newRow("short duration") << QByteArray("Sprint") << QByteArray("00:00:3") << int(LectureSeance::Endommage);
+        QTest::newRow("unknown kind") << QByteArray("Nage Libre") << QByteArray("00:00:30")
+                                      << int(LectureSeance::Endommage);
+        QTest::newRow("control byte") << QByteArray("Sprint\x01") << QByteArray("00:00:30")
+                                      << int(LectureSeance::Endommage);
+    }
+    void damagedOlderFile()
+    {
+        QFETCH(QByteArray, genre);
+        QFETCH(QByteArray, duree);
+        QFETCH(int, etat);
+        const QByteArray converti = convertirAncienneSeance(entete("3", "Non", "0", true)
+                                                            + ancienneSequence(kRecup, "00:02:00")
+                                                            + ancienneSequence(genre, duree));
+        QCOMPARE(converti.size(), 3 * 150);
+        QCOMPARE(int(lireSeance(converti).etat), etat);
     }
 
     void plainAnnouncementNames_data()

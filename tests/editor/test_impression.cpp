@@ -170,6 +170,34 @@ private Q_SLOTS:
         }
     }
 
+    // An announcement name (stored padded to 50 characters) prints whole:
+    // the padding takes no room, a name too long for its column is drawn
+    // smaller or on two lines, none ends in an ellipsis.
+    void announcementNamesPrintWhole()
+    {
+        const QString court = QStringLiteral("Bienvenue à tous.wav");
+        const QString long_ = QStringLiteral("Bienvenue à tous les cyclistes du club.wav");
+        auto &c = editeur({ligneEntete("Col", "Non", "0", "00:01:00"), ligneAnnonce(2, court.leftJustified(50)),
+                           ligneAnnonce(3, long_.leftJustified(50)), ligneOrdinaire(4, "Sprint", "00:01:00")});
+        auto &f = ouvrir(c);
+        VersPdf vers(dossierTemporaire() + QStringLiteral("/annonces.pdf"));
+        MessageBoxRecorder boites;
+        f.MyButton1_Click();
+        QVERIFY(boites.shown.isEmpty());
+        const QStringList texte = pages(vers.pdf);
+        QCOMPARE(texte.size(), 1);
+        const QString &page = texte[0];
+        QVERIFY2(page.contains(court), qPrintable(page));
+        QVERIFY2(!page.contains(QChar(0x2026)) && !page.contains(QStringLiteral("...")), qPrintable(page));
+        // The long name, maybe on two lines: each of its words, in order.
+        qsizetype depuis = page.indexOf(court) + court.size();
+        for (const QString &mot : long_.split(QLatin1Char(' '))) {
+            const qsizetype i = page.indexOf(mot, depuis);
+            QVERIFY2(i >= 0, qPrintable(mot + QStringLiteral(" in ") + page));
+            depuis = i + mot.size();
+        }
+    }
+
     void monochrome()
     {
         auto &c = editeur(seance(3));

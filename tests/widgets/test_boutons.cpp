@@ -44,6 +44,37 @@ private Q_SLOTS:
         QCOMPARE(b.toolTip(), QString());
         QVERIFY(!b.grab().isNull());
     }
+
+    // Reached by Tab, a button shows it: its picture differs from the one it
+    // has without the focus, and comes back once the focus has gone on; Space
+    // then presses it.
+    void focusMark()
+    {
+        QWidget fenetre;
+        auto *premier = new MyButton(&fenetre, "Enregistrer la Liste");
+        auto *second = new MyButton(&fenetre, "Imprimer la Liste");
+        premier->setGeometry(10, 10, 185, 41);
+        second->setGeometry(10, 60, 185, 41);
+        fenetre.resize(210, 110);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        second->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(second->hasFocus());
+        const QImage sans = premier->grab().toImage();
+
+        QTest::keyClick(second, Qt::Key_Tab);
+        QTRY_VERIFY(premier->hasFocus());
+        const QImage avec = premier->grab().toImage();
+        QVERIFY(avec != sans);
+
+        QSignalSpy click(premier, &MyButton::Click);
+        QTest::keyClick(premier, Qt::Key_Space);
+        QCOMPARE(click.count(), 1);
+
+        QTest::keyClick(premier, Qt::Key_Tab);
+        QTRY_VERIFY(second->hasFocus());
+        QCOMPARE(premier->grab().toImage(), sans);
+    }
 };
 
 QTEST_MAIN(TestBoutons)

@@ -263,7 +263,11 @@ int AppareilCapture::sauver(const QString &nom)
     const QString chemin = QFileInfo(nom).isRelative() ? QDir(m_dossier).filePath(nom) : nom;
     if (m_dossier.isEmpty() && QFileInfo(nom).isRelative())
         return MciValeurRefusee;
-    return ecrireWav(chemin, echantillons(), m_taux, m_bits, m_canaux) ? MciOk : MciNonPrisEnCharge;
+    // A recording that holds no sample writes no file.
+    const QByteArray d = echantillons();
+    if (d.isEmpty())
+        return MciNonPrisEnCharge;
+    return ecrireWav(chemin, d, m_taux, m_bits, m_canaux) ? MciOk : MciNonPrisEnCharge;
 }
 
 bool ecrireWav(const QString &chemin, const QByteArray &echantillons, int taux, int bits, int canaux)

@@ -25,9 +25,10 @@ class AppareilLecture;
 //   status length            in ms or in bytes, as the time format says
 //   status channels | bitspersample | bytespersec | samplespersec
 //   save <file>              a wav file; a relative name lands in the
-//                            device's folder. Fails when the file could not
-//                            be written whole (an earlier file of that name
-//                            is then left as it was).
+//                            device's folder. Fails when the recording holds
+//                            no sample, or when the file could not be
+//                            written whole (an earlier file of that name is
+//                            then left as it was).
 // The interface thread never waits on the sound server: the connection and
 // the reads happen on the recording thread; "stop" only tells it to end.
 class AppareilCapture : public AppareilMci

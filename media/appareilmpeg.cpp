@@ -219,9 +219,16 @@ private:
 // Positions: the one the player publishes for the latest move; before it
 // has published one, where that move went; while stopped, the one read at
 // the stop, so that "stop" then "status position" reads a fixed number.
+//
+// A "stop" in the last kFinProcheMs of the piece lets it play out to its end
+// (which then comes as usual): GStreamer's pipeline paused there, once set
+// playing again, now and then plays nothing more, reads position 0 and never
+// ends, its stream held on the sound server; the music would stop for good.
 class AppareilSonMpeg : public AppareilLecture
 {
 public:
+    static constexpr qint64 kFinProcheMs = 500;
+
     AppareilSonMpeg(const QString &chemin, qint64 longueurMs)
         : m_lecteur(chemin)
         , m_longueur(longueurMs)
@@ -237,14 +244,19 @@ protected:
     }
     void suspendre() override
     {
-        if (m_joue)
+        const bool jouait = m_joue;
+        if (jouait)
             m_arret = position();
         m_joue = false;
+        if (jouait && m_longueur - *m_arret <= kFinProcheMs)
+            return; // it plays out
         m_lecteur.jouer(false);
     }
     void placer(qint64 ms) override
     {
         m_cible = std::max<qint64>(ms, 0);
+        if (!m_joue)
+            m_lecteur.jouer(false); // a piece playing out stops at the move
         m_deplacement = m_lecteur.placer(m_cible);
         if (!m_joue)
             m_arret = m_cible;

@@ -63,6 +63,21 @@ qint16 clsOvMasterVolume::Percent() const
     return VolumeEnabled() ? pourcentVolume(m_acces->volume()) : qint16(0);
 }
 
+std::optional<qint16> clsOvMasterVolume::lirePercent() const
+{
+    if (!VolumeEnabled())
+        return std::nullopt;
+    const double f = m_acces->volume();
+    if (f < 0)
+        return std::nullopt;
+    return pourcentVolume(f);
+}
+
+std::optional<bool> clsOvMasterVolume::lireMute() const
+{
+    return m_acces ? m_acces->etatMuet() : std::nullopt;
+}
+
 void clsOvMasterVolume::setPercent(qint16 p)
 {
     if (p < 0 || p > 100 || !VolumeEnabled())

@@ -4,13 +4,15 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace korbalin {
 
-// The computer's master volume and mute, and what the output device is. The
-// way in is chosen once, at creation (the sound server when one answers, else
-// the mixer) and never changes. No member reports an error: what cannot be
-// read reads as 0 %, not muted.
+// The computer's master volume and mute, and what the output device is, the
+// way ouvrirVolumeMaitre() gives (the sound server, connecting again by itself
+// when it comes back, else the mixer). No member reports an error: what
+// cannot be read reads as 0 %, not muted, through the members of the old
+// class; lirePercent() and lireMute() tell it apart.
 class clsOvMasterVolume
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     // True on the sound server's way, false on the mixer's.
     bool UseAudioInterface() const;
+    // Whether a mute control, a volume control can be used now (a server
+    // that went away has none until it answers again).
     bool MuteEnabled() const;
     bool VolumeEnabled() const;
 
@@ -35,6 +39,11 @@ public:
     // 100, or without a volume control, does nothing.
     qint16 Percent() const;
     void setPercent(qint16 p);
+
+    // The volume in percent and the mute as they can be read now; nothing
+    // when they cannot (no control, or the server gone).
+    std::optional<qint16> lirePercent() const;
+    std::optional<bool> lireMute() const;
 
     // Sound server: the output's channel count (2 for stereo); mixer: the
     // number of sound cards.

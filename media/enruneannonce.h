@@ -273,6 +273,9 @@ private:
     // After a stop: waits a second, then replays a new recording once,
     // unless the window was left meanwhile.
     void ecouterApresPause(int sortie);
+    // The recorder's device says it holds no sample (a device that gives no
+    // count is not taken for an empty one).
+    bool enregistrementVide();
     // Sets the window's width and centres it across the screen (not when maximised).
     void centrerEnLargeur(int largeurTwips);
     void construireEnregistreur();

@@ -345,7 +345,11 @@ void EnrUneAnnonce::construireBibliotheque()
     connect(MyButton13, &MyButton::Click, this, &EnrUneAnnonce::ViderListeMusiques);
     connect(MyButton11, &MyButton::Click, this, &EnrUneAnnonce::FermerListe);
 
-    connect(MyButton12, &MyButton::Click, this, &EnrUneAnnonce::DemarrerListeMusique);
+    connect(MyButton12, &MyButton::Click, this, [this] {
+        // The rider's own start plays at once, whatever the run's cues held.
+        form<LectMCI>().libererMusique();
+        DemarrerListeMusique();
+    });
     connect(Command10, &MyButton::Click, this, &EnrUneAnnonce::Command10_Click);
     connect(Command9, &MyButton::Click, this, &EnrUneAnnonce::Command9_Click);
     connect(Command11, &MyButton::Click, this, &EnrUneAnnonce::Command11_Click);
@@ -668,6 +672,8 @@ void EnrUneAnnonce::EcouterMusique()
         return;
     }
     auto &l = form<LectMCI>();
+    // The rider's own choice plays at once, whatever the run's cues held.
+    l.libererMusique();
     l.Text1->setText(chemin);
     l.Timer2->setEnabled(true);
     Label6->setText(titre);

@@ -35,6 +35,7 @@ const QString kEnregistrementStoppe = QStringLiteral("Enregistrement Stoppé");
 const QString kEcouterAnnonce = QStringLiteral("Ecouter l'Annonce Enregistrée");
 const QString kArretLecture = QStringLiteral("Arrêt Lecture de l'Annonce Enregistrée");
 const QString kPret = QStringLiteral("Prêt pour Enregistrer une Annonce");
+const QString kAucunSon = QStringLiteral("Aucun Son n'a été Enregistré : Vérifiez votre Micro...");
 
 // The file the device saves into, in the announcement folder, before the copy
 // under the announcement's name; it stays there.
@@ -228,10 +229,34 @@ void EnrUneAnnonce::ArreterEnregistrement()
     MyButton10->setEnabled(true);
     Command2->setEnabled(true);
     Command3->setEnabled(false);
+    if (enregistrementVide()) {
+        // Nothing came from the microphone (no capture source, or the sound
+        // server refused it): nothing to hear or to save, and the rider is
+        // told so in place of a replay.
+        Command4->setEnabled(false);
+        Command1->setEnabled(false);
+        NouvelEnregistrement.clear();
+        Command3->setCaption(kEnregistrementStoppe);
+        Label14->setText(kAucunSon);
+        return;
+    }
     if (Command3->Caption() == kStopperEnregistrement) {
         Command3->setCaption(kEnregistrementStoppe);
         ecouterApresPause(sortie);
     }
+}
+
+bool EnrUneAnnonce::enregistrementVide()
+{
+    // The device's own count of what it holds; a device that gives no count
+    // is not taken for an empty one.
+    auto &m = mci();
+    QString octets;
+    m.envoyer(QStringLiteral("set capture time format bytes"));
+    if (m.envoyer(QStringLiteral("status capture length"), &octets) != MciOk)
+        return false;
+    bool ok = false;
+    return octets.trimmed().toLongLong(&ok) == 0 && ok;
 }
 
 void EnrUneAnnonce::ecouterApresPause(int sortie)
@@ -345,6 +370,16 @@ void EnrUneAnnonce::StatistiquesCapture()
 
 void EnrUneAnnonce::EnregistrerAnnonce()
 {
+    // A recording without a sound is no announcement: nothing is asked and
+    // nothing written under the rider's name.
+    if (enregistrementVide()) {
+        Command1->setEnabled(false);
+        Label14->setText(kAucunSon);
+        MsgBox(QStringLiteral("L'Enregistrement ne contient Aucun Son : rien n'a été Enregistré.\r\n"
+                              "Vérifiez votre Micro, puis Enregistrez à Nouveau votre Annonce..."),
+               vbExclamation | vbSystemModal);
+        return;
+    }
     DemandeFichier demande;
     demande.mode = DemandeFichier::Enregistrer;
     demande.dossier = g().RepAnnonces;

@@ -124,7 +124,9 @@ void EnrUneAnnonce::Check2_Click()
 void EnrUneAnnonce::Command10_Click()
 {
     Command10->setEnabled(false);
-    // Plays the piece chosen last from its start.
+    // Plays the piece chosen last from its start, at once whatever the
+    // run's cues held.
+    form<LectMCI>().libererMusique();
     form<LectMCI>().Timer2->setEnabled(true);
     if (Label6->text() != kAucuneMusique) {
         if (VScroll1->value() <= 2)
@@ -156,6 +158,7 @@ void EnrUneAnnonce::Command11_Click()
 void EnrUneAnnonce::Command12_Click()
 {
     auto &l = form<LectMCI>();
+    l.libererMusique();
     l.Timer5->setEnabled(true);
     Label5->setText(l.Label1->text());
     Command9->setEnabled(true);
@@ -164,6 +167,7 @@ void EnrUneAnnonce::Command12_Click()
 void EnrUneAnnonce::Command13_Click()
 {
     auto &l = form<LectMCI>();
+    l.libererMusique();
     l.Timer6->setEnabled(true);
     Label5->setText(l.Label1->text());
     Command13->setEnabled(false);
@@ -184,6 +188,9 @@ void EnrUneAnnonce::Timer13_Timer()
     // The runner will pause the music around its cues.
     form<Korbal>().Check10->setChecked(true);
     Timer13->setEnabled(false);
+    // The rider's "Jouer ma Musique" plays at once, whatever a run's cues
+    // held before.
+    form<LectMCI>().libererMusique();
     if (G.NbMusiquesCochees == 0 || G.NbMusiquesCochees == File1->count()) {
         G.NbMusiquesCochees = File1->count();
         OuvrirListeMusiques();

@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,31 +73,46 @@ void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin
     p.etat.fin = p.etat.fin || fin;
 }
 
+// What reaches the sound server's sink: whether the file's end is there
+// (until a seek flushes it).
+GstPadProbeReturn surEvenementSortie(GstPad *, GstPadProbeInfo *info, gpointer u)
+{
+    auto *fin = static_cast<std::atomic<bool> *>(u);
+    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+    case GST_EVENT_EOS:
+        *fin = true;
+        break;
+    case GST_EVENT_FLUSH_STOP:
+    case GST_EVENT_STREAM_START:
+        *fin = false;
+        break;
+    default:
+        break;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// How long a player whose sound output failed waits before it tries again.
+constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
+
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
+//
+// An error of the sound output (the server killed, or not there when the
+// pipeline is made ready) is no end of the piece: the pipeline is dropped
+// and made again every kRepriseSortie, and once the output takes it, the
+// piece goes on from where it stood (from its start when nothing was
+// published). Any other error (a file nothing can decode) ends the piece.
 void travailler(std::shared_ptr<Partage> p)
 {
     gst_init(nullptr, nullptr);
-    GstElement *pipeline = gst_element_factory_make("playbin", nullptr);
-    if (pipeline) {
-        g_object_set(pipeline, "uri", p->uri.c_str(), "flags", kSonSeulement, nullptr);
-        // The sound server's sink, taking 50 ms pieces (its default of 10 ms
-        // wakes a thread a hundred times a second). With no device named,
-        // the sound library plays on the sink PULSE_SINK names when set, as
-        // the program's other sounds. The element's "device" is not set: the
-        // element reads its shared main loop there unlocked, while another
-        // player's thread closing its own sink may be freeing that loop.
-        if (GstElement *sortie = gst_element_factory_make("pulsesink", nullptr)) {
-            g_object_set(sortie, "latency-time", gint64(50000), nullptr);
-            g_object_set(pipeline, "audio-sink", sortie, nullptr);
-        }
-    }
-    GstBus *bus = pipeline ? gst_element_get_bus(pipeline) : nullptr;
-    // Nothing will play.
-    bool enErreur = !pipeline || gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE;
-    if (enErreur)
-        publier(*p, 0, std::nullopt, true);
+    GstElement *pipeline = nullptr;
+    GstElement *sortie = nullptr; // the sound server's sink, inside the pipeline
+    GstBus *bus = nullptr;
 
+    bool enErreur = false;    // the file cannot play
+    bool sortiePerdue = false; // the output failed: a new pipeline is due
+    auto prochainEssai = std::chrono::steady_clock::now();
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
     bool pret = false;      // prerolled: a seek can be made
@@ -104,9 +120,71 @@ void travailler(std::shared_ptr<Partage> p)
     double volume = -1;
     qint64 cible = -1;      // a move not yet made
     quint64 deplacement = 0;
+    // The file's end has reached the sink (set on its streaming thread).
+    std::atomic<bool> finDansSortie{false};
 
+    // A new pipeline, asked to get ready (paused at its start). False when
+    // that failed at once.
+    auto construire = [&] {
+        pret = joue = aJoue = false;
+        vitesse = 1.0;
+        volume = -1;
+        pipeline = gst_element_factory_make("playbin", nullptr);
+        if (!pipeline)
+            return false;
+        g_object_set(pipeline, "uri", p->uri.c_str(), "flags", kSonSeulement, nullptr);
+        // The sound server's sink, taking 50 ms pieces (its default of 10 ms
+        // wakes a thread a hundred times a second). With no device named,
+        // the sound library plays on the sink PULSE_SINK names when set, as
+        // the program's other sounds. The element's "device" is not set: the
+        // element reads its shared main loop there unlocked, while another
+        // player's thread closing its own sink may be freeing that loop.
+        sortie = gst_element_factory_make("pulsesink", nullptr);
+        finDansSortie = false;
+        if (sortie) {
+            g_object_set(sortie, "latency-time", gint64(50000), nullptr);
+            g_object_set(pipeline, "audio-sink", sortie, nullptr);
+            if (GstPad *entree = gst_element_get_static_pad(sortie, "sink")) {
+                gst_pad_add_probe(entree,
+                                  GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                                  &surEvenementSortie, &finDansSortie, nullptr);
+                gst_object_unref(entree);
+            }
+        }
+        bus = gst_element_get_bus(pipeline);
+        return gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    };
+    auto demolir = [&] {
+        if (!pipeline)
+            return;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(bus);
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+        sortie = nullptr;
+        bus = nullptr;
+        pret = joue = false;
+    };
+    // The output failed: the piece waits where it stood (or for the move
+    // asked) until a new pipeline gets through.
+    auto perdreSortie = [&] {
+        if (cible < 0) {
+            std::lock_guard<std::mutex> l(p->m);
+            cible = p->etat.deplacement == deplacement && p->etat.aPosition ? p->etat.positionMs : 0;
+        }
+        demolir();
+        sortiePerdue = true;
+        prochainEssai = std::chrono::steady_clock::now() + kRepriseSortie;
+    };
+    auto deLaSortie = [&](GstMessage *m) {
+        GstObject *source = GST_MESSAGE_SRC(m);
+        return sortie && source
+               && (source == GST_OBJECT(sortie) || gst_object_has_as_ancestor(source, GST_OBJECT(sortie)));
+    };
+    // Reads what the pipeline said; true when the output failed.
     auto lireBus = [&] {
-        while (GstMessage *m = gst_bus_pop(bus)) {
+        bool perte = false;
+        while (GstMessage *m = bus ? gst_bus_pop(bus) : nullptr) {
             switch (GST_MESSAGE_TYPE(m)) {
             case GST_MESSAGE_ASYNC_DONE:
                 pret = true;
@@ -115,15 +193,34 @@ void travailler(std::shared_ptr<Partage> p)
                 publier(*p, deplacement, std::nullopt, true);
                 break;
             case GST_MESSAGE_ERROR:
-                enErreur = true;
-                publier(*p, deplacement, std::nullopt, true);
+                if (deLaSortie(m)) {
+                    perte = true;
+                } else {
+                    enErreur = true;
+                    publier(*p, deplacement, std::nullopt, true);
+                }
                 break;
             default:
                 break;
             }
             gst_message_unref(m);
         }
+        return perte && !enErreur;
     };
+    // Makes a pipeline ready; on failure, either the output's (tried again
+    // later) or the file's (the piece ends).
+    auto preparer = [&] {
+        if (construire())
+            return;
+        if (lireBus()) {
+            perdreSortie();
+        } else if (!enErreur) {
+            enErreur = true;
+            publier(*p, deplacement, std::nullopt, true);
+        }
+    };
+
+    preparer();
 
     while (true) {
         bool jouerVoulu;
@@ -131,8 +228,9 @@ void travailler(std::shared_ptr<Partage> p)
         double volumeVoulu;
         {
             std::unique_lock<std::mutex> l(p->m);
-            // Polls the position while playing, the bus while getting ready.
-            const int attente = joue ? 40 : pret || enErreur ? 250 : 10;
+            // Polls the position while playing, the bus while getting ready,
+            // the output while it is lost.
+            const int attente = sortiePerdue ? 100 : joue ? 40 : pret || enErreur ? 250 : 10;
             p->cv.wait_for(l, std::chrono::milliseconds(attente), [&] { return p->change || p->fermer; });
             if (p->fermer)
                 break;
@@ -153,7 +251,21 @@ void travailler(std::shared_ptr<Partage> p)
             cible = -1;
             continue;
         }
-        lireBus();
+        if (sortiePerdue) {
+            // The move asked meanwhile is where the piece will stand.
+            if (cible >= 0)
+                publier(*p, deplacement, cible);
+            if (std::chrono::steady_clock::now() < prochainEssai)
+                continue;
+            sortiePerdue = false;
+            preparer();
+            if (sortiePerdue || enErreur)
+                continue;
+        }
+        if (lireBus()) {
+            perdreSortie();
+            continue;
+        }
         if (volumeVoulu != volume) {
             volume = volumeVoulu;
             g_object_set(pipeline, "volume", volume, nullptr);
@@ -177,8 +289,11 @@ void travailler(std::shared_ptr<Partage> p)
             cible = -1;
         }
         // A move waits for the pipeline to be ready: it does not start
-        // before the move is made.
-        if (jouerVoulu != joue && !(jouerVoulu && cible >= 0)) {
+        // before the move is made. A piece whose end is already with the
+        // sink plays its last moments out rather than pause: a pipeline
+        // paused there plays nothing more once set playing again (it reads
+        // position 0 and never ends, its stream held on the server).
+        if (jouerVoulu != joue && !(jouerVoulu && cible >= 0) && !(joue && finDansSortie)) {
             joue = jouerVoulu;
             if (joue)
                 aJoue = true;
@@ -195,14 +310,11 @@ void travailler(std::shared_ptr<Partage> p)
             if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0)
                 publier(*p, deplacement, ns / GST_MSECOND);
         }
-        lireBus();
+        if (lireBus())
+            perdreSortie();
     }
 
-    if (pipeline) {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(bus);
-        gst_object_unref(pipeline);
-    }
+    demolir();
 }
 
 // Runs `f` on a thread of its own, counted among the threads the end of the

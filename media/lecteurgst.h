@@ -14,7 +14,9 @@ namespace korbalin {
 //
 // The file is opened and made ready (paused at its start) as soon as the
 // object exists; a "play" given meanwhile starts it once ready, from its
-// start.
+// start. When the sound output fails (the server killed, or not there yet)
+// the piece waits where it stood and goes on from there once the output
+// takes it again; only a file that cannot be played ends it.
 class LecteurGst
 {
 public:
@@ -36,7 +38,7 @@ public:
         qint64 positionMs = 0;
         quint64 deplacement = 0; // the move the position follows
         bool aPosition = false;  // a position was published for that move
-        bool fin = false;        // played to its end (or failed) since that move
+        bool fin = false;        // played to its end (or unplayable) since that move
     };
     Etat etat() const;
 

@@ -54,6 +54,13 @@ public:
     // What is open is an announcement heard from the editor (jouerApercu),
     // not music: at its end the engine goes on to no other file.
     bool ApercuEnCours = false;
+    // The runner's cues hold the music: a pause request ("non") was handled
+    // and no resume ("oui") since. A piece that starts meanwhile by itself
+    // (the next of a playlist or of the file list, the playlist the run
+    // starts) waits paused at its start and goes on with the resume.
+    // Anything the rider asks of the music ends the hold (liberer).
+    bool MusiqueRetenue = false;
+    void libererMusique() { MusiqueRetenue = false; }
 
     // ---- Controls
     MyFrame *MyFrame1;

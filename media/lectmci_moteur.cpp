@@ -100,6 +100,7 @@ void LectMCI::Timer2_Timer()
 
 void LectMCI::jouerApercu(const QString &chemin)
 {
+    libererMusique();
     if (!m_apercuDemande)
         m_texteAvantApercu = Text1->text();
     m_apercuDemande = true;
@@ -110,6 +111,7 @@ void LectMCI::jouerApercu(const QString &chemin)
 void LectMCI::Timer3_Timer()
 {
     Timer3->setEnabled(false);
+    libererMusique();
     Command2_Click();
 }
 
@@ -148,12 +150,14 @@ void LectMCI::pauseMedia()
 void LectMCI::Timer7_Timer()
 {
     Timer7->setEnabled(false);
+    libererMusique();
     repriseMedia();
 }
 
 void LectMCI::Timer8_Timer()
 {
     Timer8->setEnabled(false);
+    libererMusique();
     pauseMedia();
 }
 
@@ -166,10 +170,14 @@ void LectMCI::Timer9_Timer()
     Timer9->setSuspendu(true);
     if (demande.isEmpty())
         return;
-    if (demande == QLatin1String("oui"))
+    // Each applies to the piece open when it is handled.
+    if (demande == QLatin1String("oui")) {
+        MusiqueRetenue = false;
         repriseMedia();
-    else if (demande == QLatin1String("non"))
+    } else if (demande == QLatin1String("non")) {
+        MusiqueRetenue = true;
         pauseMedia();
+    }
     demande.clear();
 }
 
@@ -213,6 +221,7 @@ void LectMCI::Command5_Click()
 {
     if (!MediaOuvert)
         return;
+    libererMusique();
     if (EnPause) {
         Timer7->setEnabled(false);
         repriseMedia();
@@ -298,9 +307,18 @@ void LectMCI::OuvrirEtJouer(const QString &chemin)
     QCoreApplication::processEvents();
     LireInfosMedia(chemin);
     PlacerVideo();
-    envoyer(QStringLiteral("play ") + AliasMci + QStringLiteral(" from 0"));
     MediaOuvert = true;
-    EnPause = false;
+    if (MusiqueRetenue) {
+        // The cues hold the music (they may have done so since before this
+        // open began): the piece waits at its start, paused as the runner's
+        // pause leaves a piece, and the resume starts it.
+        envoyer(QStringLiteral("seek ") + AliasMci + QStringLiteral(" to start"));
+        Command5->setText(QStringLiteral("|>"));
+        EnPause = true;
+    } else {
+        envoyer(QStringLiteral("play ") + AliasMci + QStringLiteral(" from 0"));
+        EnPause = false;
+    }
     Timer1->setSuspendu(false);
     // A file the layer could not open: the engine keeps its state as it
     // stands (open, one second long, never ending by itself), but while the

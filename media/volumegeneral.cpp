@@ -178,9 +178,15 @@ VolumeGeneral::~VolumeGeneral() = default;
 void VolumeGeneral::Form_Load()
 {
     m_volume = std::make_unique<clsOvMasterVolume>();
+    montrerCommandes();
+}
+
+void VolumeGeneral::montrerCommandes()
+{
     const bool volumeOk = m_volume->VolumeEnabled();
     const bool muetOk = m_volume->MuteEnabled();
     const bool serveur = m_volume->UseAudioInterface();
+    m_commandes = {serveur, volumeOk, muetOk};
     // The sound server stands where the newer system's audio interface
     // stood, the mixer where the older one's did.
     Lbl_OS->setText(serveur ? QStringLiteral("(Pour Vista et supérieur)") : QStringLiteral("(Pour XP et inférieur)"));
@@ -189,7 +195,7 @@ void VolumeGeneral::Form_Load()
                        + QStringLiteral("Mute supporté => ") + mot(muetOk));
     VScroll1->setEnabled(volumeOk);
     Chk_Mute->setEnabled(muetOk);
-    Lbl_SoundCard[0]->setText(Lbl_SoundCard[0]->text() + QLatin1Char('\'')
+    Lbl_SoundCard[0]->setText(QStringLiteral("Nombre de cartes : ") + QLatin1Char('\'')
                               + QString::number(m_volume->GetNumberOfDevices()) + QLatin1Char('\''));
     Txt_CardName->setText(m_volume->GetActiveDeviceName());
 }
@@ -250,37 +256,59 @@ void VolumeGeneral::Tmr_Spy_Timer()
     // loads one (at the program's end they go before this one).
     Korbal *k = formLoaded<Korbal>() ? &form<Korbal>() : nullptr;
 
+    // A sound server that went away, or that answers again (its link
+    // connects again by itself): the controls follow what can be used now.
+    const Commandes commandes{m_volume->UseAudioInterface(), m_volume->VolumeEnabled(), m_volume->MuteEnabled()};
+    if (commandes != m_commandes)
+        montrerCommandes();
+
     // What the monitor puts in the controls is what the system says: it is
     // never written back (the system's 33.3 % would become 33 %, its 150 %
     // 100 %). Only the rider's own moves set the system's volume and mute.
+    // What cannot be read (no control, or the server gone) is never written
+    // as a value: the bar, the box and the music's volume keep theirs, and
+    // the texts show no figure until it can be read again.
     const QScopedValueRollback miroir(m_miroir, true);
 
     // 1-3. Mute: the box, the global, the main window and the pictures.
-    Chk_Mute->setChecked(m_volume->Mute());
-    G.EtatMuet = Chk_Mute->isChecked() ? 1 : 0;
-    if (G.EtatMuet != 0) {
-        if (k) {
-            k->Label34->setText(QStringLiteral("Mais le (Son) est Désactivé."));
-            couleurTexte(k->Label34, kRouge);
-            k->Image17->hide();
-            k->Image18->show();
+    if (const std::optional<bool> muet = m_volume->lireMute()) {
+        Chk_Mute->setChecked(*muet);
+        G.EtatMuet = Chk_Mute->isChecked() ? 1 : 0;
+        if (G.EtatMuet != 0) {
+            if (k) {
+                k->Label34->setText(QStringLiteral("Mais le (Son) est Désactivé."));
+                couleurTexte(k->Label34, kRouge);
+                k->Image17->hide();
+                k->Image18->show();
+            }
+            montrerImage(Image3, Image4->pixmap());
+        } else {
+            if (k) {
+                k->Label34->setText(QStringLiteral("Le (Son) est Activé."));
+                couleurTexte(k->Label34, kMarine);
+                k->Image17->show();
+                k->Image18->hide();
+            }
+            montrerImage(Image3, Image1->pixmap());
         }
-        montrerImage(Image3, Image4->pixmap());
-    } else {
-        if (k) {
-            k->Label34->setText(QStringLiteral("Le (Son) est Activé."));
-            couleurTexte(k->Label34, kMarine);
-            k->Image17->show();
-            k->Image18->hide();
-        }
-        montrerImage(Image3, Image1->pixmap());
+        if (formLoaded<CreerCycle>())
+            montrerImage(form<CreerCycle>().Image4, Image3->pixmap());
     }
-    if (formLoaded<CreerCycle>())
-        montrerImage(form<CreerCycle>().Image4, Image3->pixmap());
 
     // 4-5. Volume: this window's bar, then the music-volume bar of the
     // announcements window (which sets the music's own volume from it).
-    const int p = m_volume->Percent();
+    const std::optional<qint16> lu = m_volume->lirePercent();
+    if (!lu) {
+        // Unknown: no figure and no advice; the bars (and so the music's
+        // volume) and VolumeActuel stay as they are.
+        Lbl_Volume->clear();
+        if (k) {
+            k->Label38->setText(QStringLiteral("Volume Actuel ()"));
+            k->Label36->clear();
+        }
+        return;
+    }
+    const int p = *lu;
     VScroll1->setValue(p);
     if (formLoaded<EnrUneAnnonce>())
         form<EnrUneAnnonce>().VScroll2->setValue(p);

@@ -18,7 +18,9 @@ class clsOvMasterVolume;
 // The master-volume window: a bar and a mute box over the computer's master
 // output. While it is loaded, visible or not, its monitor mirrors the master
 // volume and mute into the main window's volume panel, the editor's speaker
-// picture and the music-volume bar of the announcements window, every 200 ms.
+// picture and the music-volume bar of the announcements window, every 200 ms;
+// what cannot be read is mirrored nowhere, and the controls follow a sound
+// server that goes away and comes back.
 class VolumeGeneral : public Form
 {
     Q_OBJECT
@@ -78,8 +80,21 @@ protected:
 
 private:
     void Form_Load();
+    // What the load shows of the controls found (the bar and the box
+    // enabled, the diagnostic texts), again whenever that changes.
+    void montrerCommandes();
 
     std::unique_ptr<clsOvMasterVolume> m_volume;
+    // The controls as montrerCommandes() last showed them: the sound
+    // server's way, a volume, a mute.
+    struct Commandes
+    {
+        bool serveur = false;
+        bool volume = false;
+        bool muet = false;
+        bool operator==(const Commandes &) const = default;
+    };
+    Commandes m_commandes;
     // True while the monitor mirrors the system's state into the controls.
     bool m_miroir = false;
 };

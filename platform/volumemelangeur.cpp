@@ -143,19 +143,39 @@ private:
     bool m_aMuet = false;
 };
 
-// A way that found nothing: the server was there but silent.
-class VolumeAbsent : public VolumeMaitre
+// The sound server's link while it is not connected yet, beside the mixer
+// found when no server was there: the server's controls once it answers,
+// the mixer's until then.
+class VolumeRepli : public VolumeMaitre
 {
 public:
-    bool serveurSon() const override { return false; }
-    bool aMuet() const override { return false; }
-    bool aVolume() const override { return false; }
-    double volume() override { return -1.0; }
-    void definirVolume(double) override {}
-    bool muet() override { return false; }
-    void definirMuet(bool) override {}
-    int nombrePeripheriques() override { return 0; }
-    QString nomPeripherique() override { return QString(); }
+    VolumeRepli(std::unique_ptr<VolumeMaitre> serveur, std::unique_ptr<VolumeMaitre> melangeur)
+        : m_serveur(std::move(serveur))
+        , m_melangeur(std::move(melangeur))
+    {
+    }
+
+    bool serveurSon() const override { return &actif() == m_serveur.get(); }
+    bool aMuet() const override { return actif().aMuet(); }
+    bool aVolume() const override { return actif().aVolume(); }
+    double volume() override { return actif().volume(); }
+    void definirVolume(double f) override { actif().definirVolume(f); }
+    bool muet() override { return actif().muet(); }
+    std::optional<bool> etatMuet() override { return actif().etatMuet(); }
+    void definirMuet(bool m) override { actif().definirMuet(m); }
+    int nombrePeripheriques() override { return actif().nombrePeripheriques(); }
+    QString nomPeripherique() override { return actif().nomPeripherique(); }
+
+private:
+    VolumeMaitre &actif() const
+    {
+        const bool serveur = m_serveur->aVolume() || m_serveur->aMuet();
+        const bool melangeur = m_melangeur->aVolume() || m_melangeur->aMuet();
+        return serveur || !melangeur ? *m_serveur : *m_melangeur;
+    }
+
+    std::unique_ptr<VolumeMaitre> m_serveur;
+    std::unique_ptr<VolumeMaitre> m_melangeur;
 };
 
 FabriqueVolumeMaitre &fabrique()
@@ -175,12 +195,11 @@ std::unique_ptr<VolumeMaitre> ouvrirVolumeMaitre()
 {
     if (fabrique())
         return fabrique()();
-    bool silencieux = false;
-    if (auto serveur = ouvrirVolumeServeur(QString(), &silencieux))
+    ReponseServeur reponse = ReponseServeur::Absent;
+    auto serveur = suivreVolumeServeur(QString(), &reponse);
+    if (reponse != ReponseServeur::Absent)
         return serveur;
-    if (silencieux)
-        return std::make_unique<VolumeAbsent>();
-    return ouvrirVolumeMelangeur();
+    return std::make_unique<VolumeRepli>(std::move(serveur), ouvrirVolumeMelangeur());
 }
 
 FabriqueVolumeMaitre definirFabriqueVolumeMaitre(FabriqueVolumeMaitre f)

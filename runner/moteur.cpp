@@ -64,9 +64,11 @@ void Korbal::chargerSequenceSuivante()
     if (!Picture1->isHidden())
         for (QComboBox *c : {Combo1, Combo2, Combo3})
             c->hide();
-    // The counter shown from here is the sequence being loaded, never the
-    // one before it (nor the last one of the run before).
-    Label16->setText(QStringLiteral("%1/%2").arg(G.NumSequence + 1).arg(G.NbSequences));
+    // The counter goes with its sequence's other captions (below): until
+    // then it shows the sequence that is ending. Only a new run's first
+    // sequence has none to show, and what the run before left is cleared.
+    if (G.NumSequence == 0 && G.NumPassage == 1)
+        Label16->clear();
     for (QLabel *l : {Label10, Label11, Label15, Label20, Label16, Label17, Label28, Label29})
         l->show();
     for (QLabel *l : {Label12, Label39, Label18, Image2, Image4})

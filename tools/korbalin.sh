@@ -128,9 +128,14 @@ stop_pid() {
 # null sink. Stopped by its PID when the tests end, passed or failed.
 pulse_pid=""
 pulse2_pid=""
+pulse2_rt=""
 stop_pulse() {
   stop_pid "$pulse_pid"
   stop_pid "$pulse2_pid"
+  # A test may have killed the second server and started it again.
+  if [ -n "$pulse2_rt" ] && [ -s "$pulse2_rt/pulse/pid" ]; then
+    stop_pid "$(cat "$pulse2_rt/pulse/pid")"
+  fi
 }
 start_pulse() {
   local rt="$build/test-runtime"
@@ -153,27 +158,39 @@ start_pulse() {
 }
 
 # A second private sound server, which the tests may stop (SIGSTOP) and resume
-# (SIGCONT) to see the program go on while a server hangs, and whose processor
-# time the benchmarks read (no other test uses it). Its own runtime folder, a
-# unix socket only, one null sink; the tests that use it hold the CTest
-# resource lock "serveur_son_figeable".
+# (SIGCONT) to see the program go on while a server hangs, or kill and start
+# again (the script relancer.sh in its runtime folder starts it as it was, on
+# the same socket, and prints its new PID; the PID of the one running is in
+# its pid file), and whose processor time the benchmarks read (no other test
+# uses it). Its own runtime folder, a unix socket only, one null sink; the
+# tests that use it hold the CTest resource lock "serveur_son_figeable".
 start_pulse_stoppable() {
   local rt="$build/test-runtime-figeable"
   rm -rf "$rt"; mkdir -p "$rt"; chmod 700 "$rt"
   local sock="$rt/native"
-  HOME="$rt" XDG_RUNTIME_DIR="$rt" PULSE_RUNTIME_PATH="$rt/pulse" \
-    pulseaudio -n --daemon --use-pid-file=yes --exit-idle-time=-1 --disallow-exit \
-    --log-target=file:"$rt/pulseaudio.log" \
-    --load="module-native-protocol-unix socket=$sock auth-anonymous=1" \
-    --load="module-null-sink sink_name=korbalin_figeable rate=44100"
-  for _ in $(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
+  cat >"$rt/relancer.sh" <<EOF
+#!/bin/sh
+rm -f "$rt/pulse/pid" "$sock"
+HOME="$rt" XDG_RUNTIME_DIR="$rt" PULSE_RUNTIME_PATH="$rt/pulse" \\
+  pulseaudio -n --daemon --use-pid-file=yes --exit-idle-time=-1 --disallow-exit \\
+  --log-target=file:"$rt/pulseaudio.log" \\
+  --load="module-native-protocol-unix socket=$sock auth-anonymous=1" \\
+  --load="module-null-sink sink_name=korbalin_figeable rate=44100"
+for _ in \$(seq 50); do [ -s "$rt/pulse/pid" ] && [ -S "$sock" ] && break; sleep 0.1; done
+cat "$rt/pulse/pid"
+EOF
+  chmod 700 "$rt/relancer.sh"
+  sh "$rt/relancer.sh" >/dev/null
   if [ ! -s "$rt/pulse/pid" ]; then
     echo "The second private sound server did not start (see $rt/pulseaudio.log)" >&2
     return 0
   fi
   pulse2_pid=$(cat "$rt/pulse/pid")
+  pulse2_rt="$rt"
   export KORBALIN_TEST_SERVEUR_FIGEABLE="unix:$sock"
   export KORBALIN_TEST_SERVEUR_FIGEABLE_PID="$pulse2_pid"
+  export KORBALIN_TEST_SERVEUR_FIGEABLE_PIDFILE="$rt/pulse/pid"
+  export KORBALIN_TEST_SERVEUR_FIGEABLE_RELANCE="$rt/relancer.sh"
   export KORBALIN_TEST_PUITS_FIGEABLE=korbalin_figeable
   echo "Second private sound server (may be stopped by the tests): PID $pulse2_pid at unix:$sock"
 }

@@ -14,6 +14,7 @@
 // music is not heard.
 #include "dossierconstruction.h"
 #include "puitprive.h"
+#include "serveursonarretable.h"
 #include "xvfbprive.h"
 #include "../runner/korbalessai.h"
 
@@ -97,7 +98,7 @@ struct Mesure
 // The sound server's process, when the test command says which it is.
 qint64 pidServeur()
 {
-    return qEnvironmentVariableIntValue("KORBALIN_TEST_SERVEUR_FIGEABLE_PID");
+    return test::ServeurSonArretable::pidCourant();
 }
 
 // A stereo mp3 at 44100 Hz, as music comes: a 440 Hz tone.

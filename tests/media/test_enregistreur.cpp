@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -438,6 +439,58 @@ private Q_SLOTS:
         // And inside the panel that holds it.
         const QRect dans = e.Label14->geometry();
         QVERIFY(e.MyFrame3->rect().contains(dans));
+    }
+
+    // The device with no source to record from: the recording ends at once
+    // holding no sample, and its save writes no file (no empty wav).
+    void appareilSansSource()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        AppareilCapture capture(m_annonces, QStringLiteral("korbalin_aucune_source"));
+        QString r;
+        QCOMPARE(capture.executer(QStringLiteral("record"), {}, nullptr), int(MciOk));
+        QTRY_VERIFY_WITH_TIMEOUT((capture.executer(QStringLiteral("status"), {QStringLiteral("mode")}, &r),
+                                  r == QStringLiteral("stopped")),
+                                 10000);
+        QCOMPARE(capture.executer(QStringLiteral("stop"), {}, nullptr), int(MciOk));
+        QCOMPARE(capture.executer(QStringLiteral("status"), {QStringLiteral("length")}, &r), int(MciOk));
+        QCOMPARE(r, QStringLiteral("0"));
+        QVERIFY(capture.executer(QStringLiteral("save"), {QStringLiteral("juv")}, nullptr) != int(MciOk));
+        QVERIFY(!QFileInfo::exists(m_annonces + "juv"));
+    }
+
+    // A recording through the window with no capture source: the rider is
+    // told in French that no sound was recorded, nothing replays, the save
+    // and listen buttons stay off, and a save asked all the same writes
+    // nothing under the rider's name (no dialog, a message).
+    void enregistrementSansSon()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        qputenv("PULSE_SOURCE", "korbalin_aucune_source");
+        auto source = qScopeGuard([] { qunsetenv("PULSE_SOURCE"); });
+        QStringList commandes;
+        sessionMci().definirObservateur([&](const QString &c, int) { commandes << c; });
+        auto observateur = qScopeGuard([] { sessionMci().definirObservateur({}); });
+        auto &e = fenetre();
+        e.show();
+        e.Command2->click();
+        QTRY_COMPARE_WITH_TIMEOUT(e.Label14->text(),
+                                  QStringLiteral("Aucun Son n'a été Enregistré : Vérifiez votre Micro..."), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(e.Command2->isEnabled(), 10000);
+        QTest::qWait(100); // (the replay would have come a second of the time scale after the stop)
+        QVERIFY(!commandes.contains(QStringLiteral("play capture from 0")));
+        QVERIFY(!e.Command4->isEnabled());
+        QVERIFY(!e.Command1->isEnabled());
+        QVERIFY(!e.Timer8->Enabled());
+        QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
+
+        test::MessageBoxRecorder boites;
+        test::DialogueFichierRecorder dialogues({m_annonces + "Vide.wav"});
+        e.EnregistrerAnnonce();
+        QCOMPARE(dialogues.demandes.size(), 0);
+        QCOMPARE(boites.shown.size(), 1);
+        QVERIFY(boites.shown.first().text.contains(QStringLiteral("Aucun Son")));
+        QCOMPARE(QDir(m_annonces).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A real recording: a tone played into the test's null sink, recorded from

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -275,6 +276,85 @@ private Q_SLOTS:
         QTRY_VERIFY(g().CommandeLectureMusique.isEmpty());
         QTest::qWait(50);
         QCOMPARE(m_mci->prendre(), QStringList{"play " + a});
+    }
+
+    // A piece that starts while the runner's cues hold the music (a "non"
+    // handled, no "oui" since) waits paused at its start, and the "oui"
+    // starts it: each request goes to the piece open when it is handled,
+    // and a piece that comes by itself in the cues' midst is not heard over
+    // them. What the rider asks of the music plays at once.
+    void pieceDemarreePendantLesAnnonces_data()
+    {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<bool>("retenue");
+        QTest::newRow("the playlist's next piece") << "liste" << true;
+        QTest::newRow("the engine's own next file") << "suivant" << true;
+        QTest::newRow("the library's Play") << "play" << false;
+        QTest::newRow("the library's Suivant->") << "suivantRider" << false;
+        QTest::newRow("listening from the list's menu") << "ecouter" << false;
+    }
+    void pieceDemarreePendantLesAnnonces()
+    {
+        QFETCH(QString, depart);
+        QFETCH(bool, retenue);
+        auto &l = moteur();
+        auto &e = form<EnrUneAnnonce>();
+        const QString a = l.AliasMci;
+        m_mci->reponses["status " + a + " length"] = "60000";
+        l.File1->setPath(m_musiques);
+        l.File1->setCurrentRow(0);
+        l.Text1->setText(chemin("a.mp3"));
+        l.Command8_Click();
+        m_mci->prendre();
+
+        demanderMusique(QStringLiteral("non"));
+        l.Timer9_Timer();
+        QCOMPARE(m_mci->prendre(), QStringList{"stop " + a});
+        QVERIFY(l.MusiqueRetenue);
+
+        if (depart == QLatin1String("liste")) {
+            l.Text1->setText(chemin("b.mp3"));
+            l.Timer2->setEnabled(true);
+        } else if (depart == QLatin1String("suivant")) {
+            l.Command4_Click();
+        } else if (depart == QLatin1String("play")) {
+            l.Text1->setText(chemin("b.mp3"));
+            e.Command10_Click();
+        } else if (depart == QLatin1String("suivantRider")) {
+            e.Command13_Click();
+        } else {
+            g().RepApp = m_dossier->path();
+            e.File1->setPath(m_musiques);
+            e.OuvrirListeMusiques();
+            QCOMPARE(e.ListView1->topLevelItemCount(), 3);
+            e.ListView1->setCurrentItem(e.ListView1->topLevelItem(1));
+            e.ListView1->topLevelItem(1)->setSelected(true);
+            e.EcouterMusique();
+        }
+        const QString ouvertureB = CommandesMci::texteOuvertureMpeg(chemin("b.mp3"), a, l.Picture1);
+        QTRY_VERIFY(m_mci->journal.contains(ouvertureB));
+        QTRY_VERIFY(m_mci->journal.contains("status " + a + " length"));
+        const QStringList j = m_mci->prendre();
+        QCOMPARE(j.contains("seek " + a + " to start"), retenue);
+        QCOMPARE(j.contains("play " + a + " from 0"), !retenue);
+        QCOMPARE(l.EnPause, retenue);
+        if (retenue)
+            QCOMPARE(l.Command5->text(), QStringLiteral("|>"));
+        QVERIFY(l.MediaOuvert);
+
+        // The cues end: the piece open now goes on.
+        demanderMusique(QStringLiteral("oui"));
+        l.Timer9_Timer();
+        QCOMPARE(m_mci->prendre(), QStringList{"play " + a});
+        QVERIFY(!l.MusiqueRetenue);
+        QVERIFY(!l.EnPause);
+
+        // Nothing holds the music any more: the next piece plays at once.
+        l.Text1->setText(chemin("c.mp3"));
+        l.Timer2_Timer();
+        const QStringList k = m_mci->prendre();
+        QVERIFY(k.contains("play " + a + " from 0"));
+        QVERIFY(!k.contains("seek " + a + " to start"));
     }
 
     // With nothing to read, the two polls sleep (the idle program does not

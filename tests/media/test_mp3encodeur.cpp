@@ -30,6 +30,9 @@ Q_DECLARE_METATYPE(korbalin::test::SorteMp3)
 
 namespace {
 
+// A stop this close to a piece's end lets it play out (AppareilSonMpeg).
+constexpr qint64 kFinProcheMs = 500;
+
 qint64 nombre(CommandesMci &s, const QString &commande)
 {
     QString r;
@@ -229,6 +232,61 @@ private Q_SLOTS:
         qInfo("%s", qPrintable(texte));
         QVERIFY2(arret >= 0 && arret < longueur, qPrintable(texte));
         QVERIFY2(std::abs(entendu - 3000) <= 100, qPrintable(texte));
+    }
+
+    void arretDansLesDerniersInstants_data()
+    {
+        QTest::addColumn<int>("resteMs"); // what is left of the piece at the stop
+        for (int reste : {30, 60, 90, 120, 150, 200, 300, 400, 700, 1000})
+            QTest::newRow(qPrintable(QStringLiteral("%1 ms left").arg(reste))) << reste;
+    }
+    // "stop" near the end of a piece, then "play" a moment later (the
+    // runner's pause and resume around a cue): the piece always reaches its
+    // end, at exactly its length. A GStreamer pipeline paused in its last
+    // moments now and then played nothing more once resumed (position 0, no
+    // end, its stream held on the server: the music stopped for good), so
+    // in its last moments the piece plays out to its end without waiting
+    // for the resume; earlier, the stop holds its position until the play.
+    void arretDansLesDerniersInstants()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        EXIGER_ENCODEUR();
+        QFETCH(int, resteMs);
+        QTemporaryDir d;
+        const QString f = d.filePath(QStringLiteral("fin.mp3"));
+        QString err;
+        QVERIFY2(test::encoderMp3(f, test::SorteMp3{}, 2000, 0, &err), qPrintable(err));
+        SessionMci s;
+        QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform7"), nullptr), int(MciOk));
+        const qint64 longueur = nombre(s, QStringLiteral("status Aform7 length"));
+        const QString position = QStringLiteral("status Aform7 position");
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
+        QElapsedTimer t;
+        t.start();
+        while (nombre(s, position) < longueur - resteMs && t.elapsed() < 20000)
+            QTest::qWait(2);
+        QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
+        const qint64 arret = nombre(s, position);
+        QString mode;
+        auto arrete = [&] {
+            s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
+            return mode == QStringLiteral("stopped");
+        };
+        if (longueur - arret <= kFinProcheMs) {
+            // Played out: the end comes without a resume, and the resume
+            // finds the piece at its end.
+            QTRY_COMPARE_WITH_TIMEOUT(nombre(s, position), longueur, 10000);
+            QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
+            QCOMPARE(nombre(s, position), longueur);
+            QVERIFY(arrete());
+            return;
+        }
+        QTest::qWait(400);
+        QCOMPARE(nombre(s, position), arret);
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
+        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, position), longueur, 10000);
+        // The end itself comes from the player's thread just after.
+        QTRY_VERIFY_WITH_TIMEOUT(arrete(), 10000);
     }
 
     // A playlist of two pieces without a length header, repeat on: the

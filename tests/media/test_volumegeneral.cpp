@@ -269,20 +269,75 @@ private Q_SLOTS:
         QCOMPARE(e.VScroll1->value(), pas - 1);
     }
 
-    // No volume control: the bar is disabled and the main window shows 0.
+    // No volume control: the bar is disabled, and a volume that cannot be
+    // read is written nowhere as one: the main window shows no figure and
+    // no advice, the music-volume bar and the music keep theirs.
     void noVolumeControl()
     {
         form<VolumeGeneral>().Unload();
         etat()->aVolume = false;
         etat()->volume = 0.9;
+        auto &e = form<EnrUneAnnonce>();
+        auto &l = form<LectMCI>();
+        e.VScroll2->setValue(64); // the music's own volume (this loads the window)
         etat()->ecrituresVolume = 0;
         auto &v = form<VolumeGeneral>();
         v.Tmr_Spy_Timer();
         QVERIFY(!v.VScroll1->isEnabled());
-        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (0%)"));
-        QCOMPARE(m_k->Label36->text(), QStringLiteral("Le Volume de votre (Son) semble insuffisant..."));
-        QCOMPARE(couleur(m_k->Label36), kRouge);
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel ()"));
+        QCOMPARE(m_k->Label36->text(), QString());
+        QCOMPARE(v.Lbl_Volume->text(), QString());
+        QCOMPARE(e.VScroll2->value(), 64);
+        QCOMPARE(l.VScroll1->value(), 64);
+        QVERIFY(g().VolumeActuel != QStringLiteral("0"));
         QCOMPARE(etat()->ecrituresVolume, 0);
+    }
+
+    // Controls that go away (a sound server gone) and come back: the bar,
+    // the box and the diagnostics follow at the next tick; meanwhile the
+    // bar, the box, the mute texts and the music keep what they showed, and
+    // nothing is written back to the system.
+    void controlesQuiReviennent()
+    {
+        auto &v = form<VolumeGeneral>();
+        auto &l = form<LectMCI>();
+        etat()->volume = 0.8;
+        etat()->muet = true;
+        v.Tmr_Spy_Timer();
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (80%)"));
+        QVERIFY(v.Chk_Mute->isChecked());
+        const int musique = l.VScroll1->value();
+        etat()->ecrituresVolume = etat()->ecrituresMuet = 0;
+
+        etat()->aVolume = false;
+        etat()->aMuet = false;
+        etat()->volume = 0.0;
+        etat()->muet = false;
+        v.Tmr_Spy_Timer();
+        QVERIFY(!v.VScroll1->isEnabled());
+        QVERIFY(!v.Chk_Mute->isEnabled());
+        QCOMPARE(v.Lbl_Class->text(), QStringLiteral("Volume supporté => Faux\r\nMute supporté => Faux"));
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel ()"));
+        QCOMPARE(v.VScroll1->value(), 80);
+        QVERIFY(v.Chk_Mute->isChecked());
+        QCOMPARE(m_k->Label34->text(), QStringLiteral("Mais le (Son) est Désactivé."));
+        QCOMPARE(g().EtatMuet, 1);
+        QCOMPARE(l.VScroll1->value(), musique);
+
+        etat()->aVolume = true;
+        etat()->aMuet = true;
+        etat()->volume = 0.42;
+        v.Tmr_Spy_Timer();
+        QVERIFY(v.VScroll1->isEnabled());
+        QVERIFY(v.Chk_Mute->isEnabled());
+        QCOMPARE(v.Lbl_Class->text(), QStringLiteral("Volume supporté => Vrai\r\nMute supporté => Vrai"));
+        QCOMPARE(m_k->Label38->text(), QStringLiteral("Volume Actuel (42%)"));
+        QCOMPARE(v.Lbl_Volume->text(), QStringLiteral("42 %"));
+        QVERIFY(!v.Chk_Mute->isChecked());
+        QCOMPARE(m_k->Label34->text(), QStringLiteral("Le (Son) est Activé."));
+        QCOMPARE(l.VScroll1->value(), 42);
+        QCOMPARE(etat()->ecrituresVolume, 0);
+        QCOMPARE(etat()->ecrituresMuet, 0);
     }
 
     // The monitor runs by itself while the window is loaded, hidden or not;

@@ -468,8 +468,66 @@ private Q_SLOTS:
         QCOMPARE(k->Command7->Caption(), QStringLiteral("Pause"));
     }
 
-    // A new run's counter shows its own sequence from the moment it is
-    // shown, never the last one of the run before.
+    // The sequence counter goes with its sequence's other captions: while
+    // the next sequence's first cue and music requests come (before its
+    // captions are written) it still shows the sequence that ends, at a pass
+    // change too ("Séances 2/2" beside the last sequence's values); a new
+    // run's first sequence shows none until its captions come.
+    void compteurAvecSesLegendes_data()
+    {
+        QTest::addColumn<int>("nbFois");
+        QTest::addColumn<int>("appelsAvant");
+        QTest::addColumn<QString>("premier"); // at the call's first cue or request
+        QTest::addColumn<QString>("apres");
+        QTest::newRow("next sequence") << 1 << 1 << "1/2"
+                                       << "2/2";
+        QTest::newRow("pass change") << 2 << 2 << "2/2"
+                                     << "1/2";
+        QTest::newRow("first sequence of a run") << 1 << 0 << ""
+                                                 << "1/2";
+    }
+    void compteurAvecSesLegendes()
+    {
+        QFETCH(int, nbFois);
+        QFETCH(int, appelsAvant);
+        QFETCH(QString, premier);
+        QFETCH(QString, apres);
+        toutes(true);
+        const QStringList types{"Plat", "Sprint"};
+        confier({{"Plat", "90", "50", "17", "00:00:10", ""}, {"Sprint", "120", "Grand Plateau", "21", "00:00:10", ""}},
+                nbFois);
+        for (int i = 0; i < appelsAvant; ++i)
+            appel();
+        if (appelsAvant == 0)
+            k->Label16->setText(QStringLiteral("4/4")); // what the run before left
+
+        QStringList vus;
+        QStringList incoherents;
+        auto noter = [&] {
+            const QString c = k->Label16->text();
+            vus << c;
+            if (!c.isEmpty() && k->Label11->text() != types.value(c.section(QLatin1Char('/'), 0, 0).toInt() - 1))
+                incoherents << c + QLatin1Char(' ') + k->Label11->text();
+        };
+        d->pendantSon = [&](int) { noter(); };
+        ObservateurMusique avant = definirObservateurMusique({});
+        definirObservateurMusique([&](const QString &r) {
+            if (avant)
+                avant(r);
+            noter();
+        });
+        const QStringList chaine = appel();
+        definirObservateurMusique(avant);
+        d->pendantSon = nullptr;
+
+        QVERIFY2(vus.size() >= 3, qPrintable(chaine.join(' ')));
+        QCOMPARE(vus.first(), premier);
+        QVERIFY2(incoherents.isEmpty(), qPrintable(incoherents.join(QStringLiteral(", "))));
+        QCOMPARE(k->Label16->text(), apres);
+    }
+
+    // A new run's counter never shows the last one of the run before: it is
+    // empty until the new run's first sequence writes its own.
     void compteurDUneNouvelleSeance()
     {
         options({"Check2", "Check3"});
@@ -488,7 +546,8 @@ private Q_SLOTS:
         };
         QCOMPARE(appel(), QStringList({"166"}));
         d->pendantSon = nullptr;
-        QCOMPARE(vus, QStringList({"1/2"}));
+        QCOMPARE(vus, QStringList({QString()}));
+        QCOMPARE(k->Label16->text(), QStringLiteral("1/2"));
     }
 
     // Pause pressed while the engine waits: the clock stays off until the

@@ -1,6 +1,7 @@
 #include "imprimerkr1.h"
 
 #include "common/messagebox.h"
+#include "common/polices.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
 #include "widgets/deplacement.h"
@@ -52,21 +53,12 @@ const std::array<Entete, 9> kEntetes{{
 
 QFont policeGrille()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Reference Sans Serif"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("sans-serif")});
-    f.setPointSizeF(8.25);
-    return f;
+    return policeLarge(8.25);
 }
 
 QFont policeTitre()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                   QStringLiteral("Nimbus Roman"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif"),
-                   QStringLiteral("serif")});
-    f.setPointSizeF(20.25);
-    return f;
+    return policeTimes(20.25);
 }
 
 bool dialogueReel(QPrinter &imprimante)

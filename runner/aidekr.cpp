@@ -81,11 +81,7 @@ AideKR::AideKR()
     Image5->hide();
 
     // Captions in Times New Roman 20.25 points, dark blue.
-    QFont titres;
-    titres.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                        QStringLiteral("Nimbus Roman"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif"),
-                        QStringLiteral("serif")});
-    titres.setPointSizeF(kPointsTitres);
+    const QFont titres = policeTimes(kPointsTitres);
     MyButton **boutons[8] = {&MyButton1, &MyButton2, &MyButton3, &MyButton4,
                              &MyButton5, &MyButton6, &MyButton7, &MyButton8};
     void (AideKR::*const clics[8])() = {&AideKR::MyButton1_Click, &AideKR::MyButton2_Click,

@@ -5,6 +5,7 @@
 #include "common/polices.h"
 #include "common/twips.h"
 #include "platform/bureau.h"
+#include "platform/dossierprogramme.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
@@ -128,7 +129,7 @@ QList<MyButton *> AideKR::boutonsVideo() const
 
 void AideKR::ouvrirVideo(int n)
 {
-    const QString chemin = g().RepApp + QStringLiteral("/Vid/") + fichierVideo(n);
+    const QString chemin = cheminVideo(g().RepApp, fichierVideo(n));
     // A folder of that name counts as present too.
     if (QFileInfo::exists(chemin)) {
         ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
@@ -56,6 +57,20 @@ bool geometrieX(xcb_connection_t *c, xcb_window_t w, QRect &g)
         return false;
     g = QRect(tr->dst_x, tr->dst_y, geo->width, geo->height);
     return true;
+}
+
+// The X server speaks device pixels, Qt logical ones: a place on the screen
+// read from the server is divided by the window's device pixel ratio (the
+// screen's scaling, QT_SCALE_FACTOR, Xft.dpi) around the screen's origin,
+// which both share, and rounded as Qt rounds it.
+QPoint versLogique(const QPoint &natif, const QWindow *f)
+{
+    const qreal ratio = f->devicePixelRatio();
+    if (ratio == 1.0)
+        return natif;
+    const QScreen *ecran = f->screen();
+    const QPoint origine = ecran ? ecran->geometry().topLeft() : QPoint();
+    return origine + (QPointF(natif - origine) / ratio).toPoint();
 }
 
 QWindow *fenetreDeHaut(xcb_window_t w)
@@ -204,9 +219,10 @@ private:
         QRect reel;
         if (!geometrieX(c, w, reel))
             return;
-        const qreal ratio = f->devicePixelRatio();
-        const QPoint connue = (QPointF(f->geometry().topLeft()) * ratio).toPoint();
-        if (connue == reel.topLeft())
+        // Compared as Qt would take the server's place: a place in device
+        // pixels that no logical place gives exactly (a fractional scale)
+        // is no error.
+        if (versLogique(reel.topLeft(), f) == f->geometry().topLeft())
             return;
         // A few corrections in a row at most, until the server reports
         // something new (a position that cannot be matched exactly must not
@@ -282,15 +298,16 @@ void suivrePositionsFenetres()
 }
 
 namespace {
-// The client area's place on the screen as the X server has it now; false
-// elsewhere than X11 or before the window exists there.
+// The client area's place on the screen as the X server has it now, in
+// Qt's logical pixels; false elsewhere than X11 or before the window exists
+// there.
 bool placeX(const QWidget *haut, QPoint &place)
 {
 #ifdef KORBALIN_AVEC_XCB
-    if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created)) {
+    if (xcb_connection_t *c = connexionX(); c && haut->testAttribute(Qt::WA_WState_Created) && haut->windowHandle()) {
         QRect g;
         if (geometrieX(c, static_cast<xcb_window_t>(haut->winId()), g)) {
-            place = g.topLeft();
+            place = versLogique(g.topLeft(), haut->windowHandle());
             return true;
         }
     }

@@ -21,13 +21,15 @@ namespace korbalin {
 void suivrePositionsFenetres();
 
 // The true position of a top-level window's client area on the screen, read
-// from the X server (Qt's own position elsewhere than X11).
+// from the X server and given in Qt's logical pixels, as pos() and the mouse
+// events give theirs, whatever the screen's scaling (Qt's own position
+// elsewhere than X11).
 QPoint positionReelle(const QWidget *fenetre);
 
 // How far the X server's place of a top-level window's client area lies from
-// the place Qt believes: not zero only for a moment after the window manager
-// has moved or mapped the window, before its last notification is handled.
-// Zero elsewhere than X11.
+// the place Qt believes, in logical pixels: not zero only for a moment after
+// the window manager has moved or mapped the window, before its last
+// notification is handled. Zero elsewhere than X11.
 QPoint ecartPositionReelle(const QWidget *fenetre);
 
 // A fixed tool window with no control box: the window manager draws a

@@ -1,6 +1,9 @@
 #include "polices.h"
 
+#include <QDir>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace korbalin {
@@ -15,6 +18,7 @@ namespace {
 // The first face of `familles` that is installed, at that size.
 QFont police(const QStringList &familles, double points, bool gras)
 {
+    installerPolices();
     QFont f(familles.first());
     f.setFamilies(familles);
     f.setPointSizeF(points);
@@ -22,6 +26,21 @@ QFont police(const QStringList &familles, double points, bool gras)
     return f;
 }
 } // namespace
+
+bool installerPolices()
+{
+    static bool faites = false;
+    static bool toutes = true;
+    if (faites || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return toutes;
+    faites = true;
+    const QDir dossier(QStringLiteral(":/polices"));
+    const QStringList fichiers = dossier.entryList(QDir::Files, QDir::Name);
+    toutes = !fichiers.isEmpty();
+    for (const QString &f : fichiers)
+        toutes = QFontDatabase::addApplicationFont(dossier.filePath(f)) >= 0 && toutes;
+    return toutes;
+}
 
 QFont policeSans(double points, bool gras)
 {
@@ -36,6 +55,13 @@ QFont policeTimes(double points, bool gras)
 QFont policeEtroite(double points, bool gras)
 {
     return police({kPoliceEtroite, kPoliceEtroiteJumelle}, points, gras);
+}
+
+QFont policeLarge(double points, bool gras)
+{
+    return police({QStringLiteral("MS Reference Sans Serif"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("sans-serif")},
+                  points, gras);
 }
 
 QFont policeQuiTient(QFont f, const QString &texte, int place, double plancher)

@@ -196,6 +196,9 @@ CreerCycle::CreerCycle()
     for (int i = 0; i < 3; ++i) {
         auto *l = new QLabel(legendes[i], Picture2);
         l->setAlignment(Qt::AlignCenter);
+        // Its own face: the panel's style sheet would otherwise give it the
+        // system's default face, wider than its place ("Seconde" was cut).
+        l->setFont(policeSans(8.25));
         placerTwips(l, 60 + i * 810, 30, 750, 255);
         listes[i] = new ListeDeroulante(Picture2);
         nommer(listes[i], noms[i]);

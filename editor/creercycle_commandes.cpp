@@ -10,6 +10,7 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "platform/bureau.h"
+#include "platform/dossierprogramme.h"
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"
 #include "runner/korbal.h"
@@ -281,7 +282,7 @@ void CreerCycle::Image6_Click()
 void CreerCycle::Combo6_Click()
 {
     // Opened with its default program; a missing file is not reported.
-    const QString chemin = QDir(g().RepApp).filePath(QStringLiteral("Vid/") + Combo6->currentText());
+    const QString chemin = cheminVideo(g().RepApp, Combo6->currentText());
     ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
 #include "heartrate/frequencecardiaque.h"
+#include "platform/dossierprogramme.h"
 #include "runner/korbal.h"
 #include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
@@ -123,15 +124,28 @@ void CreerCycle::Form_Load()
     G.RepSeances = QDir(G.RepApp).filePath(QStringLiteral("chronodat")) + QLatin1Char('/');
     File1->setPath(G.RepAnnonces);
     File2->setPath(G.RepSeances);
-    File3->setPath(QDir(G.RepApp).filePath(QStringLiteral("Vid")) + QLatin1Char('/'));
+    const QStringList videos = dossiersVideos(G.RepApp);
+    File3->setPath(videos.first() + QLatin1Char('/'));
     File1->setPattern(QStringLiteral("*.wav"));
     File2->setPattern(QStringLiteral("*.tq2"));
     File3->setPattern(QStringLiteral("*.avi"));
 
-    // 13. Help videos, in the file list's order, into both video lists.
-    for (int i = 0; i < File3->ListCount(); ++i) {
-        Combo6->addItem(File3->List(i));
-        principale.Combo6->addItem(File3->List(i));
+    // 13. Help videos, in the file list's order, into both video lists; then
+    // those found only beside the program (an install the rider cannot write).
+    QStringList noms;
+    for (int i = 0; i < File3->ListCount(); ++i)
+        noms << File3->List(i);
+    for (const QString &dossier : videos.mid(1)) {
+        ListeFichiers autres;
+        autres.setPattern(File3->Pattern());
+        autres.setPath(dossier + QLatin1Char('/'));
+        for (int i = 0; i < autres.ListCount(); ++i)
+            if (!noms.contains(autres.List(i)))
+                noms << autres.List(i);
+    }
+    for (const QString &nom : std::as_const(noms)) {
+        Combo6->addItem(nom);
+        principale.Combo6->addItem(nom);
     }
 
     // 14. Duration picker: hours, minutes, seconds, each on "00".

@@ -574,6 +574,11 @@ void CreerCycle::ChargerParamPerso()
     else if (G.ModeAffichageFC == kModeNul) {
         G.ModeAffichageFC = QStringLiteral("1");
         Check1->setChecked(true);
+    } else if (G.ModeAffichageFC.isEmpty()) {
+        // A stored mode the boxes do not offer reads as none: no box ticked,
+        // as the runner shows no heart rate, until the rider chooses one.
+        for (QCheckBox *c : {Check1, Check2, Check3})
+            c->setChecked(false);
     }
 }
 

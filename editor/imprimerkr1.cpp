@@ -1,6 +1,7 @@
 #include "imprimerkr1.h"
 
 #include "common/messagebox.h"
+#include "common/polices.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
 #include "heartrate/frequencecardiaque.h"
@@ -53,21 +54,12 @@ const std::array<Entete, 9> kEntetes{{
 
 QFont policeGrille()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Reference Sans Serif"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("sans-serif")});
-    f.setPointSizeF(8.25);
-    return f;
+    return policeLarge(8.25);
 }
 
 QFont policeTitre()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                   QStringLiteral("Nimbus Roman"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif"),
-                   QStringLiteral("serif")});
-    f.setPointSizeF(20.25);
-    return f;
+    return policeTimes(20.25);
 }
 
 // A cell's text, whole: without the blanks around it (an announcement name

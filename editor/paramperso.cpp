@@ -81,6 +81,17 @@ FichierParamPerso::Lecture FichierParamPerso::analyser(const QByteArray &enregis
             l.ignorees << QLatin1String(liste.second) + QStringLiteral(" (") + *valeur + QLatin1Char(')');
         *valeur = tenue;
     }
+    // The display mode is one the panel offers ("1", "2", "3"), NUL (a
+    // record saved before a mode was ever chosen) or a blank; anything else
+    // reads as no mode at all, and is named.
+    const QString mode = v.modeAffichage;
+    if (mode != QLatin1String("1") && mode != QLatin1String("2") && mode != QLatin1String("3")
+        && mode != QString(QChar(0)) && mode != QLatin1String(" ")) {
+        const QChar c = mode.isEmpty() ? QChar() : mode.at(0);
+        l.ignorees << QStringLiteral("ModeAffichage (%1)")
+                          .arg(c.isPrint() ? QString(c) : QStringLiteral("code %1").arg(c.unicode()));
+        v.modeAffichage.clear();
+    }
     return l;
 }
 

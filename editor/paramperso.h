@@ -19,7 +19,8 @@ struct ParamPerso
     QString fcMaxi;
     QString fcRepos;
     QString formule;
-    // The display-mode byte as it stands ("1", "2", "3", " "...).
+    // The display-mode byte as it stands ("1", "2", "3", " ", NUL); empty
+    // when it held a character the panel does not offer.
     QString modeAffichage;
 };
 
@@ -37,7 +38,8 @@ public:
         Etat etat = Etat::SansEnregistrement;
         ParamPerso valeurs; // meaningful with Etat::Enregistrement only
         // The stored values that their panel list does not hold (a
-        // hand-edited file), each as "Age (999)": read as blank.
+        // hand-edited file), each as "Age (999)": read as blank. A display
+        // mode the panel does not offer is named "ModeAffichage (7)".
         QStringList ignorees;
         bool aUnEnregistrement() const { return etat == Etat::Enregistrement; }
     };
@@ -52,7 +54,8 @@ public:
     static Lecture lire(const QString &repApp);
     // The checks of lire() on the bytes of one stored record. An age, sex,
     // maximum or resting rate that the panel's list does not offer reads as
-    // blank and is named in `ignorees`.
+    // blank and is named in `ignorees`, and so is a display mode that the
+    // panel's boxes do not offer (read as none).
     static Lecture analyser(const QByteArray &enregistrement);
 
     // The 40 bytes of a record holding these values as they are (a blank

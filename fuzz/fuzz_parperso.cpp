@@ -27,7 +27,10 @@ void verifier(const FichierParamPerso::Lecture &l)
     exiger(v.sexe.size() <= 8, "sexe de 8 caractères au plus");
     exiger(v.formule.size() == 1 && v.formule.at(0) >= QLatin1Char('0') && v.formule.at(0) <= QLatin1Char('5'),
            "formule de 0 à 5");
-    exiger(v.modeAffichage.size() == 1, "mode d'affichage d'un caractère");
+    exiger(v.modeAffichage.isEmpty() || QStringList({"1", "2", "3", " ", QString(QChar(0))}).contains(v.modeAffichage),
+           "mode d'affichage offert, NUL, blanc ou aucun");
+    exiger(v.modeAffichage.isEmpty() == l.ignorees.join(QLatin1Char(',')).contains(QLatin1String("ModeAffichage (")),
+           "mode d'affichage écarté et nommé");
 }
 
 QByteArray enregistrement(const QString &age, const QString &sexe, const QString &max, const QString &repos,
@@ -53,6 +56,7 @@ QList<QByteArray> graines()
         enregistrement("110", "Masculin", "230", "100", "4", "3"),
         enregistrement("40", "", "", "", "1", "1"),
         enregistrement("40", "", "", "", "1", QByteArray(1, '\0')),
+        enregistrement("40", "", "", "", "1", "7"),
         enregistrement("35", "", "-5", "", "1", "1"),
         enregistrement("35", "Féminin", "185", "60", "5", "2") + QByteArray(40, 'x'),
         QByteArray(40, '\0'),

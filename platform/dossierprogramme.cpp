@@ -14,6 +14,18 @@ QString &fichierRemplace()
     return chemin;
 }
 
+QString &dossierExecutableRemplace()
+{
+    static QString chemin;
+    return chemin;
+}
+
+QString dossierExecutable()
+{
+    return dossierExecutableRemplace().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                 : dossierExecutableRemplace();
+}
+
 QString propre(const QString &chemin)
 {
     QString c = QDir::cleanPath(QDir(chemin).absolutePath());
@@ -37,12 +49,32 @@ QString dossierProgramme()
         QDir().mkpath(home);
         return propre(home);
     }
-    const QString dossierExe = QCoreApplication::applicationDirPath();
+    const QString dossierExe = dossierExecutable();
     if (!dossierExe.isEmpty() && QFileInfo(dossierExe).isWritable())
         return propre(dossierExe);
     const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(donnees);
     return propre(donnees);
+}
+
+QStringList dossiersVideos(const QString &repApp)
+{
+    QStringList dossiers{propre(repApp) + QStringLiteral("/Vid")};
+    const QString dossierExe = dossierExecutable();
+    if (!dossierExe.isEmpty() && !memeDossier(repApp, dossierExe) && propre(repApp) != propre(dossierExe))
+        dossiers << propre(dossierExe) + QStringLiteral("/Vid");
+    return dossiers;
+}
+
+QString cheminVideo(const QString &repApp, const QString &nom)
+{
+    const QStringList dossiers = dossiersVideos(repApp);
+    for (const QString &d : dossiers) {
+        const QString chemin = d + QLatin1Char('/') + nom;
+        if (QFileInfo::exists(chemin))
+            return chemin;
+    }
+    return dossiers.first() + QLatin1Char('/') + nom;
 }
 
 QString fichierProgramme(const QString &repApp)
@@ -57,6 +89,11 @@ QString fichierProgramme(const QString &repApp)
 void remplacerFichierProgramme(const QString &chemin)
 {
     fichierRemplace() = chemin;
+}
+
+void remplacerDossierExecutable(const QString &chemin)
+{
+    dossierExecutableRemplace() = chemin;
 }
 
 } // namespace korbalin

@@ -1,5 +1,7 @@
 #include "ecranveille.h"
 
+#include "veillex.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -31,20 +33,26 @@ public:
     bool estActif() override
     {
         sonder();
-        return servicePret() && !m_voulu;
+        return !m_voulu && (servicePret() || VeilleX::disponible());
     }
 
+    // The X server's own screen saver is held off with the session's: many
+    // desktops (openbox, i3, a bare X session) offer no such service, a
+    // service may refuse or answer late, and one that answers may not reach
+    // the server's own screen saver and power saving.
     void couper() override
     {
         m_voulu = true;
         sonder();
         synchroniser();
+        VeilleX::suspendre(true);
     }
 
     void retablir() override
     {
         m_voulu = false;
         synchroniser();
+        VeilleX::suspendre(false);
     }
 
     void attendreReponses(int delaiMs) override

@@ -29,12 +29,14 @@ public:
 };
 
 // The screen saver in use: the session's, through D-Bus
-// (org.freedesktop.ScreenSaver Inhibit/UnInhibit). Every call is
+// (org.freedesktop.ScreenSaver Inhibit/UnInhibit), and on X11 the X server's
+// own as well (the screen-saver extension's suspend, which also holds off
+// the server's power saving; platform/veillex.h). Every D-Bus call is
 // asynchronous (but for attendreReponses, bounded): a service that never
-// answers costs the window nothing. It
-// does nothing and reports "not active" when the session offers no such
-// service; a service that refused (or did not answer) is not asked again
-// until another program takes the service's name.
+// answers costs the window nothing. A service that refused (or did not
+// answer) is not asked again until another program takes the service's
+// name. With neither the service nor the X server's suspend (Wayland without
+// the service, no display) it does nothing and reports "not active".
 EcranVeille &ecranVeille();
 
 // Installs `e` (not owned) in place of the session's; nullptr puts the

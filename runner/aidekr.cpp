@@ -5,6 +5,7 @@
 #include "common/polices.h"
 #include "common/twips.h"
 #include "platform/bureau.h"
+#include "platform/dossierprogramme.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
@@ -81,11 +82,7 @@ AideKR::AideKR()
     Image5->hide();
 
     // Captions in Times New Roman 20.25 points, dark blue.
-    QFont titres;
-    titres.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                        QStringLiteral("Nimbus Roman"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif"),
-                        QStringLiteral("serif")});
-    titres.setPointSizeF(kPointsTitres);
+    const QFont titres = policeTimes(kPointsTitres);
     MyButton **boutons[8] = {&MyButton1, &MyButton2, &MyButton3, &MyButton4,
                              &MyButton5, &MyButton6, &MyButton7, &MyButton8};
     void (AideKR::*const clics[8])() = {&AideKR::MyButton1_Click, &AideKR::MyButton2_Click,
@@ -132,7 +129,7 @@ QList<MyButton *> AideKR::boutonsVideo() const
 
 void AideKR::ouvrirVideo(int n)
 {
-    const QString chemin = g().RepApp + QStringLiteral("/Vid/") + fichierVideo(n);
+    const QString chemin = cheminVideo(g().RepApp, fichierVideo(n));
     // A folder of that name counts as present too.
     if (QFileInfo::exists(chemin)) {
         ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));

@@ -3,6 +3,7 @@
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
+#include "common/polices.h"
 #include "common/recordfile.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
@@ -47,17 +48,8 @@ const QColor kFondPage(246, 249, 253);
 const QColor kFondClair(232, 240, 251);
 const QColor kBord(138, 166, 210);
 
-QFont police(double points, bool gras = false)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
-}
-
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
-                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont &f = police(9))
+                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont &f = policeSans(9))
 {
     auto *lb = nommer(new QLabel(texte, parent), nom);
     lb->setFont(f);
@@ -81,7 +73,7 @@ MyButton *creerBouton(QWidget *parent, const char *nom, const QString &caption, 
                       const QString &info, double l, double t, double w, double h)
 {
     auto *b = nommer(new MyButton(parent, caption), nom);
-    b->setFont(police(9, true));
+    b->setFont(policeSans(9, true));
     b->setToolTipTitle(titre);
     b->setToolTipText(info);
     placerTwips(b, l, t, w, h);
@@ -98,7 +90,7 @@ QCheckBox *creerCase(QWidget *parent, const char *nom, double l, double t)
 MyFrame *creerCadre(QWidget *parent, const char *nom, const QString &caption, double l, double t, double w, double h)
 {
     auto *f = nommer(new MyFrame(parent, caption), nom);
-    f->setCaptionFont(police(10, true));
+    f->setCaptionFont(policeSans(10, true));
     placerTwips(f, l, t, w, h);
     return f;
 }
@@ -113,7 +105,7 @@ Panneau *creerPanneau(QWidget *parent, const char *nom, double l, double t, doub
 QComboBox *creerListe(QWidget *parent, const char *nom, double l, double t, double w, double h)
 {
     auto *c = nommer(new QComboBox(parent), nom);
-    c->setFont(police(9));
+    c->setFont(policeSans(9));
     placerTwips(c, l, t, w, h);
     return c;
 }
@@ -171,7 +163,7 @@ Korbal::Korbal()
 {
     setObjectName(QStringLiteral("Korbal"));
     setWindowTitle(QStringLiteral("Korbalin"));
-    setFont(police(9));
+    setFont(policeSans(9));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, kEncre);
     pal.setColor(QPalette::Window, kFondPage);
@@ -208,17 +200,17 @@ void Korbal::construirePagePrincipale()
     Image2->hide();
 
     Label18 = creerLabel(p, "Label18", QStringLiteral("Prêt pour une Nouvelle Séance d'Entraînement"), 720, 990, 10245,
-                         1860, Qt::AlignCenter, police(36, true));
+                         1860, Qt::AlignCenter, policeSans(36, true));
     Label18->setWordWrap(true);
     Label18->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
     Image7 = creerImage(p, "Image7", QStringLiteral("velo"), 2640, 2940, 6405, 3210);
 
     // The clock of the running sequence.
-    const QFont titres = police(10, true);
+    const QFont titres = policeSans(10, true);
     Label1 = creerLabel(p, "Label1", QStringLiteral("Heures"), 240, 450, 3735, 300, Qt::AlignCenter, titres);
     Label2 = creerLabel(p, "Label2", QStringLiteral("Minutes"), 3975, 450, 3735, 300, Qt::AlignCenter, titres);
     Label3 = creerLabel(p, "Label3", QStringLiteral("Secondes"), 7710, 450, 3735, 300, Qt::AlignCenter, titres);
-    QFont chiffres = police(180, true);
+    QFont chiffres = policeSans(180, true);
     chiffres.setStretch(62);
     Label4 = creerLabel(p, "Label4", QStringLiteral("00"), 240, 750, 3735, 3600, Qt::AlignCenter, chiffres);
     Label5 = creerLabel(p, "Label5", QStringLiteral("00"), 3975, 750, 3735, 3600, Qt::AlignCenter, chiffres);
@@ -230,17 +222,17 @@ void Korbal::construirePagePrincipale()
 
     // What the running sequence is.
     Label28 = creerLabel(p, "Label28", QStringLiteral("Séances"), 240, 4440, 1800, 300, Qt::AlignCenter, titres);
-    Label17 = creerLabel(p, "Label17", QString(), 240, 4740, 1800, 600, Qt::AlignCenter, police(20, true));
+    Label17 = creerLabel(p, "Label17", QString(), 240, 4740, 1800, 600, Qt::AlignCenter, policeSans(20, true));
     Label29 = creerLabel(p, "Label29", QStringLiteral("Séquences"), 2160, 4440, 1800, 300, Qt::AlignCenter, titres);
-    Label16 = creerLabel(p, "Label16", QString(), 2160, 4740, 1800, 600, Qt::AlignCenter, police(20, true));
-    Label11 = creerLabel(p, "Label11", QString(), 4080, 4440, 4200, 540, Qt::AlignCenter, police(18, true));
-    Label10 = creerLabel(p, "Label10", QString(), 4080, 5010, 4200, 480, Qt::AlignCenter, police(14));
-    Label12 = creerLabel(p, "Label12", QString(), 4080, 5520, 4200, 360, Qt::AlignCenter, police(9));
-    Label20 = creerLabel(p, "Label20", QString(), 8400, 4440, 3045, 480, Qt::AlignCenter, police(14, true));
-    Label15 = creerLabel(p, "Label15", QString(), 8400, 4950, 3045, 480, Qt::AlignCenter, police(14, true));
-    Label39 = creerLabel(p, "Label39", QString(), 8400, 4440, 3045, 990, Qt::AlignCenter, police(13, true));
+    Label16 = creerLabel(p, "Label16", QString(), 2160, 4740, 1800, 600, Qt::AlignCenter, policeSans(20, true));
+    Label11 = creerLabel(p, "Label11", QString(), 4080, 4440, 4200, 540, Qt::AlignCenter, policeSans(18, true));
+    Label10 = creerLabel(p, "Label10", QString(), 4080, 5010, 4200, 480, Qt::AlignCenter, policeSans(14));
+    Label12 = creerLabel(p, "Label12", QString(), 4080, 5520, 4200, 360, Qt::AlignCenter, policeSans(9));
+    Label20 = creerLabel(p, "Label20", QString(), 8400, 4440, 3045, 480, Qt::AlignCenter, policeSans(14, true));
+    Label15 = creerLabel(p, "Label15", QString(), 8400, 4950, 3045, 480, Qt::AlignCenter, policeSans(14, true));
+    Label39 = creerLabel(p, "Label39", QString(), 8400, 4440, 3045, 990, Qt::AlignCenter, policeSans(13, true));
     Label39->setWordWrap(true);
-    Label43 = creerLabel(p, "Label43", QString(), 240, 5400, 3720, 480, Qt::AlignCenter, police(10));
+    Label43 = creerLabel(p, "Label43", QString(), 240, 5400, 3720, 480, Qt::AlignCenter, policeSans(10));
     for (QLabel *l : {Label28, Label17, Label29, Label16, Label11, Label10, Label12, Label20, Label15, Label39})
         l->hide();
 
@@ -273,9 +265,9 @@ void Korbal::construirePagePrincipale()
     Picture6->setBackColor(kMarine);
     Picture6->setCornerRadius(8);
     Label40 = creerLabel(Picture6, "Label40", QStringLiteral("00:00:00"), 120, 120, 4200, 1155, Qt::AlignCenter,
-                         police(30, true));
+                         policeSans(30, true));
     Label44 = creerLabel(Picture6, "Label44", QStringLiteral("Démarrage Séance d'Entraînement"), 4440, 120, 6885, 1575,
-                         Qt::AlignHCenter | Qt::AlignTop, police(18, true));
+                         Qt::AlignHCenter | Qt::AlignTop, policeSans(18, true));
     Label44->setWordWrap(true);
     for (QLabel *l : {Label40, Label44})
         l->setStyleSheet(QStringLiteral("color: white;"));
@@ -298,12 +290,12 @@ void Korbal::construireCompteARebours()
 
     Label13 = creerLabel(p, "Label13",
                          QStringLiteral("Compte à Rebours avant le Démarrage de la Séance d'Entraînement"), 240, 120,
-                         11205, 375, Qt::AlignCenter, police(13, true));
+                         11205, 375, Qt::AlignCenter, policeSans(13, true));
     Label13->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
     // The workout's title and duration, on two lines, above the digits.
-    Label19 = creerLabel(p, "Label19", QString(), 240, 480, 11205, 600, Qt::AlignCenter, police(10));
+    Label19 = creerLabel(p, "Label19", QString(), 240, 480, 11205, 600, Qt::AlignCenter, policeSans(10));
     Image19 = creerImage(p, "Image19", QString(), 240, 1080, 3480, 3360);
-    Label9 = creerLabel(p, "Label9", QString(), 3840, 1080, 4440, 3360, Qt::AlignCenter, police(144, true));
+    Label9 = creerLabel(p, "Label9", QString(), 3840, 1080, 4440, 3360, Qt::AlignCenter, policeSans(144, true));
     Label9->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
     Label14 = creerLabel(p, "Label14", QStringLiteral("Durée Chrono (sec)"), 8400, 1080, 1815, 300, Qt::AlignCenter);
     Combo5 = creerListe(p, "Combo5", 8400, 1395, 1815, 360);
@@ -345,7 +337,7 @@ void Korbal::construirePageParametres()
 
     Check2 = creerCase(p, "Check2", 1200, 735);
     Label7 = creerLabel(p, "Label7", QStringLiteral(" Activer les Annonces Sonores et Vocales"), 1530, 660, 9900,
-                        435, Qt::AlignLeft | Qt::AlignVCenter, police(13, true));
+                        435, Qt::AlignLeft | Qt::AlignVCenter, policeSans(13, true));
     Label7->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
 
     auto ligne = [p](double t) {
@@ -484,7 +476,7 @@ void Korbal::construirePanneauAdresse()
     Picture12->setCornerRadius(8);
     Picture12->setPicture(imageKorbal(QStringLiteral("courrier"), QSize(40, 40)), QRect(12, 12, 40, 40));
     adresseAuteur = creerLabel(Picture12, "adresseAuteur", QStringLiteral("contact@korbalin.example"), 240, 960,
-                               4335, 480, Qt::AlignCenter, police(11, true));
+                               4335, 480, Qt::AlignCenter, policeSans(11, true));
     adresseAuteur->setTextInteractionFlags(Qt::TextSelectableByMouse);
     MyButton20 = creerBouton(Picture12, "MyButton20", QStringLiteral("Quitter"), QString(), QString(), 1560, 1920,
                              1695, 495);
@@ -516,7 +508,7 @@ void Korbal::construirePageAccueil()
     Frame5->setBackColor(QColor(255, 255, 255));
     Frame5->setBorderColor(kBord);
     Label37 = creerLabel(Frame5, "Label37", QStringLiteral("Volume Sonore Actuel"), 240, 150, 6975, 420,
-                         Qt::AlignCenter, police(13, true));
+                         Qt::AlignCenter, policeSans(13, true));
     Label37->setStyleSheet(QStringLiteral("color: rgb(30,70,140);"));
     Image17 = creerImage(Frame5, "Image17", QStringLiteral("hautparleur"), 360, 780, 960, 960);
     Image17->setToolTip(
@@ -525,12 +517,12 @@ void Korbal::construirePageAccueil()
     Image17->hide();
     Image18->hide();
     Label38 = creerLabel(Frame5, "Label38", QStringLiteral("Volume Actuel ()"), 1560, 720, 5655, 360,
-                         Qt::AlignLeft | Qt::AlignVCenter, police(11, true));
+                         Qt::AlignLeft | Qt::AlignVCenter, policeSans(11, true));
     Label36 = creerLabel(Frame5, "Label36", QStringLiteral("Le Volume de votre (Son) semble insuffisant...()"), 1560,
-                         1110, 5655, 600, Qt::AlignLeft | Qt::AlignVCenter, police(9));
+                         1110, 5655, 600, Qt::AlignLeft | Qt::AlignVCenter, policeSans(9));
     Label36->setWordWrap(true);
     Label34 = creerLabel(Frame5, "Label34", QStringLiteral("Le (Son) est Activé."), 1560, 1740, 5655, 360,
-                         Qt::AlignLeft | Qt::AlignVCenter, police(9, true));
+                         Qt::AlignLeft | Qt::AlignVCenter, policeSans(9, true));
     MyButton14 = creerBouton(Frame5, "MyButton14", QStringLiteral("Régler Volume"), QStringLiteral("Volume du Son:"),
                              QStringLiteral("Cliquez ici pour Régler le Volume Général du Son de votre Ordinateur..."),
                              360, 2460, 2520, 720);

@@ -1,3 +1,4 @@
+#include "common/application.h"
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
 #include "platform/instanceunique.h"
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -31,11 +33,13 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        // Windows are moved by code (dragging without a title bar): keep X11
-        // where the session offers it, as Wayland forbids moving a window.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        QApplication app(argc, argv);
+        // On X11 where the session offers it; without a display, one line
+        // says so and the program ends here.
+        const std::unique_ptr<QApplication> application =
+            korbalin::ouvrirApplication(argc, argv, QStringLiteral("Korbalin"));
+        if (!application)
+            return 1;
+        QApplication &app = *application;
         QApplication::setApplicationName(QStringLiteral("Korbalin"));
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korbalin.svg")));

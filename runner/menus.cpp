@@ -216,8 +216,8 @@ void Korbal::Combo6_Click()
     const QString nom = Combo6->currentText();
     if (nom.isEmpty() || nom.contains(QLatin1Char('/')) || nom.contains(QLatin1Char('\\')))
         return;
-    const QString dossier = g().RepApp + QStringLiteral("/Vid");
-    const QString chemin = dossier + QLatin1Char('/') + nom;
+    const QString chemin = cheminVideo(g().RepApp, nom);
+    const QString dossier = QFileInfo(chemin).absolutePath();
     const QFileInfo fichier(chemin);
     if (!fichier.isFile())
         return;

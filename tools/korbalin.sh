@@ -24,7 +24,7 @@ packages=(
   libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins libglib2.0-dev libgstreamer1.0-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
-  xvfb xauth xdotool libxcb1-dev openbox x11-utils poppler-utils fonts-dejavu-core fonts-liberation2 fonts-urw-base35
+  xvfb xauth xdotool libxcb1-dev libxss-dev openbox x11-utils poppler-utils fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   imagemagick qt6-translations-l10n
   libssl-dev openssl python3 curl
   clang libclang-rt-14-dev

@@ -1,18 +1,22 @@
+#include "common/application.h"
 #include "updater/arretparsignal.h"
 #include "updater/telemisejourkr1.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     // A write over the file-size limit (ulimit -f) fails as on a full disk,
     // with the updater's own message, instead of killing it midway.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    // Without a display, one line says so and the updater ends here.
+    const std::unique_ptr<QApplication> application =
+        korbalin::ouvrirApplication(argc, argv, QStringLiteral("Telvane"));
+    if (!application)
+        return 1;
     QApplication::setApplicationName(QStringLiteral("Telvane"));
     auto &w = korbalin::form<korbalin::TeleMiseJourKR1>();
     // Logout, shutdown, Ctrl+C: the window's own way out, nothing left behind.
@@ -25,7 +29,7 @@ int main(int argc, char *argv[])
     int rc = 0;
     if (!w.estTermine()) {
         w.show();
-        rc = app.exec();
+        rc = application->exec();
     }
     korbalin::FormRegistry::instance().unloadAll();
     // Ended by a signal: said so to whoever started it, as the shells do.

@@ -3,6 +3,7 @@
 #include "common/attente.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
+#include "common/polices.h"
 #include "common/twips.h"
 #include "common/vbtimer.h"
 #include "common/vbval.h"
@@ -50,17 +51,8 @@ const QString kCorrigerReglage = QStringLiteral("Corrigez ce Réglage dans le Fi
 // A detached signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kTailleMaxSignature = 4096;
 
-QFont police(double points, bool gras = false)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-    f.setPointSizeF(points);
-    f.setBold(gras);
-    return f;
-}
-
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
-                   const QFont &f = police(9), Qt::Alignment align = Qt::AlignCenter)
+                   const QFont &f = policeSans(9), Qt::Alignment align = Qt::AlignCenter)
 {
     auto *lb = nommer(new QLabel(texte, parent), nom);
     lb->setFont(f);
@@ -181,13 +173,13 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     setWindowTitle(QStringLiteral("Mise à Jour de Korbalin..."));
     setFixedSize(twipsVersPixels(7200), twipsVersPixels(3360));
     cadreFixe();
-    setFont(police(9));
+    setFont(policeSans(9));
 
     Image2 = nommer(new QLabel(this), "Image2");
     placerTwips(Image2, 0, 0, 7200, 3360);
     Image2->setPixmap(fond(Image2->size()));
 
-    Label3 = creerLabel(this, "Label3", QString(), 120, 60, 6960, 1800, police(12));
+    Label3 = creerLabel(this, "Label3", QString(), 120, 60, 6960, 1800, policeSans(12));
     Label3->setWordWrap(true);
 
     ProgressBar1 = nommer(new QProgressBar(this), "ProgressBar1");
@@ -199,7 +191,7 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     Label1 = creerLabel(this, "Label1", QStringLiteral("0"), 1800, 2220, 5160, 330);
     Label1->hide();
 
-    Label10 = creerLabel(this, "Label10", QStringLiteral("5"), 120, 2190, 1560, 1170, police(48));
+    Label10 = creerLabel(this, "Label10", QStringLiteral("5"), 120, 2190, 1560, 1170, policeSans(48));
     Label10->hide();
 
     Image6 = nommer(new QLabel(this), "Image6");
@@ -208,11 +200,11 @@ TeleMiseJourKR1::TeleMiseJourKR1()
     Image6->setPixmap(fleche(Image6->size()));
 
     Command1 = nommer(new MyButton(this, QStringLiteral("Télécharger la Mise à Jour")), "Command1");
-    Command1->setFont(police(9, true));
+    Command1->setFont(policeSans(9, true));
     placerTwips(Command1, 3480, 2700, 3480, 540);
 
     Command3 = nommer(new MyButton(this, QStringLiteral("Sortir")), "Command3");
-    Command3->setFont(police(9, true));
+    Command3->setFont(policeSans(9, true));
     Command3->setToolTipTitle(QStringLiteral("Mise à Jour:"));
     Command3->setToolTipText(QStringLiteral("Cliquez pour Sortir, n'oubliez pas de Vérifier la Mise à Jour (dans le "
                                             "Menu) de la Page Principale du programme..."));

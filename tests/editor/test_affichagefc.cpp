@@ -5,6 +5,7 @@
 
 #include "editor/creercycle.h"
 
+#include <QCheckBox>
 #include <QTest>
 
 using namespace korbalin;
@@ -77,6 +78,53 @@ private Q_SLOTS:
         c.Command2_Click();
         QCOMPARE(p.lignesFC(QStringLiteral("150- 80 %")), lignes);
         QVERIFY(boites.shown.isEmpty());
+    }
+
+    // A stored display mode that the panel's boxes do not offer (a
+    // hand-edited or damaged file) is named at the start with the other
+    // values that cannot be used and reads as none: no box ticked, and the
+    // runner shows no heart rate, as the panel shows. Opening the panel ticks
+    // the first mode, which the runner then follows. The file stays as it is.
+    void modeHorsChoix_data()
+    {
+        QTest::addColumn<QByteArray>("octet");
+        QTest::addColumn<QString>("nomme");
+        QTest::newRow("7") << QByteArray("7") << "ModeAffichage (7)";
+        QTest::newRow("0") << QByteArray("0") << "ModeAffichage (0)";
+        QTest::newRow("4") << QByteArray("4") << "ModeAffichage (4)";
+        QTest::newRow("a letter") << QByteArray("x") << "ModeAffichage (x)";
+        QTest::newRow("a control character") << QByteArray("\x07") << "ModeAffichage (code 7)";
+    }
+    void modeHorsChoix()
+    {
+        QFETCH(QByteArray, octet);
+        QFETCH(QString, nomme);
+        const QString dossier = test::dossierTemporaire();
+        const QByteArray fichier = QByteArray("40 Masculin18560 5") + octet + QByteArray(21, ' ');
+        QCOMPARE(fichier.size(), 40);
+        QVERIFY(test::ecrireFichier(dossier + "/ParPerso.kr1", fichier));
+        test::MessageBoxRecorder boites;
+        Programme p(dossier);
+        QCOMPARE(boites.shown.size(), 1);
+        QCOMPARE(boites.shown.first().title, QStringLiteral("Paramètres Persos..."));
+        QVERIFY2(boites.shown.first().text.contains(QStringLiteral(": ") + nomme + QStringLiteral("...")),
+                 qPrintable(boites.shown.first().text));
+        auto &c = form<CreerCycle>();
+        for (QCheckBox *b : {c.Check1, c.Check2, c.Check3})
+            QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+        // The other values read as stored.
+        QCOMPARE((QStringList{c.Combo7->currentText(), c.Combo11->currentText(), c.Combo12->currentText()}),
+                 (QStringList{"40", "185", "60"}));
+        for (const QString &l : p.lignesFC(QStringLiteral("150- 80 %")))
+            QVERIFY2(l != QStringLiteral("150") && l != QStringLiteral(" 80 %"), qPrintable(l));
+
+        c.AfficherCalculFC();
+        c.Timer10_Timer();
+        QVERIFY(c.Check1->isChecked());
+        QCOMPARE(g().ModeAffichageFC, QStringLiteral("1"));
+        c.Command2_Click();
+        QCOMPARE(p.lignesFC(QStringLiteral("150- 80 %")), (QStringList{"150", "150", "150"}));
+        QCOMPARE(test::lireFichier(dossier + "/ParPerso.kr1"), fichier);
     }
 
     void modeEnregistre()

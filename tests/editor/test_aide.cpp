@@ -7,7 +7,9 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "../runner/bureaudouble.h"
+#include "platform/dossierprogramme.h"
 #include "runner/aidekr.h"
+#include "runner/korbal.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 using namespace korbalin;
 using namespace korbalin::test;
@@ -270,6 +273,47 @@ private Q_SLOTS:
         QVERIFY(!c.Picture3->isVisible());
         QCOMPARE(c.MyFrame4->isVisible(), panneau);
         QVERIFY(c.isVisible());
+    }
+
+    // The video lists of the editor's help panel and of the main window's
+    // show the data folder's videos, then those that only the program's own
+    // folder holds (an install the rider cannot write); each opens from
+    // where it is.
+    void videosDesDeuxDossiers()
+    {
+        QTemporaryDir installation;
+        QVERIFY(installation.isValid());
+        remplacerDossierExecutable(installation.path());
+        auto remettre = qScopeGuard([] { remplacerDossierExecutable(QString()); });
+        const QString donnees = QDir(g().RepApp).filePath(QStringLiteral("Vid"));
+        const QString aCote = installation.path() + QStringLiteral("/Vid");
+        QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(aCote));
+        for (const QString &f : {donnees + "/creer.avi", donnees + "/musique.avi", aCote + "/annonce.avi",
+                                 aCote + "/musique.avi", aCote + "/notes.txt"}) {
+            QFile v(f);
+            QVERIFY(v.open(QIODevice::WriteOnly));
+        }
+        auto &c = editeur({ligneEntete()});
+        const QStringList attendus{"creer.avi", "musique.avi", "annonce.avi"};
+        auto &k = form<Korbal>();
+        for (QComboBox *liste : {static_cast<QComboBox *>(c.Combo6), k.Combo6}) {
+            QStringList vus;
+            for (int i = 0; i < liste->count(); ++i)
+                vus << liste->itemText(i);
+            QCOMPARE(vus, attendus);
+        }
+        OuvreurEnregistre bureau;
+        MessageBoxRecorder boites;
+        c.Combo6->setCurrentIndex(2);
+        Q_EMIT c.Combo6->activated(2);
+        c.Combo6->setCurrentIndex(1);
+        Q_EMIT c.Combo6->activated(1);
+        k.Combo6->setCurrentIndex(2);
+        Q_EMIT k.Combo6->activated(2);
+        QCOMPARE(bureau.ouverts, (QList<QUrl>{QUrl::fromLocalFile(aCote + "/annonce.avi"),
+                                               QUrl::fromLocalFile(donnees + "/musique.avi"),
+                                               QUrl::fromLocalFile(aCote + "/annonce.avi")}));
+        QVERIFY(boites.shown.isEmpty());
     }
 
     // A video chosen in the panel opens with its default program; a file

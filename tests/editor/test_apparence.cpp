@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QStyleOptionComboBox>
 #include <QLabel>
+#include <QSet>
 
 using namespace korbalin;
 using namespace korbalin::test;
@@ -52,6 +53,50 @@ private Q_SLOTS:
                                      .boundingRect(QRect(0, 0, place, 100000), Qt::AlignCenter | Qt::TextWordWrap, t);
             QVERIFY2(besoin.width() <= place && besoin.height() <= b->height(), qPrintable(b->objectName()));
         }
+    }
+
+    // Every label shown by the editor and its panels (the heart-rate panel's
+    // title, its inputs' names, its zone table, its display modes; the help
+    // panel; the duration picker) shows its text whole in the face it is
+    // drawn in: on one line within the label, or wrapped within it where the
+    // label wraps.
+    void etiquettesEntieres()
+    {
+        auto &c = editeur({ligneEntete(), ligneOrdinaire(2)});
+        QSet<QLabel *> vues;
+        QStringList coupees;
+        const auto verifier = [&] {
+            for (QLabel *l : c.findChildren<QLabel *>()) {
+                QString t = l->text();
+                // Hidden ones are checked where they show.
+                if (t.trimmed().isEmpty() || l->textFormat() == Qt::RichText || !l->isVisibleTo(&c))
+                    continue;
+                t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                vues.insert(l);
+                const QFontMetrics fm(l->font());
+                const QRect place = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+                const int drapeaux = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+                const QRect besoin = fm.boundingRect(QRect(0, 0, place.width(), 100000), drapeaux, t);
+                if (besoin.width() > place.width() || besoin.height() > place.height())
+                    coupees << QStringLiteral("%1 « %2 » needs %3 x %4 in %5 x %6 (%7)")
+                                   .arg(l->objectName(), t)
+                                   .arg(besoin.width())
+                                   .arg(besoin.height())
+                                   .arg(place.width())
+                                   .arg(place.height())
+                                   .arg(QFontInfo(l->font()).family());
+            }
+        };
+        // The help panel (its red word laid over its text) and the duration
+        // picker; then the heart-rate panel.
+        c.MyButton11_Click();
+        c.Picture2->show();
+        verifier();
+        QTest::mouseClick(c.MyButton25, Qt::LeftButton);
+        QVERIFY(c.Picture8->isVisible());
+        verifier();
+        QVERIFY2(coupees.isEmpty(), qPrintable(coupees.join(QStringLiteral("\n"))));
+        QVERIFY2(vues.size() > 20, qPrintable(QString::number(vues.size())));
     }
 
     // The hint bubble shows both its texts whole, in the face asked for, as

@@ -5,6 +5,7 @@
 #include "korbalessai.h"
 
 #include "common/twips.h"
+#include "platform/dossierprogramme.h"
 #include "runner/aidekr.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korbalin;
@@ -124,6 +126,51 @@ private Q_SLOTS:
         a.MyButton7_Click();
         QCOMPARE(boites.shown.size(), 1);
         QCOMPARE(ouvreur.ouverts, QList<QUrl>{QUrl::fromLocalFile(g().RepApp + "/Vid/Ambiance Musicale.avi")});
+    }
+
+    // Installed where the rider cannot write, the program keeps the rider's
+    // files in a data folder of the rider's own, while its help videos may
+    // stand beside it: a video is looked for in the data folder's "Vid"
+    // first, then in the program's own.
+    void videosDesDeuxDossiers_data()
+    {
+        QTest::addColumn<bool>("donnees");   // the video is in the data folder's "Vid"
+        QTest::addColumn<bool>("programme"); // and in "Vid" beside the program
+        QTest::addColumn<QString>("ouverte"); // "donnees", "programme", "" none
+        QTest::newRow("data folder only") << true << false << "donnees";
+        QTest::newRow("beside the program only") << false << true << "programme";
+        QTest::newRow("both: the data folder's") << true << true << "donnees";
+        QTest::newRow("neither") << false << false << "";
+    }
+    void videosDesDeuxDossiers()
+    {
+        QFETCH(bool, donnees);
+        QFETCH(bool, programme);
+        QFETCH(QString, ouverte);
+        QTemporaryDir installation;
+        QVERIFY(installation.isValid());
+        remplacerDossierExecutable(installation.path());
+        auto remettre = qScopeGuard([] { remplacerDossierExecutable(QString()); });
+        const QString nom = AideKR::fichierVideo(5);
+        const QString dansDonnees = g().RepApp + "/Vid/" + nom;
+        const QString aCote = installation.path() + "/Vid/" + nom;
+        if (donnees)
+            QVERIFY(test::ecrireFichier(dansDonnees, "RIFF"));
+        if (programme) {
+            QVERIFY(QDir(installation.path()).mkpath("Vid"));
+            QVERIFY(test::ecrireFichier(aCote, "RIFF"));
+        }
+        test::MessageBoxRecorder boites;
+        test::OuvreurEnregistre ouvreur;
+        form<AideKR>().MyButton5_Click();
+        if (ouverte.isEmpty()) {
+            QVERIFY(ouvreur.ouverts.isEmpty());
+            QCOMPARE(boites.shown.size(), 1);
+        } else {
+            QCOMPARE(ouvreur.ouverts,
+                     QList<QUrl>{QUrl::fromLocalFile(ouverte == QLatin1String("donnees") ? dansDonnees : aCote)});
+            QVERIFY(boites.shown.isEmpty());
+        }
     }
 
     // "Fermer cette Page" unloads the window; the next show loads a new one,

@@ -4,9 +4,12 @@
 // been hidden and shown again, and after a drag, every place that starts
 // from the window's position must be where the window really is: the main
 // menu, the drag itself, the editor's row menu, the in-place lists. The
-// fixed tool windows get a frame with no resize, maximise or minimise.
+// fixed tool windows get a frame with no resize, maximise or minimise. The
+// built program, started on that desktop with a scaled screen, is dragged
+// with the pointer as at scale 1.
 // Every wait is for the state that proves the step, with bounds that hold
 // on a heavily loaded machine. Skipped without the desktop or xdotool.
+#include "dossierconstruction.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
@@ -29,7 +32,14 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+
+// After Qt's headers: Xlib's macros would clash with them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace korbalin;
 
@@ -123,6 +133,132 @@ QString proprietes(const QWidget &w, const QStringList &noms)
         outil(QStringLiteral("xprop"), QStringList{"-id", QString::number(w.winId())} + noms));
 }
 
+// The test's own connection to the private desktop's X server.
+class ConnexionX
+{
+public:
+    ConnexionX() : d(XOpenDisplay(qgetenv("KORBALIN_TEST_BUREAU").constData())) {}
+    ~ConnexionX()
+    {
+        if (d)
+            XCloseDisplay(d);
+    }
+    ConnexionX(const ConnexionX &) = delete;
+    ConnexionX &operator=(const ConnexionX &) = delete;
+
+    // Where the window's client area stands on the screen and its size, in
+    // the server's own (device) pixels; empty for a window not viewable.
+    QRect place(Window w) const
+    {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
+            return {};
+        int x = 0, y = 0;
+        Window enfant = 0;
+        XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &enfant);
+        return QRect(x, y, a.width, a.height);
+    }
+
+    Display *const d;
+};
+
+// The X resources of the desktop (RESOURCE_MANAGER, which xrdb writes and
+// Qt reads at its start) set to `texte` while the object lives, then put
+// back as they were.
+class RessourcesX
+{
+public:
+    RessourcesX(Display *d, const QByteArray &texte)
+        : m_d(d), m_racine(DefaultRootWindow(d)), m_nom(XInternAtom(d, "RESOURCE_MANAGER", False))
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, reste = 0;
+        unsigned char *donnees = nullptr;
+        if (XGetWindowProperty(d, m_racine, m_nom, 0, 1 << 20, False, XA_STRING, &type, &format, &n, &reste,
+                               &donnees) == Success
+            && type == XA_STRING) {
+            m_avant = QByteArray(reinterpret_cast<const char *>(donnees), int(n));
+            m_existait = true;
+        }
+        if (donnees)
+            XFree(donnees);
+        ecrire(texte);
+    }
+    ~RessourcesX()
+    {
+        if (m_existait)
+            ecrire(m_avant);
+        else
+            XDeleteProperty(m_d, m_racine, m_nom);
+        XSync(m_d, False);
+    }
+    RessourcesX(const RessourcesX &) = delete;
+    RessourcesX &operator=(const RessourcesX &) = delete;
+
+private:
+    void ecrire(const QByteArray &texte)
+    {
+        XChangeProperty(m_d, m_racine, m_nom, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(texte.constData()), int(texte.size()));
+        XSync(m_d, False);
+    }
+
+    Display *m_d;
+    Window m_racine;
+    Atom m_nom;
+    QByteArray m_avant;
+    bool m_existait = false;
+};
+
+// The built program, started on the private desktop in a program folder of
+// its own, with its own runtime folder (its single-instance lock) and no
+// sound server; ended with the object.
+class KorbalinSurLeBureau
+{
+public:
+    explicit KorbalinSurLeBureau(const QProcessEnvironment &ajouts)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", qEnvironmentVariable("KORBALIN_TEST_BUREAU"));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("KORBALIN_HOME", m_dossier.path());
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("PULSE_SERVER", m_runtime.path() + "/aucun-serveur-son");
+        env.insert("KORBALIN_TIME_SCALE", "0.01");
+        for (const QString &cle : ajouts.keys())
+            env.insert(cle, ajouts.value(cle));
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_p.start(test::dossierConstruction() + "/runner/Korbalin", {});
+    }
+    ~KorbalinSurLeBureau()
+    {
+        m_p.kill();
+        m_p.waitForFinished(10000);
+    }
+    bool demarre() { return m_p.waitForStarted(10000); }
+    // Its main window, once shown.
+    Window fenetre()
+    {
+        const QByteArray trouve =
+            outil(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(m_p.processId()),
+                                              "--name", "^Korbalin$"});
+        return trouve.trimmed().isEmpty() ? 0 : trouve.trimmed().split('\n').constFirst().toULong();
+    }
+    bool enMarche() const { return m_p.state() == QProcess::Running; }
+
+private:
+    QTemporaryDir m_dossier;
+    QTemporaryDir m_runtime;
+    QProcess m_p;
+};
+
+int ecartMax(QPoint a, QPoint b)
+{
+    return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y()));
+}
+
 } // namespace
 
 class TestEcranReel : public QObject
@@ -193,6 +329,90 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
         QCOMPARE(positionReelle(&k), depart + QPoint(40, 30));
+    }
+
+    // The built program on a scaled screen: the X server places the window
+    // and moves the pointer in device pixels, Qt in logical ones. A drag on
+    // the main panel moves the window with the pointer, there and back,
+    // within the one device pixel that the logical pixels cannot place
+    // exactly at a scale other than 1 (exactly at scale 1).
+    void deplacementMisALEchelle_data()
+    {
+        QTest::addColumn<QString>("echelle");  // QT_SCALE_FACTOR, "" none
+        QTest::addColumn<QByteArray>("xftDpi"); // Xft.dpi in the X resources, "" none
+        QTest::addColumn<int>("tolerance");     // device pixels
+        QTest::newRow("scale 1") << "1" << QByteArray() << 0;
+        QTest::newRow("QT_SCALE_FACTOR 1.25") << "1.25" << QByteArray() << 1;
+        QTest::newRow("QT_SCALE_FACTOR 1.5") << "1.5" << QByteArray() << 1;
+        QTest::newRow("QT_SCALE_FACTOR 2") << "2" << QByteArray() << 1;
+        QTest::newRow("Xft.dpi 144") << "" << QByteArray("144") << 1;
+    }
+    void deplacementMisALEchelle()
+    {
+        QFETCH(QString, echelle);
+        QFETCH(QByteArray, xftDpi);
+        QFETCH(int, tolerance);
+        EXIGER_BUREAU();
+        ConnexionX x;
+        QVERIFY(x.d);
+        std::optional<RessourcesX> ressources;
+        if (!xftDpi.isEmpty())
+            ressources.emplace(x.d, "Xft.dpi:\t" + xftDpi + "\n");
+        QProcessEnvironment ajouts;
+        if (!echelle.isEmpty())
+            ajouts.insert("QT_SCALE_FACTOR", echelle);
+        KorbalinSurLeBureau programme(ajouts);
+        QVERIFY(programme.demarre());
+
+        // Shown, and standing still (the window manager has placed it).
+        Window w = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((w = programme.fenetre()) != 0, kAttenteMs);
+        QRect depart;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QRect avant = x.place(w);
+                QTest::qWait(300);
+                depart = x.place(w);
+                return !depart.isEmpty() && depart == avant;
+            }(),
+            kAttenteMs);
+        // Scaled as asked: the window is 779 logical pixels wide.
+        const double ratio = echelle.isEmpty() ? xftDpi.toDouble() / 96 : echelle.toDouble();
+        QVERIFY2(std::abs(depart.width() - 779 * ratio) <= 1, qPrintable(QString::number(depart.width())));
+
+        // The welcome page goes at a click on its banner; then the idle
+        // window's status line, which passes its presses on to the main
+        // panel, is pressed and dragged (on the screen at every scale here,
+        // where the title band of a window taller than the screen is not).
+        cliquer(depart.topLeft() + QPoint(depart.width() / 2, qRound(100 * ratio)));
+        const QPoint prise = depart.topLeft() + QPoint(depart.width() / 2, qRound(128 * ratio));
+        const QPoint course(100, 50);
+        // There, released; then taken again where it stands and brought back
+        // (a drag that starts from a window away from the screen's corner).
+        // (xdotool's wait for a move that is not needed lasts seconds: the
+        // pointer is moved only where it is not already.)
+        QPoint ici;
+        const auto glisser = [&](QPoint de, QPoint vers) {
+            if (ici != de)
+                pointeur(de);
+            outil(QStringLiteral("xdotool"), {"mousedown", "1"});
+            for (int pas = 1; pas <= 4; ++pas)
+                pointeur(de + (vers - de) * pas / 4);
+            ici = vers;
+        };
+        const auto message = [&](QPoint attendu) {
+            const QPoint p = x.place(w).topLeft();
+            return QStringLiteral("window at %1,%2 instead of %3,%4").arg(p.x()).arg(p.y()).arg(attendu.x()).arg(attendu.y());
+        };
+        glisser(prise, prise + course);
+        QTRY_VERIFY2_WITH_TIMEOUT(ecartMax(x.place(w).topLeft(), depart.topLeft() + course) <= tolerance,
+                                  qPrintable(message(depart.topLeft() + course)), kAttenteMs);
+        outil(QStringLiteral("xdotool"), {"mouseup", "1"});
+        glisser(prise + course, prise);
+        QTRY_VERIFY2_WITH_TIMEOUT(ecartMax(x.place(w).topLeft(), depart.topLeft()) <= tolerance,
+                                  qPrintable(message(depart.topLeft())), kAttenteMs);
+        outil(QStringLiteral("xdotool"), {"mouseup", "1"});
+        QVERIFY(programme.enMarche());
     }
 
     // The editor, hidden and shown again: a right click on the "x" of a row

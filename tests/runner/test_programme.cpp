@@ -4,6 +4,7 @@
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
+#include "common/application.h"
 #include "common/attente.h"
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
@@ -215,6 +216,52 @@ private Q_SLOTS:
         // Well before the 30 s wait would have ended (Quit's second included;
         // the wait is long so that a busy machine's slowness cannot reach it).
         QVERIFY2(ms < 25000, qPrintable(QString::number(ms)));
+    }
+
+    // Started where there is no graphical display (none named, or one named
+    // that does not answer): one French line on the error output says that
+    // a graphical display is needed, and the program ends with status 1,
+    // not by an abort, nothing else written and no folder made.
+    void sansAffichage_data()
+    {
+        QTest::addColumn<QString>("programme");
+        QTest::addColumn<QString>("affichage"); // DISPLAY, "" unset
+        // A display number with no server behind it.
+        int libre = 990;
+        while (libre < 999 && (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(libre))
+                               || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(libre))))
+            ++libre;
+        const QString muet = QStringLiteral(":%1").arg(libre);
+        for (const char *p : {"Korbalin", "Telvane"}) {
+            QTest::addRow("%s, no display named", p) << p << QString();
+            QTest::addRow("%s, a display that does not answer", p) << p << muet;
+        }
+    }
+    void sansAffichage()
+    {
+        QFETCH(QString, programme);
+        QFETCH(QString, affichage);
+        const QString chemin = test::dossierConstruction()
+                             + (programme == QLatin1String("Korbalin") ? "/runner/Korbalin" : "/updater/Telvane");
+        QTemporaryDir dossier;
+        QTemporaryDir runtime;
+        QVERIFY(dossier.isValid() && runtime.isValid());
+        QProcessEnvironment env = environnement(dossier.path(), runtime.path());
+        for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "KORBALIN_MESURE_DEMARRAGE"})
+            env.remove(QLatin1String(v));
+        if (!affichage.isEmpty())
+            env.insert("DISPLAY", affichage);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(chemin, {});
+        QVERIFY(p.waitForFinished(60000));
+        const QString erreurs = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(erreurs, messageSansAffichage(programme, affichage) + QLatin1Char('\n'));
+        QVERIFY2(erreurs.startsWith(programme + QStringLiteral(" a besoin d'un affichage graphique")), qPrintable(erreurs));
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QVERIFY(QDir(dossier.path()).isEmpty());
     }
 
     // Under a file-size limit (ulimit -f 40) a write that goes over it fails

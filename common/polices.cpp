@@ -34,11 +34,18 @@ bool installerPolices()
     if (faites || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return toutes;
     faites = true;
-    const QDir dossier(QStringLiteral(":/polices"));
-    const QStringList fichiers = dossier.entryList(QDir::Files, QDir::Name);
+    // The faces built in, then those shipped as files beside the programs
+    // (installed, or in the build folder). A narrow face that is missing
+    // there is still found among the system's fonts by its name.
+    const QDir integrees(QStringLiteral(":/polices"));
+    const QStringList fichiers = integrees.entryList(QDir::Files, QDir::Name);
     toutes = !fichiers.isEmpty();
     for (const QString &f : fichiers)
-        toutes = QFontDatabase::addApplicationFont(dossier.filePath(f)) >= 0 && toutes;
+        toutes = QFontDatabase::addApplicationFont(integrees.filePath(f)) >= 0 && toutes;
+    const QDir separees(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korbalin/polices"));
+    const QStringList faces = {QStringLiteral("*.otf"), QStringLiteral("*.ttf")};
+    for (const QString &f : separees.entryList(faces, QDir::Files | QDir::Readable, QDir::Name))
+        toutes = QFontDatabase::addApplicationFont(separees.filePath(f)) >= 0 && toutes;
     return toutes;
 }
 

@@ -7,7 +7,8 @@ namespace korbalin {
 // The type faces of every window of both programs, chosen by name, so that
 // a caption takes the same room on every machine instead of whatever face
 // the font configuration falls back on. The programs carry these faces
-// (resources/polices): installerPolices() registers them, and every function
+// (resources/polices: built in, or shipped beside the programs where the
+// face's licence asks it): installerPolices() registers them, and every function
 // below does so on its first use, so the faces are there whatever fonts the
 // system offers.
 //

@@ -9,6 +9,7 @@
 #include "editor/paramperso.h"
 #include "heartrate/frequencecardiaque.h"
 #include "runner/korbal.h"
+#include "runner/videosaide.h"
 #include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -123,7 +124,7 @@ void CreerCycle::Form_Load()
     G.RepSeances = QDir(G.RepApp).filePath(QStringLiteral("chronodat")) + QLatin1Char('/');
     File1->setPath(G.RepAnnonces);
     File2->setPath(G.RepSeances);
-    File3->setPath(QDir(G.RepApp).filePath(QStringLiteral("Vid")) + QLatin1Char('/'));
+    File3->setPath(dossierVideos() + QLatin1Char('/'));
     File1->setPattern(QStringLiteral("*.wav"));
     File2->setPattern(QStringLiteral("*.tq2"));
     File3->setPattern(QStringLiteral("*.avi"));

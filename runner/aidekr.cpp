@@ -1,11 +1,10 @@
 #include "aidekr.h"
 
-#include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
 #include "common/twips.h"
-#include "platform/bureau.h"
 #include "runner/images.h"
+#include "runner/videosaide.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -132,10 +131,10 @@ QList<MyButton *> AideKR::boutonsVideo() const
 
 void AideKR::ouvrirVideo(int n)
 {
-    const QString chemin = g().RepApp + QStringLiteral("/Vid/") + fichierVideo(n);
+    const QString chemin = dossierVideos() + QLatin1Char('/') + fichierVideo(n);
     // A folder of that name counts as present too.
     if (QFileInfo::exists(chemin)) {
-        ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
+        ouvrirVideoAide(chemin);
         return;
     }
     MsgBox(QStringLiteral("Impossible car Le Fichier Vidéo a Disparu...!"), vbSystemModal + vbExclamation + vbOKOnly,

@@ -9,23 +9,21 @@
 #include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/bureau.h"
 #include "platform/dossierprogramme.h"
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"
 #include "runner/korbal.h"
 #include "runner/sons.h"
+#include "runner/videosaide.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QUrl>
 
 namespace korbalin {
 
@@ -281,9 +279,9 @@ void CreerCycle::Image6_Click()
 
 void CreerCycle::Combo6_Click()
 {
-    // Opened with its default program; a missing file is not reported.
-    const QString chemin = cheminVideo(g().RepApp, Combo6->currentText());
-    ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
+    // Opened with its default program; the rider is told when the desktop
+    // cannot open it.
+    ouvrirVideoAide(cheminVideo(g().RepApp, Combo6->currentText()));
 }
 
 void CreerCycle::Image1_MouseMove()

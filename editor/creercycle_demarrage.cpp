@@ -10,6 +10,7 @@
 #include "heartrate/frequencecardiaque.h"
 #include "platform/dossierprogramme.h"
 #include "runner/korbal.h"
+#include "runner/videosaide.h"
 #include "widgets/listederoulante.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"

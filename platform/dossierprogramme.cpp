@@ -61,8 +61,11 @@ QStringList dossiersVideos(const QString &repApp)
 {
     QStringList dossiers{propre(repApp) + QStringLiteral("/Vid")};
     const QString dossierExe = dossierExecutable();
-    if (!dossierExe.isEmpty() && !memeDossier(repApp, dossierExe) && propre(repApp) != propre(dossierExe))
+    if (!dossierExe.isEmpty() && !memeDossier(repApp, dossierExe) && propre(repApp) != propre(dossierExe)) {
         dossiers << propre(dossierExe) + QStringLiteral("/Vid");
+        // An install under a prefix keeps them with its shared data.
+        dossiers << QDir::cleanPath(propre(dossierExe) + QStringLiteral("/../share/korbalin/Vid"));
+    }
     return dossiers;
 }
 

@@ -16,7 +16,8 @@ QString dossierProgramme();
 // The folders where the help videos ("Vid") are looked for, without a
 // trailing separator: the data folder's first; then, when the data folder is
 // not the program's own folder (an install the rider cannot write), the
-// program's own, where the install may carry them.
+// program's own, then the install's shared data (<prefix>/share/korbalin/Vid
+// beside <prefix>/bin), where the install carries them.
 QStringList dossiersVideos(const QString &repApp);
 
 // Help video `nom` (a file name): its path in the first of dossiersVideos()

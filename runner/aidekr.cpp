@@ -4,9 +4,9 @@
 #include "common/messagebox.h"
 #include "common/polices.h"
 #include "common/twips.h"
-#include "platform/bureau.h"
 #include "platform/dossierprogramme.h"
 #include "runner/images.h"
+#include "runner/videosaide.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -132,7 +132,7 @@ void AideKR::ouvrirVideo(int n)
     const QString chemin = cheminVideo(g().RepApp, fichierVideo(n));
     // A folder of that name counts as present too.
     if (QFileInfo::exists(chemin)) {
-        ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
+        ouvrirVideoAide(chemin);
         return;
     }
     MsgBox(QStringLiteral("Impossible car Le Fichier Vidéo a Disparu...!"), vbSystemModal + vbExclamation + vbOKOnly,

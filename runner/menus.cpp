@@ -18,6 +18,7 @@
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"
 #include "runner/panneau.h"
+#include "runner/videosaide.h"
 #include "widgets/deplacement.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
@@ -224,7 +225,7 @@ void Korbal::Combo6_Click()
     const QString dossierReel = QFileInfo(dossier).canonicalFilePath();
     if (dossierReel.isEmpty() || QFileInfo(fichier.canonicalFilePath()).absolutePath() != dossierReel)
         return;
-    ouvreurBureau().ouvrir(QUrl::fromLocalFile(chemin));
+    ouvrirVideoAide(chemin);
 }
 
 // ---- Welcome page and master volume ------------------------------------------

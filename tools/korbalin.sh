@@ -7,6 +7,8 @@
 # The test command runs the suite twice: the normal build, then a second build
 # with AddressSanitizer and UndefinedBehaviorSanitizer (folder build-asan).
 # Environment: BUILD_DIR (default build), ASAN_BUILD_DIR (default build-asan),
+# SERVICES_DIR (default: the build folder) where the private services keep
+# their runtime folders,
 # KORBALIN_SKIP_APT=1 skips apt, KORBALIN_SANITIZE=0 skips the sanitizer run
 # (for a quicker local run; the continuous integration runs both),
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of
@@ -16,13 +18,14 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 asan_build=${ASAN_BUILD_DIR:-$here/build-asan}
+services=${SERVICES_DIR:-$build}
 mode=${1:-run}
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
   libpulse-dev libsndfile1-dev libelf-dev libasound2-dev libasound2-plugins libglib2.0-dev libgstreamer1.0-dev
-  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-tools
   qt6-qpa-plugins pulseaudio pulseaudio-utils dbus-daemon espeak-ng sox
   xvfb xauth xdotool libxcb1-dev libxss-dev openbox x11-utils poppler-utils fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   imagemagick qt6-translations-l10n
@@ -138,7 +141,7 @@ stop_pulse() {
   fi
 }
 start_pulse() {
-  local rt="$build/test-runtime"
+  local rt="$services/test-runtime"
   rm -rf "$rt"; mkdir -p "$rt"; chmod 700 "$rt"
   export XDG_RUNTIME_DIR="$rt"
   export PULSE_RUNTIME_PATH="$rt/pulse"
@@ -154,7 +157,6 @@ start_pulse() {
   export KORBALIN_REQUIRE_SOUND=1
   pactl set-default-sink "$KORBALIN_TEST_SINK"
   echo "Private sound server: PID $pulse_pid at $PULSE_SERVER"
-  start_pulse_stoppable
 }
 
 # A second private sound server, which the tests may stop (SIGSTOP) and resume
@@ -165,7 +167,7 @@ start_pulse() {
 # uses it). Its own runtime folder, a unix socket only, one null sink; the
 # tests that use it hold the CTest resource lock "serveur_son_figeable".
 start_pulse_stoppable() {
-  local rt="$build/test-runtime-figeable"
+  local rt="$services/test-runtime-figeable"
   rm -rf "$rt"; mkdir -p "$rt"; chmod 700 "$rt"
   local sock="$rt/native"
   cat >"$rt/relancer.sh" <<EOF
@@ -255,6 +257,7 @@ start_https() {
 # on a display number it picks itself, no network) with a window manager
 # (openbox), as a rider's desktop has. The tests find it in
 # KORBALIN_TEST_BUREAU and skip when it is absent. Both stopped by their PIDs.
+# An argument N asks for display :N instead.
 xvfb_pid=""
 openbox_pid=""
 stop_desktop() {
@@ -265,9 +268,9 @@ stop_desktop() {
 start_desktop() {
   command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
     echo "No Xvfb or openbox: the desktop tests skip" >&2; return 0; }
-  local d="$build/test-bureau"
+  local d="$services/test-bureau"
   rm -rf "$d"; mkdir -p "$d"; chmod 700 "$d"
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$d/ecran" >"$d/xvfb.log" 2>&1 &
+  Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$d/ecran" >"$d/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$d/ecran" ] && break; sleep 0.1; done
   if [ ! -s "$d/ecran" ]; then
@@ -292,6 +295,9 @@ stop_services() {
   stop_desktop
 }
 
+# Read by another script (tools/videos_aide.sh) for its functions only.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 case "$mode" in
   run)
     install_packages
@@ -309,6 +315,7 @@ case "$mode" in
     [ "$sanitize" = 0 ] || build_all "$asan_build" -DKORBALIN_SANITIZE=ON
     trap stop_services EXIT
     start_pulse
+    start_pulse_stoppable
     start_https
     start_desktop
     export QT_QPA_PLATFORM=offscreen

@@ -12,17 +12,24 @@
 
 namespace korbalin::test {
 
+// The opener records what it is asked to open and answers as told: `accepte`
+// false refuses at once; otherwise what the desktop says in the end is left
+// to the test, through `resultats` (one for each opening, in order).
 class OuvreurEnregistre : public OuvreurBureau
 {
 public:
     OuvreurEnregistre() : m_precedent(definirOuvreurBureau(this)) {}
     ~OuvreurEnregistre() override { definirOuvreurBureau(m_precedent); }
-    bool ouvrir(const QUrl &url) override
+    using OuvreurBureau::ouvrir;
+    bool ouvrir(const QUrl &url, Resultat resultat) override
     {
         ouverts.append(url);
-        return true;
+        resultats.append(std::move(resultat));
+        return accepte;
     }
     QList<QUrl> ouverts;
+    QList<Resultat> resultats;
+    bool accepte = true;
 
 private:
     OuvreurBureau *m_precedent;

@@ -11,6 +11,7 @@
 #include "widgets/myframe.h"
 
 #include <QDir>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -135,30 +136,42 @@ private Q_SLOTS:
     void videosDesDeuxDossiers_data()
     {
         QTest::addColumn<bool>("donnees");   // the video is in the data folder's "Vid"
-        QTest::addColumn<bool>("programme"); // and in "Vid" beside the program
-        QTest::addColumn<QString>("ouverte"); // "donnees", "programme", "" none
-        QTest::newRow("data folder only") << true << false << "donnees";
-        QTest::newRow("beside the program only") << false << true << "programme";
-        QTest::newRow("both: the data folder's") << true << true << "donnees";
-        QTest::newRow("neither") << false << false << "";
+        QTest::addColumn<bool>("programme"); // in "Vid" beside the program
+        QTest::addColumn<bool>("partage");   // in the install's share/korbalin/Vid
+        QTest::addColumn<QString>("ouverte"); // "donnees", "programme", "partage", "" none
+        QTest::newRow("data folder only") << true << false << false << "donnees";
+        QTest::newRow("beside the program only") << false << true << false << "programme";
+        QTest::newRow("install's shared data only") << false << false << true << "partage";
+        QTest::newRow("both: the data folder's") << true << true << false << "donnees";
+        QTest::newRow("beside and shared: beside") << false << true << true << "programme";
+        QTest::newRow("neither") << false << false << false << "";
     }
     void videosDesDeuxDossiers()
     {
         QFETCH(bool, donnees);
         QFETCH(bool, programme);
+        QFETCH(bool, partage);
         QFETCH(QString, ouverte);
+        // An install under a prefix: the program in bin/, its data in share/.
         QTemporaryDir installation;
         QVERIFY(installation.isValid());
-        remplacerDossierExecutable(installation.path());
+        const QString bin = installation.path() + "/bin";
+        QVERIFY(QDir().mkpath(bin));
+        remplacerDossierExecutable(bin);
         auto remettre = qScopeGuard([] { remplacerDossierExecutable(QString()); });
         const QString nom = AideKR::fichierVideo(5);
-        const QString dansDonnees = g().RepApp + "/Vid/" + nom;
-        const QString aCote = installation.path() + "/Vid/" + nom;
-        if (donnees)
-            QVERIFY(test::ecrireFichier(dansDonnees, "RIFF"));
-        if (programme) {
-            QVERIFY(QDir(installation.path()).mkpath("Vid"));
-            QVERIFY(test::ecrireFichier(aCote, "RIFF"));
+        const QMap<QString, QString> chemins = {
+            {QStringLiteral("donnees"), g().RepApp + "/Vid/" + nom},
+            {QStringLiteral("programme"), bin + "/Vid/" + nom},
+            {QStringLiteral("partage"), installation.path() + "/share/korbalin/Vid/" + nom},
+        };
+        for (const auto &[ou, present] : {std::pair{QStringLiteral("donnees"), donnees},
+                                          std::pair{QStringLiteral("programme"), programme},
+                                          std::pair{QStringLiteral("partage"), partage}}) {
+            if (!present)
+                continue;
+            QVERIFY(QDir().mkpath(QFileInfo(chemins[ou]).absolutePath()));
+            QVERIFY(test::ecrireFichier(chemins[ou], "RIFF"));
         }
         test::MessageBoxRecorder boites;
         test::OuvreurEnregistre ouvreur;
@@ -167,8 +180,7 @@ private Q_SLOTS:
             QVERIFY(ouvreur.ouverts.isEmpty());
             QCOMPARE(boites.shown.size(), 1);
         } else {
-            QCOMPARE(ouvreur.ouverts,
-                     QList<QUrl>{QUrl::fromLocalFile(ouverte == QLatin1String("donnees") ? dansDonnees : aCote)});
+            QCOMPARE(ouvreur.ouverts, QList<QUrl>{QUrl::fromLocalFile(chemins[ouverte])});
             QVERIFY(boites.shown.isEmpty());
         }
     }

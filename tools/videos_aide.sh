@@ -571,7 +571,7 @@ film_creation() {
   duree 2 00 10 00
   legende "« Ajouter une Séquence » ajoute une ligne" 3 0.5
   bouton_editeur ajouter-sequence
-  legende "La séquence remplie n'est plus en rouge ; la nouvelle l'est jusqu'à ce qu'elle le soit" 5 2
+  legende "La séquence remplie n'est plus en rouge ; la nouvelle le reste tant qu'elle n'est pas remplie" 5 2
   remplir 3 sequence "Spr"
   duree 3 00 00 30
   legende "La durée totale de la séance se calcule toute seule" 4 2.5
@@ -732,7 +732,7 @@ film_ambiance() {
   attendre 779 513
   legende "« Jouer ma Musique » lance votre sélection" 4 0.5
   cliquer_px 619 259 1 4
-  legende "Pendant la séance, la musique se baisse le temps des annonces vocales" 5 3
+  legende "Pendant la séance, la musique s'interrompt le temps des annonces vocales" 5 3
   legende "« Arrêter la Musique » la coupe" 3 0.5
   cliquer_px 619 259 1 2
   couper

@@ -5,6 +5,7 @@
 #include "enruneannonce.h"
 
 #include "common/dialoguefichier.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
@@ -65,7 +66,7 @@ protected:
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *e = nommer(new QLabel(texte, parent), nom);
+    auto *e = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(e, l, t, w, h);
     return e;
 }
@@ -205,7 +206,7 @@ void EnrUneAnnonce::construireBibliotheque()
     Label6->setAlignment(Qt::AlignCenter);
     Label6->setToolTip(QStringLiteral("Musique en Cours de Lecture Active..."));
     // Measures a title's width at a given size; never shown.
-    Label26 = nommer(new QLabel(b), "Label26");
+    Label26 = nommer(etiquetteTexte(b), "Label26");
     Label26->setFont(policeTimes(14));
     Label26->hide();
 

@@ -5,6 +5,7 @@
 
 #include "common/attente.h"
 #include "common/dialoguefichier.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/twips.h"
@@ -43,7 +44,7 @@ const QString kFichierTemporaire = QStringLiteral("juv");
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *e = nommer(new QLabel(texte, parent), nom);
+    auto *e = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(e, l, t, w, h);
     return e;
 }
@@ -132,9 +133,9 @@ void EnrUneAnnonce::construireEnregistreur()
     connect(MyButton10, &MyButton::Click, this, &EnrUneAnnonce::MyButton10_Click);
     Command5 = nommer(new QPushButton(QStringLiteral("Statistics"), MyFrame3), "Command5");
     Command5->hide();
-    Label3 = nommer(new QLabel(MyFrame3), "Label3");
+    Label3 = nommer(etiquetteTexte(MyFrame3), "Label3");
     Label3->hide();
-    Label8 = nommer(new QLabel(MyFrame3), "Label8");
+    Label8 = nommer(etiquetteTexte(MyFrame3), "Label8");
     Label8->hide();
 
     Timer1 = nommer(new VbTimer(this, 500), "Timer1");

@@ -1,6 +1,7 @@
 #include "volumegeneral.h"
 
 #include "clsovmastervolume.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
@@ -60,8 +61,7 @@ void montrerImage(QLabel *l, const QPixmap &source)
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
-    lb->setTextFormat(Qt::PlainText);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(lb, l, t, w, h);
     return lb;
 }

@@ -1,5 +1,6 @@
 #include "korbal.h"
 
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
@@ -51,10 +52,9 @@ const QColor kBord(138, 166, 210);
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont &f = policeSans(9))
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     lb->setFont(f);
     lb->setAlignment(align);
-    lb->setTextFormat(Qt::PlainText);
     placerTwips(lb, l, t, w, h);
     return lb;
 }

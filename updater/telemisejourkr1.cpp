@@ -1,6 +1,7 @@
 #include "telemisejourkr1.h"
 
 #include "common/attente.h"
+#include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
 #include "common/polices.h"
@@ -54,10 +55,9 @@ constexpr qint64 kTailleMaxSignature = 4096;
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                    const QFont &f = policeSans(9), Qt::Alignment align = Qt::AlignCenter)
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     lb->setFont(f);
     lb->setAlignment(align);
-    lb->setTextFormat(Qt::PlainText);
     placerTwips(lb, l, t, w, h);
     QPalette p = lb->palette();
     p.setColor(QPalette::WindowText, kMarine);

@@ -322,6 +322,10 @@ private Q_SLOTS:
                                                   << "" << "(a) existe déjà" << "" << 1;
         QTest::newRow("cut name replaces: yes") << QStringList{"annonces/a.b.wav"} << "a.wav" << int(vbYes) << false
                                                 << "a.wav" << "(a) existe déjà" << "(a.b)Enregistrée" << 1;
+        // Shown as typed, never read as markup.
+        QTest::newRow("markup in the name") << QStringList{"annonces/<b>Gras<img src=x>.wav"} << "" << 0 << false
+                                            << "<b>Gras<img src=x>.wav" << "" << "(<b>Gras<img src=x>)Enregistrée"
+                                            << 1;
         QTest::newRow("device fails") << QStringList{"annonces/Sprint.wav"} << "" << 0 << true << ""
                                       << "n'a pas pu être Enregistrée" << "" << 1;
         // Names that a workout could not keep: refused, then cancelled.
@@ -408,6 +412,7 @@ private Q_SLOTS:
             QVERIFY(e.Command1->isEnabled());
         } else {
             QCOMPARE(e.Label14->text(), etiquette);
+            QCOMPARE(e.Label14->textFormat(), Qt::PlainText);
             verifierBoutons(e, {true, false, true, false});
             QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
         }

@@ -8,6 +8,7 @@
 
 #include "common/globales.h"
 #include "common/messagebox.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "common/vbval.h"
 #include "editor/paramperso.h"

@@ -3,6 +3,7 @@
 #include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
 #include "heartrate/frequencecardiaque.h"

@@ -1,6 +1,7 @@
 #include "listerapport.h"
 
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "heartrate/frequencecardiaque.h"
 #include "widgets/mybutton.h"

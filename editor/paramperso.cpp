@@ -104,25 +104,7 @@ bool FichierParamPerso::ecrire(const QString &repApp, const ParamPerso &valeurs)
 {
     if (repApp.isEmpty())
         return false;
-    const QString c = chemin(repApp);
-    QByteArray tout;
-    const QFileInfo fi(c);
-    if (fi.exists()) {
-        if (!fi.isFile())
-            return false;
-        QFile f(c);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        tout = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-    }
-    const QByteArray r = enregistrement(valeurs);
-    if (tout.size() < kLongueur)
-        tout = r;
-    else
-        tout.replace(0, kLongueur, r);
-    return remplacerFichier(c, tout);
+    return RecordFile(chemin(repApp), kLongueur).write(1, enregistrement(valeurs));
 }
 
 FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)

@@ -9,6 +9,7 @@
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "media/lectmci.h"
 #include "runner/korbal.h"
@@ -100,13 +101,13 @@ bool copierDansBibliotheque(const QString &source, const QString &cible, const s
         const QByteArray bloc = entree.read(1 << 16);
         if (bloc.isEmpty())
             break;
-        if (copie.write(bloc) != bloc.size())
+        if (!ecrireTout(copie, bloc))
             return false;
         total += bloc.size();
         if (!avance(total))
             return false;
     }
-    if (entree.error() != QFileDevice::NoError || total != entree.size() || !copie.flush())
+    if (entree.error() != QFileDevice::NoError || total != entree.size() || !pousserSurDisque(copie))
         return false;
     copie.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                          | QFileDevice::ReadOther);

@@ -897,14 +897,7 @@ bool Korbal::ecrireParametres(const QByteArray &enregistrement)
     const QString chemin = g().RepApp + QStringLiteral("/par.tq3");
     // The record is written over the start of the file; whatever follows it
     // stays as it was.
-    QByteArray contenu = enregistrement;
-    QFile ancien(chemin);
-    if (ancien.open(QIODevice::ReadOnly)) {
-        const QByteArray a = ancien.readAll();
-        if (a.size() > contenu.size())
-            contenu += a.mid(contenu.size());
-    }
-    if (remplacerFichier(chemin, contenu))
+    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement))
         return true;
     if (!(m_demarrageEnCours && m_echecEcritureSignale)) {
         m_echecEcritureSignale = true;

@@ -800,6 +800,10 @@ void Korbal::Command4_Click()
         t->setEnabled(false);
     ++m_generation;
     couperLesSons();
+    // An import of music under way is abandoned: its copying thread removes
+    // the partial copy during the wait below.
+    if (formLoaded<EnrUneAnnonce>())
+        form<EnrUneAnnonce>().AbandonnerImportation();
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
     // The screen saver is let go, and the session has it before the
@@ -808,6 +812,10 @@ void Korbal::Command4_Click()
         ecranVeille().retablir();
         ecranVeille().attendreReponses(kAttenteEcranVeilleMs);
     }
+    // The program ends at once: a partial copy that the import's thread has
+    // not removed yet (held by a slow source) goes now, or it would stay.
+    if (formLoaded<EnrUneAnnonce>())
+        form<EnrUneAnnonce>().EffacerCopieAbandonnee();
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
     terminerProgramme(0);

@@ -1,5 +1,5 @@
 #pragma once
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 
 #include <QByteArray>
 #include <QString>

@@ -11,7 +11,7 @@
 #include "platform/adresses.h"
 #include "platform/instanceunique.h"
 #include "updater/causes.h"
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 #include "updater/installation.h"
 #include "updater/restes.h"
 #include "updater/verification.h"

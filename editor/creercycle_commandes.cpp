@@ -9,7 +9,7 @@
 #include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 #include "platform/dossierprogramme.h"
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"

@@ -4,7 +4,7 @@
 #include "common/messagebox.h"
 #include "common/polices.h"
 #include "common/twips.h"
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 #include "platform/dossierprogramme.h"
 #include "runner/images.h"
 #include "widgets/deplacement.h"

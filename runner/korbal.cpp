@@ -146,15 +146,19 @@ void hauteurListeOuverte(QComboBox *c, int pixels)
     c->setMaxVisibleItems(std::max(1, pixels / ligne));
 }
 
-// The menus' Tahoma 8.25 is drawn in the sans face of common/polices.h.
-const char kStyleMenus[] =
-    "QMenu { background: rgb(192,192,255); color: black; border: 1px solid white;"
-    "        font-family: 'Liberation Sans'; font-size: 8.25pt; padding: 2px; }"
-    "QMenu::item { padding: 4px 22px 4px 6px; border: 1px solid transparent; }"
-    "QMenu::item:selected { background: rgb(128,128,255); color: white; border: 1px solid rgb(128,128,255); }"
-    "QMenu::item:disabled { color: rgb(224,224,224); background: rgb(192,192,255); }"
-    "QMenu::icon { padding-left: 4px; }"
-    "QMenu::separator { height: 1px; background: white; margin: 3px 4px; }";
+// The menus, in the windows' sans face (common/polices.h) at 8.25 points.
+QString styleMenus()
+{
+    return QStringLiteral(
+               "QMenu { background: rgb(192,192,255); color: black; border: 1px solid white;"
+               "        font-family: '%1'; font-size: 8.25pt; padding: 2px; }"
+               "QMenu::item { padding: 4px 22px 4px 6px; border: 1px solid transparent; }"
+               "QMenu::item:selected { background: rgb(128,128,255); color: white; border: 1px solid rgb(128,128,255); }"
+               "QMenu::item:disabled { color: rgb(224,224,224); background: rgb(192,192,255); }"
+               "QMenu::icon { padding-left: 4px; }"
+               "QMenu::separator { height: 1px; background: white; margin: 3px 4px; }")
+        .arg(kPoliceSans);
+}
 
 } // namespace
 
@@ -561,7 +565,7 @@ void Korbal::construireMenus()
     // One separator between two consecutive visible items: separators around
     // hidden items collapse.
     mnMenuKorb = nommer(new QMenu(QStringLiteral("Menu"), this), "mnMenuKorb");
-    mnMenuKorb->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenuKorb->setStyleSheet(styleMenus());
     mnMenuKorb->setSeparatorsCollapsible(true);
     QMenu *m = mnMenuKorb;
     mnEnvoyer = creerAction(m, "mnEnvoyer", QStringLiteral("Envoyer un Message à l'Auteur (plus disponible)..."),
@@ -619,7 +623,7 @@ void Korbal::construireMenus()
     mnAideVideo = creerAction(m, "mnAideVideo", QStringLiteral("Aide en Vidéo"), QStringLiteral("video"));
 
     mnMenu1 = nommer(new QMenu(this), "mnMenu1");
-    mnMenu1->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenu1->setStyleSheet(styleMenus());
     mnAjustAudio = creerAction(mnMenu1, "mnAjustAudio", QStringLiteral("Ajuster les Propriétés Audio"),
                                QStringLiteral("reglages"));
     mnMenu1->addSeparator();
@@ -631,7 +635,7 @@ void Korbal::construireMenus()
                                       QStringLiteral("musique"));
 
     mnMenu2 = nommer(new QMenu(this), "mnMenu2");
-    mnMenu2->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenu2->setStyleSheet(styleMenus());
     mnRGS2 = creerAction(mnMenu2, "mnRGS2", QStringLiteral("Régler le Volume Général du Son"),
                          QStringLiteral("hautparleur"));
     mnMenu2->addSeparator();

@@ -108,8 +108,6 @@ public:
     // the connections to `serveur` (its host and port) only; false (and none
     // added) when the file holds none.
     bool setCertificats(const QString &fichierPem, const QUrl &serveur);
-    // A transfer that receives nothing for this long fails (ms).
-    void setDelaiInactivite(int ms) { m_delai = ms; }
     // Bodies larger than this are refused (TropGrand), kTailleMax at most.
     void setTailleMax(qint64 octets) { m_tailleMax = qMin(octets, kTailleMax); }
     qint64 tailleMax() const { return m_tailleMax; }
@@ -201,7 +199,7 @@ private:
     qint64 m_recus = 0;
     qint64 m_octetsLus = 0;
     bool m_debutSignale = false;
-    int m_delai = 60000;
+    const int m_delai = 60000; // a transfer that receives nothing for this long fails (ms)
     int m_delaiEntetes = kDelaiEntetes;
     qint64 m_tailleMax = kTailleMax;
     int m_fenetreDebit = kFenetreDebit;

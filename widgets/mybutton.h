@@ -19,7 +19,6 @@ public:
     void setCaption(const QString &caption);
 
     void setPicture(const QPixmap &picture);
-    void setPictureHover(const QPixmap &picture);
     QPixmap Picture() const { return m_picture; }
 
     QString ToolTipTitle() const { return m_tipTitle; }
@@ -56,7 +55,6 @@ private:
     void ajusterLegende(QRect &zone, const QString &texte, QFont &f) const;
 
     QPixmap m_picture;
-    QPixmap m_pictureHover;
     QString m_tipTitle;
     QString m_tipText;
     QColor m_fore{0, 0, 128};

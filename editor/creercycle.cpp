@@ -390,7 +390,7 @@ void CreerCycle::ValiderCellule()
         return;
     const QString t = Combo1->currentText();
 
-    // 1. Hint.
+    // The hint under the grid.
     if (c == ColSequence) {
         if (t == kAnnonceVocale) {
             Timer4->setEnabled(true);
@@ -425,11 +425,11 @@ void CreerCycle::ValiderCellule()
     // change whatever the selection.
     QTreeWidgetItem *sel = ligneCliquee();
 
-    // 2. Write.
+    // The value into the cell.
     if (sel)
         setCellule(sel, c, t);
 
-    // 3. Row rules, by the kind of the row.
+    // Row rules, by the kind of the row.
     if (sel) {
         const QString genre = cellule(sel, ColSequence);
         if (genre == kAnnonceVocale) {
@@ -454,7 +454,7 @@ void CreerCycle::ValiderCellule()
         }
     }
 
-    // 4. Column rules.
+    // Column rules.
     const int n = ListView1->nombreLignes();
     auto refuserRepetition = [&](const QString &retour) {
         MsgBox(QStringLiteral("Pour Répéter une (Séance), elle doit être composée d'au moins (1 Séquences)...!"),
@@ -498,11 +498,11 @@ void CreerCycle::ValiderCellule()
             setCellule(sel, ColRepeter, QStringLiteral("Non"));
     }
 
-    // 5. Heart rate.
+    // Heart rate.
     if (calculFC && c == ColFrequence && ligneCliquee())
         CalculerCelluleFC();
 
-    // 6. Close the list.
+    // Close the list.
     Timer1->setEnabled(false);
     LigneCliquee = RefLigne();
     Combo1->hide();

@@ -115,8 +115,9 @@ FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)
     const RecordFile fichier(chemin(repApp), kLongueur);
     const QFileInfo fi(fichier.path());
     if (!fi.exists() && !fi.isSymLink()) {
-        // Created empty, as opening it for records did; if it cannot be, the
-        // values are those of a file without a record all the same.
+        // Made empty at the first reading: the file the rider's values go
+        // into. If it cannot be, the values are those of a file without a
+        // record all the same.
         fichier.ensureExists();
         return Lecture();
     }

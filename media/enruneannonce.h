@@ -261,7 +261,7 @@ public:
     void Timer13_Timer();
     void Timer14_Timer();
 
-    // The check boxes' values as the old controls gave them: 0, 1, 2 (grey).
+    // The check boxes' values as the window keeps them: 0, 1, 2 (grey).
     static int valeurCase(const QCheckBox *c);
     static void fixerCase(QCheckBox *c, int v);
 

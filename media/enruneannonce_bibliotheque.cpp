@@ -48,7 +48,7 @@ namespace {
 
 const QString kAucuneMusique = QStringLiteral("Actuellement Aucune Ambiance Musicale Choisie");
 
-// The old three-state box: a click gives 1 from 0 and 0 from 1 or 2 (grey);
+// The library's three-state box: a click gives 1 from 0 and 0 from 1 or 2 (grey);
 // only code sets it grey.
 class CaseTroisEtats : public QCheckBox
 {

@@ -654,24 +654,24 @@ void Korbal::Form_Load()
     m_echecEcritureSignale = false;
     auto &G = g();
 
-    // The single-instance check (step 1) is made by the program's entry,
-    // before any window exists.
+    // A second copy of the program has already been turned away by the
+    // program's entry, before any window exists.
 
     // The sound output opens now, so that the first cue is heard without delay.
     traceDemarrage("chargement");
     prechaufferSons();
     traceDemarrage("sortie-son-ouverte");
 
-    // 2. Size.
+    // Size.
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
-    // 3. Address and help panels.
+    // Address and help panels.
     deplacerTwips(Picture12, 3480, 3000);
     deplacerTwips(Picture3, 3000, 3240);
-    // 4. The program folder.
+    // The program folder.
     G.RepApp = dossierProgramme();
-    // 5. Data folders.
+    // Data folders.
     creerDossiers();
-    // 6. Hours, minutes and seconds.
+    // Hours, minutes and seconds.
     for (int i = 0; i <= 23; ++i)
         Combo1->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     for (QComboBox *c : {Combo2, Combo3})
@@ -679,15 +679,15 @@ void Korbal::Form_Load()
             c->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     for (QComboBox *c : {Combo1, Combo2, Combo3})
         c->setCurrentIndex(-1);
-    // 7.
+    // Caption.
     MyFrame1->setCaption(QStringLiteral("Korbalin"));
-    // 8.
+    // The clocks' start and step.
     G.DureeSequence = Duree();
     G.UneSeconde = Duree(1);
-    // 9. Opened lists 300 pixels tall.
+    // Opened lists 300 pixels tall.
     for (QComboBox *c : {Combo1, Combo2, Combo3, Combo4})
         hauteurListeOuverte(c, 300);
-    // 10. Countdown lengths; selecting "16" runs the list's click.
+    // Countdown lengths; selecting "16" runs the list's click.
     {
         const QSignalBlocker bloque(Combo5);
         for (int i = 1; i <= 60; ++i)
@@ -695,30 +695,30 @@ void Korbal::Form_Load()
         Combo5->setCurrentIndex(-1);
     }
     choisirCombo5(QStringLiteral("16"));
-    // 11. Panels.
+    // Panels.
     deplacerTwips(MyFrame1, 0, 0);
     deplacerTwips(MyFrame2, 0, 360);
     deplacerTwips(Picture2, 0, 0);
     deplacerTwips(Picture1, 0, 0);
-    // 12. The workout editor, loaded and hidden.
+    // The workout editor, loaded and hidden.
     form<CreerCycle>().hide();
-    // 13.
+    // The countdown's picture, the main panel's.
     const QPixmap grande = Image7->pixmap();
     Image19->setPixmap(grande.isNull() ? grande
                                        : grande.scaled(Image19->size() * grande.devicePixelRatio(),
                                                        Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    // 14. Settings: defaults when the file is missing, else read them.
+    // Settings: defaults when the file is missing, else read them.
     const QFileInfo par(G.RepApp + QStringLiteral("/par.tq3"));
     if (!par.exists() && !par.isSymLink())
         MyButton8_Click();
     else
         LireParametres();
     traceDemarrage("parametres");
-    // 15. The program's version.
+    // The program's version.
     const FileInfo info = GetFileInfo(fichierProgramme(G.RepApp));
     if (info.ExistFile)
         mnVerAct->setTitle(QStringLiteral("Version Actuelle du Logiciel (") + info.FileVersion + QLatin1Char(')'));
-    // 16. Start cue.
+    // Start cue.
     {
         QElapsedTimer chrono;
         chrono.start();
@@ -727,17 +727,17 @@ void Korbal::Form_Load()
         m_dureeSonDemarrage = chrono.elapsed();
         traceDemarrage("son-demarrage-fini");
     }
-    // 17. Master volume, loaded and hidden.
+    // Master volume, loaded and hidden.
     form<VolumeGeneral>().hide();
     traceDemarrage("volume-general");
-    // 18. Announcements, shown and hidden at once.
+    // Announcements, shown and hidden at once.
     {
         auto &e = form<EnrUneAnnonce>();
         e.show();
         e.hide();
     }
     traceDemarrage("annonces");
-    // 19. Media player, shown and hidden at once.
+    // Media player, shown and hidden at once.
     {
         auto &l = form<LectMCI>();
         l.show();

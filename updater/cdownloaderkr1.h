@@ -36,9 +36,8 @@ CheminDecoupe SplitPath(const QString &path);
 // The proxy that a request for `url` goes through, as text
 // ("http://[user:password@]host:port"), or empty text for a direct request.
 // It is the system's configuration as Qt reads it (the environment's
-// https_proxy, else http_proxy, and no_proxy; the desktop's settings). One rule of the old
-// proxy settings still means something here: a proxy written without its
-// scheme ("host:port") is an HTTP proxy, "http://" in front; Qt alone would
+// https_proxy, else http_proxy, and no_proxy; the desktop's settings), with
+// one rule more: a proxy written without its scheme ("host:port") is an HTTP proxy, "http://" in front; Qt alone would
 // ignore it. An address on the machine itself never goes through a proxy.
 QString GetProxy(const QUrl &url);
 

@@ -497,7 +497,8 @@ void TeleMiseJourKR1::ComparerVersions()
     m_octetsVerifies.clear();
     DossierSur pourMaj;
     if (!ouvrirPourMaj(pourMaj, false) || !pourMaj.existe(kProgramme)) {
-        // Nothing downloaded: nothing to compare, as ever.
+        // Nothing downloaded: nothing to compare, the installed version is
+        // the latest.
         Label3->setText(aJour(VersionDerniere));
         Timer1->setEnabled(true);
         return;
@@ -612,8 +613,8 @@ void TeleMiseJourKR1::InstallMAJ()
     Text1->setPlainText(installe.ExistFile ? installe.FileVersion : QString());
     Label4->setText(installe.FileVersion);
     Label3->setText(aJour(installe.FileVersion));
-    // The old window waited 5 seconds here with events running; a timer does
-    // the same without a wait nested in this handler.
+    // The message stays five seconds, then the installation goes on: a
+    // timer, rather than a wait nested in this handler.
     m_suiteInstallation.start(msEchelle(5000));
 }
 

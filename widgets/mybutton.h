@@ -63,7 +63,8 @@ private:
     bool m_hover = false;
 };
 
-// Mouse button and shift-key states as the old notifications numbered them.
+// Mouse button and shift-key states as the controls' mouse notifications
+// number them: buttons left 1, right 2, middle 4; keys shift 1, ctrl 2, alt 4.
 int vbButton(Qt::MouseButtons b);
 int vbShift(Qt::KeyboardModifiers m);
 

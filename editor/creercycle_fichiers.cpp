@@ -231,7 +231,7 @@ void CreerCycle::AjouterSeanceEnregistree()
         // An older file is converted in memory and checked as a current one
         // before the rider is asked anything.
         converti = convertirAncienneSeance(*octets);
-        lecture = converti.isEmpty() ? LectureSeance{LectureSeance::Tronque} : lireSeance(converti);
+        lecture = converti.isEmpty() ? LectureSeance{LectureSeance::Tronque, {}, 0, 0, {}} : lireSeance(converti);
     }
     if (lecture.etat != LectureSeance::Ok) {
         refuserLecture(chemin, lecture.etat);

@@ -122,10 +122,10 @@ FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)
         return Lecture();
     }
     if (!fichier.exists())
-        return {Etat::Illisible, {}};
+        return {Etat::Illisible, {}, {}};
     const std::optional<QByteArray> r = fichier.read(1);
     if (!r)
-        return {Etat::Illisible, {}};
+        return {Etat::Illisible, {}, {}};
     if (fichier.size() == 0)
         return Lecture();
     return analyser(r->left(std::min<qint64>(fichier.size(), kLongueur)));

@@ -1,6 +1,6 @@
 #include "forms.h"
 
-#include "bureau.h"
+#include "fenetresx11.h"
 #include "twips.h"
 
 #include <QGuiApplication>

@@ -19,6 +19,9 @@ int boiteReelle(const MessageBoxRequest &r)
     box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
     QString text = r.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The texts carry file and workout names: shown as typed, never read as
+    // markup (a box left to guess takes a text with a tag for rich text).
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (r.icon()) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace korbalin {
 
-// Styles and answers of the message boxes, with the old numeric values, so
-// that a style such as 4112 (system-modal + critical) reads as it did.
+// Styles and answers of the message boxes. A style is the sum of one value
+// of each group (buttons, icon, default button, modality): 4112 is a
+// system-modal box (4096) with the critical icon (16) and an OK button (0).
 enum MsgStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,

@@ -18,7 +18,8 @@ constexpr char kSectionNote[] = ".note.korbalin.version";
 constexpr char kProprietaireNote[] = "Korbalin";
 constexpr GElf_Word kTypeNote = 1;
 
-// Attribute values in the Windows numbering, read by TexteAttributs:
+// The attribute value of the FileInfo record, a sum of the bits that
+// TexteAttributs reads:
 //   folder 16 (FILE_ATTRIBUTE_DIRECTORY), any other entry 32 (ARCHIVE);
 //   + 1 (READONLY) when the user cannot write it;
 //   + 2 (HIDDEN) when its name starts with a period;

@@ -26,7 +26,8 @@ struct FileInfo
     QString FileAttribute;
 };
 
-// The find data of a path: attributes as Windows numbers them, times, size.
+// The find data of a path: attributes as the FileInfo record numbers them
+// (see TexteAttributs), times, size.
 struct DonneesFichier
 {
     quint32 attributs = 0;

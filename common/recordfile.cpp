@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
+#include <unistd.h>
 #include <numeric>
 
 namespace korbalin {
@@ -26,44 +27,79 @@ QString depuisCp1252(const QByteArray &bytes)
     return dec.decode(bytes);
 }
 
-bool remplacerFichier(const QString &path, const QByteArray &bytes, QString *raison)
+namespace {
+void noterRaison(QString *raison, int erreur, const QFileDevice &f)
 {
-    QSaveFile f(path);
-    auto echec = [&] {
-        if (raison)
-            *raison = f.errorString();
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        return echec();
-    // The bytes are pushed out and checked before the new file takes the old
-    // one's place: a write that only partly succeeds (disk full, size limit)
-    // is reported by the flush, not always by commit(). Qt gives no reason
-    // for a write cut short; the system's is the failing call's error.
+    if (raison)
+        *raison = erreur ? qt_error_string(erreur) : f.errorString();
+}
+} // namespace
+
+bool ecrireTout(QFileDevice &f, const QByteArray &bytes, QString *raison)
+{
+    // Qt gives no reason for a write cut short; the system's is the failing
+    // call's error.
     errno = 0;
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const int erreur = errno;
-        if (raison)
-            *raison = erreur ? qt_error_string(erreur) : f.errorString();
-        f.cancelWriting();
+    if (f.write(bytes) == bytes.size())
+        return true;
+    noterRaison(raison, errno, f);
+    return false;
+}
+
+bool pousserSurDisque(QFileDevice &f, QString *raison)
+{
+    errno = 0;
+    if (!f.flush()) {
+        noterRaison(raison, errno, f);
         return false;
     }
-    if (!f.commit())
-        return echec();
+    // The system may hold the bytes and fail to write them later (a full
+    // disk found on writing back, an I/O error): fsync reports it now, while
+    // the old file is still in place.
+    const int fd = f.handle();
+    if (fd >= 0 && ::fsync(fd) != 0) {
+        noterRaison(raison, errno, f);
+        return false;
+    }
     return true;
 }
 
-namespace {
-QString trimBlanks(const QString &s)
+bool remplacerFichier(const QString &path, const QByteArray &bytes, QString *raison)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (raison)
+            *raison = f.errorString();
+        return false;
+    }
+    if (!ecrireTout(f, bytes, raison) || !pousserSurDisque(f, raison)) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (raison)
+            *raison = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString raisonSysteme(const QString &raison)
+{
+    if (raison.trimmed().isEmpty())
+        return QStringLiteral("Vérifiez que le Disque n'est pas Plein et que vous avez le Droit d'y Écrire...");
+    return QStringLiteral("Raison donnée par le Système : ") + raison.trimmed() + QStringLiteral("...");
+}
+
+QString sansBlancsAutour(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b] == u' ')
         ++b;
     while (e > b && s[e - 1] == u' ')
         --e;
-    return s.mid(b, e - b);
+    return s.mid(b, e - b).toString();
 }
-} // namespace
 
 RecordLayout::RecordLayout(QList<int> widths, int recordLength)
     : m_widths(std::move(widths))
@@ -101,7 +137,7 @@ QStringList RecordLayout::unpack(const QByteArray &record) const
     QStringList out;
     out.reserve(m_widths.size());
     for (int i = 0; i < m_widths.size(); ++i)
-        out << trimBlanks(depuisCp1252(rawField(record, i)));
+        out << sansBlancsAutour(depuisCp1252(rawField(record, i)));
     return out;
 }
 
@@ -151,24 +187,31 @@ std::optional<QByteArray> RecordFile::read(qint64 n) const
     return fitted(data);
 }
 
-bool RecordFile::write(qint64 n, const QByteArray &record) const
+bool RecordFile::write(qint64 n, const QByteArray &record, QString *raison) const
 {
     if (n < 1)
         return false;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 offset = (n - 1) * m_length;
-    if (f.size() < offset) {
-        if (!f.seek(f.size()) || f.write(QByteArray(offset - f.size(), ' ')) < 0)
+    QByteArray tout;
+    const QFileInfo fi(m_path);
+    if (fi.exists()) {
+        QFile f(m_path);
+        if (!fi.isFile() || !f.open(QIODevice::ReadOnly)) {
+            if (raison)
+                *raison = f.errorString();
             return false;
+        }
+        tout = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            if (raison)
+                *raison = f.errorString();
+            return false;
+        }
     }
-    if (!f.seek(offset))
-        return false;
-    const QByteArray r = fitted(record);
-    if (f.write(r) != r.size())
-        return false;
-    return f.flush();
+    const qint64 offset = (n - 1) * m_length;
+    if (tout.size() < offset)
+        tout.append(QByteArray(offset - tout.size(), ' '));
+    tout = tout.left(offset) + fitted(record) + tout.mid(offset + m_length);
+    return remplacerFichier(m_path, tout, raison);
 }
 
 bool RecordFile::replaceAll(const QList<QByteArray> &records) const

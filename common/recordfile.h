@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,29 @@ QString depuisCp1252(const QByteArray &bytes);
 // Replaces a whole file with `bytes`, atomically: on any failure the old file
 // stays as it was and false is returned, with the system's reason in
 // `raison` when given (in the program's language once Qt's translation is
-// loaded).
+// loaded). Every file the program writes for the rider goes through here,
+// or, for a file too large to hold in memory, through the two steps below:
+// the new file takes the old one's place only once its bytes are on the
+// disk.
 bool remplacerFichier(const QString &path, const QByteArray &bytes, QString *raison = nullptr);
+
+// The two checked steps of a whole write, for a file written block by block.
+// A write that only partly succeeds (disk full, quota, size limit) can be
+// reported neither by the write nor by closing the file: the bytes sit in
+// Qt's buffer, then in the system's. `ecrireTout` writes `bytes` at the
+// file's position and tells a short write; `pousserSurDisque` pushes Qt's
+// buffer to the system, then the system's to the disk (fsync), and tells a
+// failure of either. The system's reason goes into `raison` when given.
+bool ecrireTout(QFileDevice &f, const QByteArray &bytes, QString *raison = nullptr);
+bool pousserSurDisque(QFileDevice &f, QString *raison = nullptr);
+
+// The system's reason for a failed write (as `raison` above gives it), as a
+// line for the rider; a general hint when there is none.
+QString raisonSysteme(const QString &raison);
+
+// `s` without the blanks (spaces) at its start and end: the fields of the
+// data files are padded with them, and only with them.
+QString sansBlancsAutour(QStringView s);
 
 // One record of fixed-width 8-bit text fields: each value is written in
 // Windows-1252, cut to its field's width and padded with blanks; on reading,
@@ -58,18 +80,21 @@ public:
     // nothing past the end is ever read. nullopt when the file cannot be read.
     std::optional<QByteArray> read(qint64 n) const;
 
-    // Writes record n in place, padded with blanks or cut to the record length.
-    // The rest of the file is left as it is (never truncated); writing past the
-    // end fills the gap with blanks. Returns false when the file cannot be
-    // written.
-    bool write(qint64 n, const QByteArray &record) const;
+    // Writes record n, padded with blanks or cut to the record length. The
+    // rest of the file stays as it is (never truncated); writing past the end
+    // fills the gap with blanks. The file is replaced as a whole through
+    // remplacerFichier: on any failure it stays as it was and false is
+    // returned (with the system's reason in `raison` when given). A path that
+    // names something else than a file, or a file that cannot be read whole,
+    // is not written.
+    bool write(qint64 n, const QByteArray &record, QString *raison = nullptr) const;
 
     // Replaces the whole file with these records, atomically: on failure the
     // old file stays whole.
     bool replaceAll(const QList<QByteArray> &records) const;
 
-    // Creates the file empty when it does not exist (as opening it for random
-    // access did). False when it cannot be created.
+    // Creates the file empty when it does not exist. False when it cannot be
+    // created.
     bool ensureExists() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "creercycle.h"
 
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
@@ -155,13 +156,13 @@ CreerCycle::CreerCycle()
 
     construireBoutons();
 
-    Label7 = new QLabel(QStringLiteral("00:00:00"), this);
+    Label7 = etiquetteTexte(this, QStringLiteral("00:00:00"));
     nommer(Label7, "Label7");
     Label7->hide();
-    Label28 = new QLabel(this);
+    Label28 = etiquetteTexte(this);
     nommer(Label28, "Label28");
     Label28->hide();
-    Label29 = new QLabel(this);
+    Label29 = etiquetteTexte(this);
     nommer(Label29, "Label29");
     Label29->setFont(policeGrille());
     Label29->setMargin(0);
@@ -194,7 +195,7 @@ CreerCycle::CreerCycle()
     const QString legendes[3] = {QStringLiteral("Heure"), QStringLiteral("Minute"), QStringLiteral("Seconde")};
     ListeDeroulante *listes[3];
     for (int i = 0; i < 3; ++i) {
-        auto *l = new QLabel(legendes[i], Picture2);
+        auto *l = etiquetteTexte(Picture2, legendes[i]);
         l->setAlignment(Qt::AlignCenter);
         // Its own face: the panel's style sheet would otherwise give it the
         // system's default face, wider than its place ("Seconde" was cut).
@@ -220,7 +221,7 @@ CreerCycle::CreerCycle()
     nommer(Picture1, "Picture1");
     Picture1->setAutoFillBackground(true);
     placerTwips(Picture1, 0, 0, 2775, 315);
-    Label4 = new QLabel(QStringLiteral("Cette Zone n'est pas Modifiable"), Picture1);
+    Label4 = etiquetteTexte(Picture1, QStringLiteral("Cette Zone n'est pas Modifiable"));
     nommer(Label4, "Label4");
     Label4->setAutoFillBackground(true);
     Label4->setAlignment(Qt::AlignCenter);
@@ -389,7 +390,7 @@ void CreerCycle::ValiderCellule()
         return;
     const QString t = Combo1->currentText();
 
-    // 1. Hint.
+    // The hint under the grid.
     if (c == ColSequence) {
         if (t == kAnnonceVocale) {
             Timer4->setEnabled(true);
@@ -424,11 +425,11 @@ void CreerCycle::ValiderCellule()
     // change whatever the selection.
     QTreeWidgetItem *sel = ligneCliquee();
 
-    // 2. Write.
+    // The value into the cell.
     if (sel)
         setCellule(sel, c, t);
 
-    // 3. Row rules, by the kind of the row.
+    // Row rules, by the kind of the row.
     if (sel) {
         const QString genre = cellule(sel, ColSequence);
         if (genre == kAnnonceVocale) {
@@ -453,7 +454,7 @@ void CreerCycle::ValiderCellule()
         }
     }
 
-    // 4. Column rules.
+    // Column rules.
     const int n = ListView1->nombreLignes();
     auto refuserRepetition = [&](const QString &retour) {
         MsgBox(QStringLiteral("Pour Répéter une (Séance), elle doit être composée d'au moins (1 Séquences)...!"),
@@ -497,11 +498,11 @@ void CreerCycle::ValiderCellule()
             setCellule(sel, ColRepeter, QStringLiteral("Non"));
     }
 
-    // 5. Heart rate.
+    // Heart rate.
     if (calculFC && c == ColFrequence && ligneCliquee())
         CalculerCelluleFC();
 
-    // 6. Close the list.
+    // Close the list.
     Timer1->setEnabled(false);
     LigneCliquee = RefLigne();
     Combo1->hide();

@@ -314,7 +314,7 @@ public:
     // Column widths, left bounds, bubble and picker places, header buttons.
     // The current column follows the last press only when the press itself
     // lays out (ListView1_MouseDown): a later layout (a change of the window
-    // state, cycle mode, a new row) moves the column edges under the old
+    // state, cycle mode, a new row) moves the column edges under the last
     // press and must not move the open editor to another column.
     void DisposerColonnes() { disposerColonnes(false); }
     // Lays the window out for its state (normal or maximised).

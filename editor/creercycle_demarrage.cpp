@@ -55,7 +55,7 @@ void CreerCycle::Form_Load()
     auto &G = g();
     auto &principale = form<Korbal>();
 
-    // 1. Long tooltips of the header buttons.
+    // Long tooltips of the header buttons.
     const QString tips[11] = {
         QStringLiteral("Par Principe, une Séance d'entraînement doit être Composée") + kCRLF
             + QStringLiteral("de plusieurs Séquences par Ex: (Echauffement-Accélération-Repos) Etc...") + kCRLF
@@ -87,21 +87,22 @@ void CreerCycle::Form_Load()
     for (int i = 0; i < entete.size(); ++i)
         entete.at(i)->setToolTipText(tips[i]);
 
-    // 2. The info buttons of the heart-rate panel show no tooltip.
+    // The info buttons of the heart-rate panel show no tooltip.
     for (MyButton *b : boutonsInfo())
         b->setToolTipText(QString());
 
-    // 3. Heart-rate panel: the main window's picture, and its place.
+    // Heart-rate panel: the main window's picture, and its place.
     const QPixmap grande = principale.Image7->pixmap();
     Image11->setPixmap(grande.isNull() ? grande
                                        : grande.scaled(Image11->size() * grande.devicePixelRatio(),
                                                        Qt::KeepAspectRatio, Qt::SmoothTransformation));
     deplacerTwips(Picture8, 0, 360);
 
-    // 4.
+    // Until the end of the load, the heart-rate handlers do nothing: the
+    // lists are filled and chosen from code meanwhile.
     G.ChargementEnCours = QStringLiteral("oui");
 
-    // 5. Lists of the heart-rate panel.
+    // Lists of the heart-rate panel.
     remplirSansChoix(Combo8, Formules());
     remplirSansChoix(Combo13, Formules());
     remplirSansChoix(Combo7, entreesListeFC(ListeFC::Age));
@@ -110,18 +111,18 @@ void CreerCycle::Form_Load()
     remplirSansChoix(Combo11, entreesListeFC(ListeFC::FCMaxi));
     remplirSansChoix(Combo12, entreesListeFC(ListeFC::FCRepos));
 
-    // 6. to 9. First-start panel, captions, panels.
+    // First-start panel, captions, panels.
     MyButton9->setCaption(QStringLiteral("Créer ou Charger") + kCRLF + QStringLiteral("une Séance d'Entrainement"));
     Label8->setText(QStringLiteral("Korbalin"));
     principale.MyFrame1->setCaption(QStringLiteral("Korbalin"));
     deplacerTwips(MyFrame4, 0, 0);
     deplacerTwips(Picture3, pixelsVersTwips(Picture3->x()), 1540);
 
-    // 10. Opened lists 300 pixels tall.
+    // Opened lists 300 pixels tall.
     for (ListeDeroulante *c : {Combo1, Combo2, Combo3, Combo4, Combo6})
         c->setHauteurOuverte(300);
 
-    // 11. and 12. The workout folder and the hidden file lists.
+    // The workout folder and the hidden file lists.
     G.RepSeances = QDir(G.RepApp).filePath(QStringLiteral("chronodat")) + QLatin1Char('/');
     File1->setPath(G.RepAnnonces);
     File2->setPath(G.RepSeances);
@@ -131,7 +132,7 @@ void CreerCycle::Form_Load()
     File2->setPattern(QStringLiteral("*.tq2"));
     File3->setPattern(QStringLiteral("*.avi"));
 
-    // 13. Help videos, in the file list's order, into both video lists; then
+    // Help videos, in the file list's order, into both video lists; then
     // those found only beside the program (an install the rider cannot write).
     QStringList noms;
     for (int i = 0; i < File3->ListCount(); ++i)
@@ -149,7 +150,7 @@ void CreerCycle::Form_Load()
         principale.Combo6->addItem(nom);
     }
 
-    // 14. Duration picker: hours, minutes, seconds, each on "00".
+    // Duration picker: hours, minutes, seconds, each on "00".
     QStringList heures, minutes;
     for (int i = 0; i < 24; ++i)
         heures << deuxChiffres(i);
@@ -162,18 +163,18 @@ void CreerCycle::Form_Load()
         c->setCurrentIndex(c->findText(QStringLiteral("00")));
     }
 
-    // 15. and 16.
+    // An empty grid with its columns.
     PreselectionEnCours = false;
     ListView1->viderLignes();
     creerColonnes();
 
-    // 17. The extra width of the screen, while the window has its normal
+    // The extra width of the screen, while the window has its normal
     // width: of its working area, which the maximised window covers (a dock
     // or a side panel keeps its share of the screen).
     if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
         EcartLargeurEcran = pixelsVersTwips(s->availableGeometry().width()) - Width();
 
-    // 18. Personal parameters, first reading. An unreadable or damaged file
+    // Personal parameters, first reading. An unreadable or damaged file
     // gives blank values, as a new one does, and stays as it is.
     const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
     if (lu.etat == FichierParamPerso::Etat::Illisible || lu.etat == FichierParamPerso::Etat::Endommage)
@@ -197,7 +198,7 @@ void CreerCycle::Form_Load()
     G.FCReposPerso = QString::number(qint64(Val(v.fcRepos)));
     G.FormulePerso = v.formule;
 
-    // 19. Formula lists (their handlers run, silent while loading).
+    // Formula lists (their handlers run, silent while loading).
     if (lu.aUnEnregistrement()) {
         const int code = int(Val(G.FormulePerso));
         choisirFormule(Combo8, code);
@@ -213,20 +214,20 @@ void CreerCycle::Form_Load()
         G.ModeAffichageFC = QStringLiteral("3");
     }
 
-    // 20. and 21.
+    // The personal values into the heart-rate panel, then a new workout.
     ChargerParamPerso();
     CreerSeance();
 
-    // 22.
+    // The hover's measures: the row height and the header row it counts from.
     HauteurLigne = 300;
     LigneReference = ListView1->reference(ListView1->ligne(1));
 
-    // 23. A zone table computed from blank values shows nothing.
+    // A zone table computed from blank values shows nothing.
     if (Label50->text().trimmed() == QStringLiteral("à"))
         for (QLabel *l : valeursZones())
             l->setText(QString());
 
-    // 24. and 25.
+    // Loaded: the zones are computed once, when the age is known.
     G.ChargementEnCours.clear();
     if (!G.AgePerso.trimmed().isEmpty())
         CalculerFrequences();

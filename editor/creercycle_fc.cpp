@@ -8,6 +8,7 @@
 
 #include "common/globales.h"
 #include "common/messagebox.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "common/vbval.h"
 #include "editor/paramperso.h"
@@ -367,12 +368,12 @@ void CreerCycle::CalculerFrequences()
 void CreerCycle::CalculerZonesFC()
 {
     const auto &G = g();
-    // 1. Nothing while the window loads.
+    // Nothing while the window loads.
     if (G.ChargementEnCours == kOui)
         return;
-    // 2. The work percentage is always 100.
+    // The work percentage is always 100.
     selectionner(Combo9, QStringLiteral("100"));
-    // 3. The inputs of the formula chosen on the panel (the formula in force
+    // The inputs of the formula chosen on the panel (the formula in force
     // may be another one, chosen in the grid's list).
     const EntreesPanneauFC e = entreesPanneauFC();
     const ManqueFC manque = controleEntreeFormule(Combo8->currentIndex(), e);
@@ -380,7 +381,7 @@ void CreerCycle::CalculerZonesFC()
         demanderEntreesFC(manque, Combo8->currentIndex());
         return;
     }
-    // 4. and 5. By the formula in force: the computed maximum into its list,
+    // By the formula in force: the computed maximum into its list,
     // when it holds it and shows another one.
     const int code = G.CodeFormuleFC;
     if (!estCodeFormule(code))
@@ -397,10 +398,10 @@ void CreerCycle::CalculerZonesFC()
     // 0 would show a negative reserve.
     if (estBlanc(Combo11->currentText()))
         return;
-    // 6. The table works from the maximum as shown.
+    // The table works from the maximum as shown.
     const ZonesFC z = CalculerZones(code, nombreFC(Combo11->currentText()), nombreFC(Combo12->currentText()),
                                     nombreFC(Combo9->currentText()));
-    // 7.
+    // One zone a label.
     Label56->setText(z.reserve);
     Label50->setText(z.securite);
     Label52->setText(z.legere);
@@ -462,12 +463,12 @@ void CreerCycle::CalculerCelluleFC()
     const QString t = Combo1->currentText();
     const int code = g().CodeFormuleFC;
     const EntreesGrilleFC e = entreesGrilleFC();
-    // 1. and 2. The panel's inputs, by the grid's formula list.
+    // The panel's inputs, by the grid's formula list.
     const int entree = Combo13->currentIndex();
     ManqueFC manque = controleCellule(entree, e);
     int formule = entree;
     if (manque == ManqueFC::Aucun) {
-        // 3.
+        // The blank entry of the list leaves the cell as it is.
         if (t == QLatin1String(" "))
             return;
         // What the formula in force reads may still be blank (a stored value
@@ -517,7 +518,7 @@ void CreerCycle::ChargerParamPerso()
 {
     auto &G = g();
     const LectureParamPerso lecture(m_lectureParamPerso, m_manquesMontres);
-    // 1. and 2. A file without a record, or one that cannot be used, gives
+    // A file without a record, or one that cannot be used, gives
     // the blank values of a record never written.
     const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
     QString mode;
@@ -538,14 +539,14 @@ void CreerCycle::ChargerParamPerso()
     }
     G.ModeAffichageFC = mode;
 
-    // 3. The inputs.
+    // The inputs.
     auto texte = [](const QString &t) { return estBlanc(t) ? QStringLiteral(" ") : sansBlancsAutour(t); };
     montrer(Combo7, texte(G.AgePerso));
     montrer(Combo10, texte(G.SexePerso));
     montrer(Combo11, texte(G.FCMaxiPerso));
     montrer(Combo12, texte(G.FCReposPerso));
 
-    // 4. The formula (a stored one is always a code of the lists).
+    // The formula (a stored one is always a code of the lists).
     if (estBlanc(G.FormulePerso)) {
         choisirFormule(Combo8, 0);
         choisirFormule(Combo13, 0);
@@ -561,10 +562,10 @@ void CreerCycle::ChargerParamPerso()
             CalculerFrequences();
     }
 
-    // 5. The age note shows only for "Méthode Karnoven".
+    // The age note shows only for "Méthode Karnoven".
     Label62->setVisible(Combo8->currentIndex() == kKarnoven);
 
-    // 6. The display mode.
+    // The display mode.
     if (G.ModeAffichageFC == QLatin1String("1"))
         Check1->setChecked(true);
     else if (G.ModeAffichageFC == QLatin1String("2"))
@@ -586,7 +587,7 @@ bool CreerCycle::EnregistrerParamPerso()
 {
     auto &G = g();
     const LectureParamPerso lecture(m_lectureParamPerso, m_manquesMontres);
-    // 1. to 3. The values as the lists show them; the formula is always the
+    // The values as the lists show them; the formula is always the
     // rider's own.
     ParamPerso v;
     v.age = Combo7->currentText();
@@ -607,7 +608,7 @@ bool CreerCycle::EnregistrerParamPerso()
         return false;
     }
 
-    // 4. Read back.
+    // Read back, so that the values in force are the file's.
     const FichierParamPerso::Lecture lu = FichierParamPerso::lire(G.RepApp);
     const ParamPerso &r = lu.valeurs;
     G.AgePerso = r.age;
@@ -627,7 +628,7 @@ bool CreerCycle::EnregistrerParamPerso()
     choisirFormule(Combo8, estCodeFormule(formule) ? formule : kPerso);
     G.ModeAffichageFC = r.modeAffichage;
 
-    // 5. The display mode.
+    // The display mode.
     if (G.ModeAffichageFC == QLatin1String("1"))
         Check1->setChecked(true);
     else if (G.ModeAffichageFC == QLatin1String("2"))
@@ -637,7 +638,7 @@ bool CreerCycle::EnregistrerParamPerso()
     else if (G.ModeAffichageFC == kModeNul || G.ModeAffichageFC.isEmpty())
         G.ModeAffichageFC = QStringLiteral("1");
 
-    // 6.
+    // Both formula lists apply the values read.
     Combo8_Click();
     Combo13_Click();
     return true;

@@ -2,6 +2,7 @@
 // and its own mouse handling.
 #include "creercycle.h"
 
+#include "common/etiquette.h"
 #include "common/polices.h"
 #include "common/twips.h"
 #include "widgets/listefichiers.h"
@@ -36,8 +37,7 @@ QFont times(double points, bool gras = false)
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                   const QFont &f, const QColor &couleur = kMarine, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
-    lb->setTextFormat(Qt::PlainText);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     lb->setFont(f);
     lb->setAlignment(a);
     QPalette p = lb->palette();

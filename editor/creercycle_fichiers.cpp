@@ -39,14 +39,6 @@ void alerter(const QString &titre, const QStringList &lignes)
     MsgBox(lignes.join(kCRLF), kAlerte, titre);
 }
 
-// The system's reason for a failed write, as a line for the rider.
-QString raisonSysteme(const QString &raison)
-{
-    if (raison.trimmed().isEmpty())
-        return QStringLiteral("Vérifiez que le Disque n'est pas Plein et que vous avez le Droit d'y Écrire...");
-    return QStringLiteral("Raison donnée par le Système : ") + raison.trimmed() + QStringLiteral("...");
-}
-
 // Why a workout file cannot be appended, told to the rider; the grid and the
 // file stay as they are.
 void refuserLecture(const QString &chemin, LectureSeance::Etat etat)
@@ -239,7 +231,7 @@ void CreerCycle::AjouterSeanceEnregistree()
         // An older file is converted in memory and checked as a current one
         // before the rider is asked anything.
         converti = convertirAncienneSeance(*octets);
-        lecture = converti.isEmpty() ? LectureSeance{LectureSeance::Tronque} : lireSeance(converti);
+        lecture = converti.isEmpty() ? LectureSeance{LectureSeance::Tronque, {}, 0, 0, {}} : lireSeance(converti);
     }
     if (lecture.etat != LectureSeance::Ok) {
         refuserLecture(chemin, lecture.etat);

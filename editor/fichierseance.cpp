@@ -25,17 +25,6 @@ enum Champ { cCompte, cType, cCadence, cPlateau, cBraquet, cRepeter, cFois, cDur
 constexpr int kLargeurs[] = {15, 15, 15, 13, 13, 3, 2, 8, 50, 11, 5};
 constexpr int kDebuts[] = {0, 15, 30, 45, 58, 71, 74, 76, 84, 134, 145};
 
-// A field's text without the blanks around it (blanks only, as stored).
-QString sansBlancs(QStringView v)
-{
-    qsizetype b = 0, e = v.size();
-    while (b < e && v[b] == u' ')
-        ++b;
-    while (e > b && v[e - 1] == u' ')
-        --e;
-    return v.mid(b, e - b).toString();
-}
-
 QByteArray enregistrement(const QByteArray &octets, qint64 n, int longueur)
 {
     return octets.mid((n - 1) * longueur, longueur);
@@ -110,7 +99,7 @@ bool sequenceEcrite(const SequenceFichier &s)
     static const QStringList stockes = [] {
         QStringList l;
         for (const QString &t : typesSequence())
-            l << sansBlancs(QStringView(t).left(kLargeurs[cType]));
+            l << sansBlancsAutour(QStringView(t).left(kLargeurs[cType]));
         return l;
     }();
     if (!stockes.contains(s.type))
@@ -213,13 +202,13 @@ LectureSeance lireSeance(const QByteArray &octets)
                                    : depuisCp1252(enregistrement(octets, i, kLongueurEnregistrement));
         auto champ = [&e](Champ c) { return QStringView(e).mid(kDebuts[c], kLargeurs[c]); };
         SequenceFichier s;
-        s.type = sansBlancs(champ(cType));
-        s.cadence = sansBlancs(champ(cCadence));
-        s.plateau = sansBlancs(champ(cPlateau));
-        s.braquet = sansBlancs(champ(cBraquet));
-        s.duree = sansBlancs(champ(cDuree));
+        s.type = sansBlancsAutour(champ(cType));
+        s.cadence = sansBlancsAutour(champ(cCadence));
+        s.plateau = sansBlancsAutour(champ(cPlateau));
+        s.braquet = sansBlancsAutour(champ(cBraquet));
+        s.duree = sansBlancsAutour(champ(cDuree));
         s.annonceBrute = champ(cAnnonce).toString();
-        s.frequence = sansBlancs(champ(cFrequence));
+        s.frequence = sansBlancsAutour(champ(cFrequence));
         if (!sequenceEcrite(s)) {
             r.sequences.clear();
             r.etat = LectureSeance::Endommage;

@@ -1,7 +1,9 @@
 #include "imprimerkr1.h"
 
+#include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
 #include "heartrate/frequencecardiaque.h"
@@ -153,7 +155,7 @@ ImprimerKR1::ImprimerKR1()
     Option1->setObjectName(QStringLiteral("Option1"));
     placerTwips(Option1, 240, 1080, 255, 255);
     Option1->setChecked(true);
-    Label1 = new QLabel(QStringLiteral("Imprimer en Couleur"), MyFrame1);
+    Label1 = etiquetteTexte(MyFrame1, QStringLiteral("Imprimer en Couleur"));
     Label1->setObjectName(QStringLiteral("Label1"));
     placerTwips(Label1, 540, 1080, 2880, 255);
     Option2 = new QRadioButton(QStringLiteral("Imprimer en Monochrome"), MyFrame1);

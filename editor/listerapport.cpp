@@ -1,6 +1,7 @@
 #include "listerapport.h"
 
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "heartrate/frequencecardiaque.h"
 #include "widgets/mybutton.h"
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -329,9 +331,12 @@ void ListeRapport::selectionnerLigne(QTreeWidgetItem *item)
 
 void ListeRapport::setToolTipText(const QString &t)
 {
-    if (t == toolTip())
+    // A cell's text (an announcement's name among others) shown as typed:
+    // a bubble would read markup in it.
+    if (t == m_texteBulle)
         return;
-    setToolTip(t);
+    m_texteBulle = t;
+    setToolTip(t.isEmpty() ? QString() : Qt::convertFromPlainText(t, Qt::WhiteSpaceNoWrap));
     if (t.isEmpty())
         QToolTip::hideText();
 }

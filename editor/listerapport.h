@@ -76,8 +76,9 @@ public:
     QTreeWidgetItem *ligneSelectionnee() const;
     void selectionnerLigne(QTreeWidgetItem *item);
 
-    // The list's own tooltip: shown while the pointer rests over the rows.
-    QString ToolTipText() const { return toolTip(); }
+    // The list's own tooltip: shown while the pointer rests over the rows,
+    // as typed (plain text).
+    QString ToolTipText() const { return m_texteBulle; }
     void setToolTipText(const QString &t);
 
     // Changes whenever anything that the hover reads may have changed: cells,
@@ -111,6 +112,7 @@ private:
     quint64 m_generation = 0;
     bool m_presseDedans = false;
     QList<Qt::Alignment> m_alignements;
+    QString m_texteBulle;
 };
 
 } // namespace korbalin

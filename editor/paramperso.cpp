@@ -104,25 +104,7 @@ bool FichierParamPerso::ecrire(const QString &repApp, const ParamPerso &valeurs)
 {
     if (repApp.isEmpty())
         return false;
-    const QString c = chemin(repApp);
-    QByteArray tout;
-    const QFileInfo fi(c);
-    if (fi.exists()) {
-        if (!fi.isFile())
-            return false;
-        QFile f(c);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        tout = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return false;
-    }
-    const QByteArray r = enregistrement(valeurs);
-    if (tout.size() < kLongueur)
-        tout = r;
-    else
-        tout.replace(0, kLongueur, r);
-    return remplacerFichier(c, tout);
+    return RecordFile(chemin(repApp), kLongueur).write(1, enregistrement(valeurs));
 }
 
 FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)
@@ -133,16 +115,17 @@ FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)
     const RecordFile fichier(chemin(repApp), kLongueur);
     const QFileInfo fi(fichier.path());
     if (!fi.exists() && !fi.isSymLink()) {
-        // Created empty, as opening it for records did; if it cannot be, the
-        // values are those of a file without a record all the same.
+        // Made empty at the first reading: the file the rider's values go
+        // into. If it cannot be, the values are those of a file without a
+        // record all the same.
         fichier.ensureExists();
         return Lecture();
     }
     if (!fichier.exists())
-        return {Etat::Illisible, {}};
+        return {Etat::Illisible, {}, {}};
     const std::optional<QByteArray> r = fichier.read(1);
     if (!r)
-        return {Etat::Illisible, {}};
+        return {Etat::Illisible, {}, {}};
     if (fichier.size() == 0)
         return Lecture();
     return analyser(r->left(std::min<qint64>(fichier.size(), kLongueur)));

@@ -1,5 +1,6 @@
 #include "frequencecardiaque.h"
 
+#include "common/recordfile.h"
 #include "common/vbval.h"
 
 #include <cmath>
@@ -95,16 +96,6 @@ bool estBlanc(const QString &texte)
         if (c != QLatin1Char(' '))
             return false;
     return true;
-}
-
-QString sansBlancsAutour(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
 }
 
 double nombreFC(const QString &texte)

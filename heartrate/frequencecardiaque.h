@@ -55,8 +55,6 @@ QString TexteNombre(double valeur);
 
 // Blank: empty once trimmed of blanks.
 bool estBlanc(const QString &texte);
-// Trimmed of blanks only (a NUL or a tab stays).
-QString sansBlancsAutour(const QString &s);
 // The number a list text or a stored value holds (" " holds 0).
 double nombreFC(const QString &texte);
 

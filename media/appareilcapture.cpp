@@ -2,16 +2,17 @@
 
 #include "appareillecture.h"
 #include "common/globales.h"
+#include "common/recordfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -270,23 +271,74 @@ int AppareilCapture::sauver(const QString &nom)
     return ecrireWav(chemin, d, m_taux, m_bits, m_canaux) ? MciOk : MciNonPrisEnCharge;
 }
 
+namespace {
+
+// The wave file built in memory, before it is written whole.
+struct EcritureMemoire
+{
+    QByteArray octets;
+    sf_count_t pos = 0;
+};
+
+sf_count_t memLongueur(void *u)
+{
+    return static_cast<EcritureMemoire *>(u)->octets.size();
+}
+
+sf_count_t memDeplacer(sf_count_t offset, int whence, void *u)
+{
+    auto *e = static_cast<EcritureMemoire *>(u);
+    const sf_count_t depuis = whence == SEEK_CUR ? e->pos : whence == SEEK_END ? e->octets.size() : 0;
+    if (offset < -depuis)
+        return -1;
+    e->pos = depuis + offset;
+    return e->pos;
+}
+
+sf_count_t memLire(void *ptr, sf_count_t count, void *u)
+{
+    auto *e = static_cast<EcritureMemoire *>(u);
+    const sf_count_t n = std::clamp<sf_count_t>(e->octets.size() - e->pos, 0, std::max<sf_count_t>(count, 0));
+    std::memcpy(ptr, e->octets.constData() + e->pos, size_t(n));
+    e->pos += n;
+    return n;
+}
+
+sf_count_t memEcrire(const void *ptr, sf_count_t count, void *u)
+{
+    auto *e = static_cast<EcritureMemoire *>(u);
+    if (count <= 0)
+        return 0;
+    if (e->octets.size() < e->pos + count)
+        e->octets.resize(qsizetype(e->pos + count), '\0');
+    std::memcpy(e->octets.data() + e->pos, ptr, size_t(count));
+    e->pos += count;
+    return count;
+}
+
+sf_count_t memPosition(void *u)
+{
+    return static_cast<EcritureMemoire *>(u)->pos;
+}
+
+} // namespace
+
 bool ecrireWav(const QString &chemin, const QByteArray &echantillons, int taux, int bits, int canaux)
 {
     if ((bits != 8 && bits != 16) || canaux < 1 || taux <= 0)
-        return false;
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
         return false;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     info.samplerate = taux;
     info.channels = canaux;
     info.format = SF_FORMAT_WAV | (bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
-    SNDFILE *s = sf_open_fd(f.handle(), SFM_WRITE, &info, SF_FALSE);
-    if (!s) {
-        f.cancelWriting();
+    // Built whole in memory (30 seconds are 330 kB), then written as any
+    // file of the rider's: the old one stays until the new one is on disk.
+    EcritureMemoire wav;
+    SF_VIRTUAL_IO io{memLongueur, memDeplacer, memLire, memEcrire, memPosition};
+    SNDFILE *s = sf_open_virtual(&io, SFM_WRITE, &info, &wav);
+    if (!s)
         return false;
-    }
     const int octetsImage = canaux * bits / 8;
     const sf_count_t images = echantillons.size() / octetsImage;
     // The samples are already in the file's own byte form (8 bits unsigned,
@@ -294,11 +346,7 @@ bool ecrireWav(const QString &chemin, const QByteArray &echantillons, int taux, 
     const sf_count_t octets = images * octetsImage;
     bool ok = sf_write_raw(s, echantillons.constData(), octets) == octets;
     ok = sf_close(s) == 0 && ok;
-    if (!ok) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return ok && remplacerFichier(chemin, wav.octets);
 }
 
 void installerCaptureSon()

@@ -15,7 +15,8 @@ qint16 pourcentVolume(double fraction)
 
 QString nomPeripheriqueNettoye(const QString &nom)
 {
-    // The name field of the old device records held 31 characters and a NUL.
+    // Up to a NUL, at most 31 characters: the room the window gives a
+    // device's name.
     QString n = nom.left(nom.indexOf(QChar(0)) < 0 ? nom.size() : nom.indexOf(QChar(0)));
     return n.left(31).trimmed();
 }

@@ -11,8 +11,8 @@ namespace korbalin {
 // The computer's master volume and mute, and what the output device is, the
 // way ouvrirVolumeMaitre() gives (the sound server, connecting again by itself
 // when it comes back, else the mixer). No member reports an error: what
-// cannot be read reads as 0 %, not muted, through the members of the old
-// class; lirePercent() and lireMute() tell it apart.
+// cannot be read reads as 0 %, not muted, through the members below;
+// lirePercent() and lireMute() tell it apart.
 class clsOvMasterVolume
 {
 public:

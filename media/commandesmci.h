@@ -58,7 +58,7 @@ public:
 };
 
 // A number standing for a window in the logged commands, as a window handle
-// did: the same window always gets the same number; null gives 0.
+// would: the same window always gets the same number; null gives 0.
 quint64 numeroFenetre(QWidget *fenetre);
 
 // The commands of the program: the ones installed by definirMci(), else the

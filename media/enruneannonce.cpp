@@ -1,5 +1,6 @@
 #include "enruneannonce.h"
 
+#include "common/etiquette.h"
 #include "common/twips.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
@@ -79,9 +80,9 @@ EnrUneAnnonce::EnrUneAnnonce()
     Timer13 = new VbTimer(this, 10);
     Timer14 = new VbTimer(this, 10);
 
-    Label1 = nommer(new QLabel(this), "Label1");
-    Label5 = nommer(new QLabel(MyFrame1), "Label5");
-    Label7 = nommer(new QLabel(MyFrame1), "Label7");
+    Label1 = nommer(etiquetteTexte(this), "Label1");
+    Label5 = nommer(etiquetteTexte(MyFrame1), "Label5");
+    Label7 = nommer(etiquetteTexte(MyFrame1), "Label7");
     Command12 = nommer(new MyButton(MyFrame1, QStringLiteral("<-Début")), "Command12");
     for (QWidget *w : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label5),
                        static_cast<QWidget *>(Label7), static_cast<QWidget *>(Command12)})
@@ -108,12 +109,12 @@ EnrUneAnnonce::EnrUneAnnonce()
     placerTwips(MyButton2, 1440, 6480, 1215, 375);
     HScroll1 = barre(this, "HScroll1", Qt::Horizontal, -2, 2, 0, false);
     placerTwips(HScroll1, 2760, 6480, 1815, 255);
-    Label4 = nommer(new QLabel(QStringLiteral("Balance"), this), "Label4");
+    Label4 = nommer(etiquetteTexte(this, QStringLiteral("Balance")), "Label4");
     placerTwips(Label4, 2760, 6780, 1815, 255);
     Label4->hide();
     HScroll3 = barre(this, "HScroll3", Qt::Horizontal, 1000, 1000, 1000, false);
     placerTwips(HScroll3, 4680, 6480, 1815, 255);
-    Label10 = nommer(new QLabel(QStringLiteral("Vitesse du Fondu"), this), "Label10");
+    Label10 = nommer(etiquetteTexte(this, QStringLiteral("Vitesse du Fondu")), "Label10");
     placerTwips(Label10, 4680, 6780, 1815, 255);
     Label10->hide();
     Timer2 = nommer(new VbTimer(this, 100), "Timer2");
@@ -125,7 +126,7 @@ EnrUneAnnonce::EnrUneAnnonce()
     MyFrame5 = nommer(new MyFrame(MyFrame1), "MyFrame5");
     MyFrame5->setHeaderVisible(false);
     placerTwips(MyFrame5, 240, 600, 8535, 5415);
-    Label24 = nommer(new QLabel(QStringLiteral("Volume 10"), MyFrame5), "Label24");
+    Label24 = nommer(etiquetteTexte(MyFrame5, QStringLiteral("Volume 10")), "Label24");
     Label24->setAlignment(Qt::AlignCenter);
     placerTwips(Label24, 7320, 120, 1095, 255);
     Image4 = image(MyFrame5, "Image4", QStringLiteral("hautparleur"), 7560, 420, 615, 615);

@@ -220,9 +220,14 @@ public:
     void ImporterMusiques();
     void SuivreImportation();
     bool importationEnCours() const;
-    // Abandons an import under way (the window unloads): the file being
-    // copied is left out, no other is begun.
+    // Abandons an import under way (the window unloads, the program ends):
+    // the file being copied is left out and its partial copy removed by the
+    // copying thread at its next block; no other is begun.
     void AbandonnerImportation();
+    // The program is about to end at once: the partial copy of the import
+    // abandoned last, when its thread has not removed it yet (a slow source
+    // holds it), is removed here; it would stay in the library otherwise.
+    void EffacerCopieAbandonnee();
     struct Importation;
     // Tests only: run by the copying thread before each block is counted.
     static std::function<void()> attenteCopieEssais;
@@ -256,7 +261,7 @@ public:
     void Timer13_Timer();
     void Timer14_Timer();
 
-    // The check boxes' values as the old controls gave them: 0, 1, 2 (grey).
+    // The check boxes' values as the window keeps them: 0, 1, 2 (grey).
     static int valeurCase(const QCheckBox *c);
     static void fixerCase(QCheckBox *c, int v);
 
@@ -293,6 +298,7 @@ private:
     bool m_cochesParCode = false;
     void FinImportation();
     std::shared_ptr<Importation> m_importation;
+    std::shared_ptr<Importation> m_abandonnee; // the import abandoned last
     QTimer *m_suiviImportation = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "enruneannonce.h"
 
 #include "common/dialoguefichier.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/twips.h"
@@ -50,7 +51,7 @@ qint64 nombreEnTete(const QString &texte)
 
 void EnrUneAnnonce::construireAnnonces()
 {
-    Label9 = nommer(new QLabel(kLireUneAnnonce, MyFrame3), "Label9");
+    Label9 = nommer(etiquetteTexte(MyFrame3, kLireUneAnnonce), "Label9");
     placerTwips(Label9, 240, 3480, 7095, 315);
     Label9->setAlignment(Qt::AlignCenter);
     {
@@ -74,11 +75,11 @@ void EnrUneAnnonce::construireAnnonces()
     MyButton6 = boutonLecteur(MyFrame3, "MyButton6", QStringLiteral("Fin->"), 5640, 5160, 1695, 495);
     MyButton6->hide();
 
-    Label15 = nommer(new QLabel(QStringLiteral("Label15"), MyFrame3), "Label15");
+    Label15 = nommer(etiquetteTexte(MyFrame3, QStringLiteral("Label15")), "Label15");
     Label15->hide();
-    Label17 = nommer(new QLabel(MyFrame3), "Label17");
+    Label17 = nommer(etiquetteTexte(MyFrame3), "Label17");
     placerTwips(Label17, 240, 5220, 3495, 315);
-    Label16 = nommer(new QLabel(MyFrame3), "Label16");
+    Label16 = nommer(etiquetteTexte(MyFrame3), "Label16");
     placerTwips(Label16, 3840, 5220, 3495, 315);
     for (QLabel *l : {Label16, Label17}) {
         QPalette p = l->palette();

@@ -5,9 +5,12 @@
 #include "enruneannonce.h"
 
 #include "common/dialoguefichier.h"
+#include "common/etiquette.h"
+#include "common/fichierstemporaires.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/polices.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "media/lectmci.h"
 #include "runner/korbal.h"
@@ -45,7 +48,7 @@ namespace {
 
 const QString kAucuneMusique = QStringLiteral("Actuellement Aucune Ambiance Musicale Choisie");
 
-// The old three-state box: a click gives 1 from 0 and 0 from 1 or 2 (grey);
+// The library's three-state box: a click gives 1 from 0 and 0 from 1 or 2 (grey);
 // only code sets it grey.
 class CaseTroisEtats : public QCheckBox
 {
@@ -65,7 +68,7 @@ protected:
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *e = nommer(new QLabel(texte, parent), nom);
+    auto *e = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(e, l, t, w, h);
     return e;
 }
@@ -79,11 +82,15 @@ bool nomSimple(const QString &nom)
 }
 
 // Copies `source` to `cible`, which does not exist: the bytes go into a
-// temporary file of the library folder, which takes the final name only once
-// it is whole, so that an interrupted or failed copy leaves no piece under
-// that name. Never replaces an existing file. `avance` is told the bytes
-// copied after each block; false from it abandons the copy.
-bool copierDansBibliotheque(const QString &source, const QString &cible, const std::function<bool(qint64)> &avance)
+// temporary file of the library folder (see fichierstemporaires.h), which
+// takes the final name only once it is whole and on the disk, so that an
+// interrupted or failed copy leaves no piece under that name. Never replaces
+// an existing file. `commencee` is told the temporary file's path once it
+// exists; `avance` the bytes copied after each block, false from it
+// abandons the copy.
+bool copierDansBibliotheque(const QString &source, const QString &cible,
+                            const std::function<void(const QString &)> &commencee,
+                            const std::function<bool(qint64)> &avance)
 {
     // A plain file only: a device or a pipe named like a piece would never end.
     if (!QFileInfo(source).isFile())
@@ -91,21 +98,23 @@ bool copierDansBibliotheque(const QString &source, const QString &cible, const s
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
         return false;
-    QTemporaryFile copie(QFileInfo(cible).absolutePath() + QStringLiteral("/.korbalin-copie-XXXXXX"));
+    QTemporaryFile copie(QFileInfo(cible).absolutePath() + QLatin1Char('/') + kPrefixeCopieBibliotheque
+                         + QStringLiteral("XXXXXX"));
     if (!copie.open())
         return false;
+    commencee(copie.fileName());
     qint64 total = 0;
     for (;;) {
         const QByteArray bloc = entree.read(1 << 16);
         if (bloc.isEmpty())
             break;
-        if (copie.write(bloc) != bloc.size())
+        if (!ecrireTout(copie, bloc))
             return false;
         total += bloc.size();
         if (!avance(total))
             return false;
     }
-    if (entree.error() != QFileDevice::NoError || total != entree.size() || !copie.flush())
+    if (entree.error() != QFileDevice::NoError || total != entree.size() || !pousserSurDisque(copie))
         return false;
     copie.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                          | QFileDevice::ReadOther);
@@ -129,6 +138,7 @@ struct EnrUneAnnonce::Importation
     qint64 fait = 0;      // its bytes copied
     qint64 taille = 0;    // its size
     QStringList echecs;   // the names that could not be copied
+    QString temporaire;   // the partial copy being written ("" none)
     bool fini = false;
     std::atomic<bool> abandon{false};
 };
@@ -148,13 +158,24 @@ void copierImportation(std::shared_ptr<EnrUneAnnonce::Importation> imp, QList<st
             imp->fait = 0;
             imp->taille = QFileInfo(source).size();
         }
-        const bool ok = copierDansBibliotheque(source, cible, [&](qint64 fait) {
-            if (attente)
-                attente();
+        const bool ok = copierDansBibliotheque(
+            source, cible,
+            [&](const QString &temporaire) {
+                std::lock_guard v(imp->m);
+                imp->temporaire = temporaire;
+            },
+            [&](qint64 fait) {
+                if (attente)
+                    attente();
+                std::lock_guard v(imp->m);
+                imp->fait = fait;
+                return !imp->abandon.load();
+            });
+        {
+            // Renamed into place or removed by now.
             std::lock_guard v(imp->m);
-            imp->fait = fait;
-            return !imp->abandon.load();
-        });
+            imp->temporaire.clear();
+        }
         if (imp->abandon.load())
             break;
         if (!ok) {
@@ -205,7 +226,7 @@ void EnrUneAnnonce::construireBibliotheque()
     Label6->setAlignment(Qt::AlignCenter);
     Label6->setToolTip(QStringLiteral("Musique en Cours de Lecture Active..."));
     // Measures a title's width at a given size; never shown.
-    Label26 = nommer(new QLabel(b), "Label26");
+    Label26 = nommer(etiquetteTexte(b), "Label26");
     Label26->setFont(policeTimes(14));
     Label26->hide();
 
@@ -532,11 +553,25 @@ void EnrUneAnnonce::FinImportation()
 
 void EnrUneAnnonce::AbandonnerImportation()
 {
-    if (m_importation)
+    if (m_importation) {
         m_importation->abandon = true;
+        m_abandonnee = std::move(m_importation);
+    }
     m_importation.reset();
     if (m_suiviImportation)
         m_suiviImportation->stop();
+}
+
+void EnrUneAnnonce::EffacerCopieAbandonnee()
+{
+    if (!m_abandonnee)
+        return;
+    // The thread holds the lock while it records or clears the name: the
+    // name read here is the file it is still writing, if any. Whatever it
+    // writes next goes to no name and is dropped with the program.
+    std::lock_guard v(m_abandonnee->m);
+    if (!m_abandonnee->temporaire.isEmpty())
+        QFile::remove(m_abandonnee->temporaire);
 }
 
 // ---- The selection list ------------------------------------------------------

@@ -5,8 +5,10 @@
 
 #include "common/attente.h"
 #include "common/dialoguefichier.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
+#include "common/recordfile.h"
 #include "common/twips.h"
 #include "editor/fichierseance.h"
 #include "media/commandesmci.h"
@@ -20,7 +22,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -43,29 +44,26 @@ const QString kFichierTemporaire = QStringLiteral("juv");
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *e = nommer(new QLabel(texte, parent), nom);
+    auto *e = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(e, l, t, w, h);
     return e;
 }
 
 // Copies `source` over `cible` so that `cible` is either the whole copy or
-// left as it was.
-bool copierEntier(const QString &source, const QString &cible)
+// left as it was; the system's reason of a failure in `raison`.
+bool copierEntier(const QString &source, const QString &cible, QString *raison)
 {
     QFile s(source);
-    if (!s.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray octets = s.readAll();
-    if (s.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile c(cible);
-    if (!c.open(QIODevice::WriteOnly))
-        return false;
-    if (c.write(octets) != octets.size()) {
-        c.cancelWriting();
+    if (!s.open(QIODevice::ReadOnly)) {
+        *raison = s.errorString();
         return false;
     }
-    return c.commit();
+    const QByteArray octets = s.readAll();
+    if (s.error() != QFileDevice::NoError) {
+        *raison = s.errorString();
+        return false;
+    }
+    return remplacerFichier(cible, octets, raison);
 }
 
 // "(" name ")Enregistrée" in `etiquette`, within its width: a name too long
@@ -132,9 +130,9 @@ void EnrUneAnnonce::construireEnregistreur()
     connect(MyButton10, &MyButton::Click, this, &EnrUneAnnonce::MyButton10_Click);
     Command5 = nommer(new QPushButton(QStringLiteral("Statistics"), MyFrame3), "Command5");
     Command5->hide();
-    Label3 = nommer(new QLabel(MyFrame3), "Label3");
+    Label3 = nommer(etiquetteTexte(MyFrame3), "Label3");
     Label3->hide();
-    Label8 = nommer(new QLabel(MyFrame3), "Label8");
+    Label8 = nommer(etiquetteTexte(MyFrame3), "Label8");
     Label8->hide();
 
     Timer1 = nommer(new VbTimer(this, 500), "Timer1");
@@ -430,10 +428,14 @@ void EnrUneAnnonce::EnregistrerAnnonce()
     // an earlier recording.
     const QString temporaire = dossier.filePath(kFichierTemporaire);
     QFile::remove(temporaire);
+    QString raison;
     const bool sauve = mci().envoyer(QStringLiteral("save capture juv")) == MciOk
-                       && QFileInfo(temporaire).isFile() && copierEntier(temporaire, cible);
+                       && QFileInfo(temporaire).isFile() && copierEntier(temporaire, cible, &raison);
     if (!sauve) {
-        MsgBox(QStringLiteral("L'Annonce (") + nom + QStringLiteral(") n'a pas pu être Enregistrée..."),
+        // The recording stays in the recorder, and an announcement that was
+        // there stays whole: the rider may free some room and save again.
+        MsgBox(QStringLiteral("L'Annonce (") + nom + QStringLiteral(") n'a pas pu être Enregistrée...\r\n")
+                   + raisonSysteme(raison),
                vbExclamation | vbSystemModal);
         return;
     }

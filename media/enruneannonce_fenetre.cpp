@@ -3,6 +3,7 @@
 
 #include "enruneannonce.h"
 
+#include "common/etiquette.h"
 #include "common/twips.h"
 #include "media/appareilcapture.h"
 #include "media/commandesmci.h"
@@ -53,7 +54,7 @@ void EnrUneAnnonce::construireFenetre()
     placerTwips(MyButton7, 120, 5520, 1335, 495);
     connect(MyButton7, &MyButton::Click, this, &EnrUneAnnonce::MyButton7_Click);
 
-    Label19 = nommer(new QLabel(kAide, MyFrame4), "Label19");
+    Label19 = nommer(etiquetteTexte(MyFrame4, kAide), "Label19");
     Label19->setWordWrap(true);
     Label19->setAlignment(Qt::AlignCenter);
     placerTwips(Label19, 480, 720, 8175, 3720);

@@ -144,9 +144,9 @@ void EnrUneAnnonce::Command9_Click()
 
 void EnrUneAnnonce::Command11_Click()
 {
-    // Stop and close only. (Running "<-Début" after the stop, as the row once
-    // did, asked the engine for the previous file of its own list, which then
-    // started playing whenever a library file was selected there.) The
+    // Stop and close only: running "<-Début" after the stop would ask the
+    // engine for the previous file of its own list, which would then start
+    // playing whenever a library file was selected there. The
     // position reads zero at once, so that the watcher cannot take the stop
     // for the end of the piece.
     auto &l = form<LectMCI>();

@@ -1,5 +1,6 @@
 // The media player window: its controls and their wiring. The engine's
 // operations are in lectmci_moteur.cpp, the player's in lectmci_lecteur.cpp.
+#include "common/etiquette.h"
 #include "common/polices.h"
 #include "lectmci.h"
 
@@ -133,14 +134,14 @@ void LectMCI::construire()
         CMspeed[i]->setProperty("Index", i);
     }
 
-    Label2 = nommer(new QLabel(c), "Label2");
+    Label2 = nommer(etiquetteTexte(c), "Label2");
     placerTwips(Label2, 5745, 240, 1935, 240);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1 = nommer(new QLabel(c), "Label1");
+    Label1 = nommer(etiquetteTexte(c), "Label1");
     placerTwips(Label1, 4950, 480, 2730, 240);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->installEventFilter(this);
-    Label3 = nommer(new QLabel(QStringLiteral("Label3"), c), "Label3");
+    Label3 = nommer(etiquetteTexte(c, QStringLiteral("Label3")), "Label3");
     placerTwips(Label3, 10560, 240, 855, 255);
 
     PicProgress = nommer(new BarreProgression(c), "PicProgress");

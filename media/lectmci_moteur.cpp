@@ -80,7 +80,7 @@ void LectMCI::Form_Load()
     CouleurFin = 0xFFFF;
     publierPosition(FormatTemps(0));
     DessinerVolumePlein();
-    // What the first showing of the window did: the size of the video area
+    // As at the window's first showing: the size of the video area
     // and of the progress bar.
     Form_Resize();
 }
@@ -184,7 +184,8 @@ void LectMCI::Timer9_Timer()
 void LectMCI::reveillerDemandes()
 {
     // The request is read at the next poll, 10 ms on, as the running poll
-    // would have read it; one written over before then is lost as before.
+    // would have read it; one written over before then is lost, as it
+    // would be there.
     Timer9->setSuspendu(false);
 }
 

@@ -1,6 +1,7 @@
 #include "volumegeneral.h"
 
 #include "clsovmastervolume.h"
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
@@ -60,8 +61,7 @@ void montrerImage(QLabel *l, const QPixmap &source)
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h)
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
-    lb->setTextFormat(Qt::PlainText);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     placerTwips(lb, l, t, w, h);
     return lb;
 }
@@ -187,8 +187,8 @@ void VolumeGeneral::montrerCommandes()
     const bool muetOk = m_volume->MuteEnabled();
     const bool serveur = m_volume->UseAudioInterface();
     m_commandes = {serveur, volumeOk, muetOk};
-    // The sound server stands where the newer system's audio interface
-    // stood, the mixer where the older one's did.
+    // The label names the path in use: the first text for the sound
+    // server, the second for the mixer.
     Lbl_OS->setText(serveur ? QStringLiteral("(Pour Vista et supérieur)") : QStringLiteral("(Pour XP et inférieur)"));
     auto mot = [](bool b) { return b ? QStringLiteral("Vrai") : QStringLiteral("Faux"); };
     Lbl_Class->setText(QStringLiteral("Volume supporté => ") + mot(volumeOk) + QStringLiteral("\r\n")

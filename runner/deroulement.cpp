@@ -415,7 +415,7 @@ void Korbal::secondeHorloge()
     const bool sequence = G.NbSequences != 0 && i >= 1 && i <= G.NbSequences;
 
     if (sequence) {
-        // 1. Heart-rate line. A text too short to hold a percentage (no heart
+        // Heart-rate line. A text too short to hold a percentage (no heart
         // rate set) leaves the line as it is.
         const QString fc = element(S.FCSeq, i);
         const auto afficherPourcentage = [&] {
@@ -441,15 +441,16 @@ void Korbal::secondeHorloge()
         default:
             break;
         }
-        // 2. Time left in the workout; an announcement row does not count.
+        // Time left in the workout; an announcement row does not count.
         if (element(S.TypeSeq, i) != kAnnonceVocale)
             Label40->setText(G.DureeRestanteSeance.minusClamped(G.UneSeconde).text());
         G.DureeRestanteSeance = Duree::fromText(Label40->text());
     }
 
-    // 3. Nothing to count (an announcement row): the sequence is over.
+    // Nothing to count (an announcement row): the sequence is over.
     if (G.DureeSequence != Duree()) {
-        // 4. to 6.
+        // The sequence's number, then one second more gone: the time left
+        // in the sequence, and the mid-sequence warning when it is due.
         Label16->setText(QStringLiteral("%1/%2").arg(i).arg(G.NbSequences));
         G.TempsEcoule = G.TempsEcoule + G.UneSeconde;
         G.TempsRestant = G.DureeSequence.minusClamped(G.TempsEcoule).seconds();
@@ -466,7 +467,7 @@ void Korbal::secondeHorloge()
             JouerSon();
             reprendreMusique();
         }
-        // 7. At 00:00:00 the last second is shown for one second before the
+        // At 00:00:00 the last second is shown for one second before the
         // next sequence comes.
         if (Val(Label4->text()) != 0 || Val(Label5->text()) != 0 || Val(Label6->text()) != 0)
             return;
@@ -475,7 +476,7 @@ void Korbal::secondeHorloge()
             return;
     }
 
-    // 8. End of the sequence.
+    // End of the sequence.
     Timer1->setEnabled(false);
     for (QComboBox *c : {Combo1, Combo2, Combo3})
         c->setCurrentText(QStringLiteral("00"));

@@ -1,5 +1,6 @@
 #include "korbal.h"
 
+#include "common/etiquette.h"
 #include "common/globales.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
@@ -51,10 +52,9 @@ const QColor kBord(138, 166, 210);
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont &f = policeSans(9))
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     lb->setFont(f);
     lb->setAlignment(align);
-    lb->setTextFormat(Qt::PlainText);
     placerTwips(lb, l, t, w, h);
     return lb;
 }
@@ -146,15 +146,19 @@ void hauteurListeOuverte(QComboBox *c, int pixels)
     c->setMaxVisibleItems(std::max(1, pixels / ligne));
 }
 
-// The menus' Tahoma 8.25 is drawn in the sans face of common/polices.h.
-const char kStyleMenus[] =
-    "QMenu { background: rgb(192,192,255); color: black; border: 1px solid white;"
-    "        font-family: 'Liberation Sans'; font-size: 8.25pt; padding: 2px; }"
-    "QMenu::item { padding: 4px 22px 4px 6px; border: 1px solid transparent; }"
-    "QMenu::item:selected { background: rgb(128,128,255); color: white; border: 1px solid rgb(128,128,255); }"
-    "QMenu::item:disabled { color: rgb(224,224,224); background: rgb(192,192,255); }"
-    "QMenu::icon { padding-left: 4px; }"
-    "QMenu::separator { height: 1px; background: white; margin: 3px 4px; }";
+// The menus, in the windows' sans face (common/polices.h) at 8.25 points.
+QString styleMenus()
+{
+    return QStringLiteral(
+               "QMenu { background: rgb(192,192,255); color: black; border: 1px solid white;"
+               "        font-family: '%1'; font-size: 8.25pt; padding: 2px; }"
+               "QMenu::item { padding: 4px 22px 4px 6px; border: 1px solid transparent; }"
+               "QMenu::item:selected { background: rgb(128,128,255); color: white; border: 1px solid rgb(128,128,255); }"
+               "QMenu::item:disabled { color: rgb(224,224,224); background: rgb(192,192,255); }"
+               "QMenu::icon { padding-left: 4px; }"
+               "QMenu::separator { height: 1px; background: white; margin: 3px 4px; }")
+        .arg(kPoliceSans);
+}
 
 } // namespace
 
@@ -561,7 +565,7 @@ void Korbal::construireMenus()
     // One separator between two consecutive visible items: separators around
     // hidden items collapse.
     mnMenuKorb = nommer(new QMenu(QStringLiteral("Menu"), this), "mnMenuKorb");
-    mnMenuKorb->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenuKorb->setStyleSheet(styleMenus());
     mnMenuKorb->setSeparatorsCollapsible(true);
     QMenu *m = mnMenuKorb;
     mnEnvoyer = creerAction(m, "mnEnvoyer", QStringLiteral("Envoyer un Message à l'Auteur (plus disponible)..."),
@@ -619,7 +623,7 @@ void Korbal::construireMenus()
     mnAideVideo = creerAction(m, "mnAideVideo", QStringLiteral("Aide en Vidéo"), QStringLiteral("video"));
 
     mnMenu1 = nommer(new QMenu(this), "mnMenu1");
-    mnMenu1->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenu1->setStyleSheet(styleMenus());
     mnAjustAudio = creerAction(mnMenu1, "mnAjustAudio", QStringLiteral("Ajuster les Propriétés Audio"),
                                QStringLiteral("reglages"));
     mnMenu1->addSeparator();
@@ -631,7 +635,7 @@ void Korbal::construireMenus()
                                       QStringLiteral("musique"));
 
     mnMenu2 = nommer(new QMenu(this), "mnMenu2");
-    mnMenu2->setStyleSheet(QLatin1String(kStyleMenus));
+    mnMenu2->setStyleSheet(styleMenus());
     mnRGS2 = creerAction(mnMenu2, "mnRGS2", QStringLiteral("Régler le Volume Général du Son"),
                          QStringLiteral("hautparleur"));
     mnMenu2->addSeparator();
@@ -650,24 +654,24 @@ void Korbal::Form_Load()
     m_echecEcritureSignale = false;
     auto &G = g();
 
-    // The single-instance check (step 1) is made by the program's entry,
-    // before any window exists.
+    // A second copy of the program has already been turned away by the
+    // program's entry, before any window exists.
 
     // The sound output opens now, so that the first cue is heard without delay.
     traceDemarrage("chargement");
     prechaufferSons();
     traceDemarrage("sortie-son-ouverte");
 
-    // 2. Size.
+    // Size.
     setFixedSize(twipsVersPixels(11685), MyFrame1->height());
-    // 3. Address and help panels.
+    // Address and help panels.
     deplacerTwips(Picture12, 3480, 3000);
     deplacerTwips(Picture3, 3000, 3240);
-    // 4. The program folder.
+    // The program folder.
     G.RepApp = dossierProgramme();
-    // 5. Data folders.
+    // Data folders.
     creerDossiers();
-    // 6. Hours, minutes and seconds.
+    // Hours, minutes and seconds.
     for (int i = 0; i <= 23; ++i)
         Combo1->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     for (QComboBox *c : {Combo2, Combo3})
@@ -675,15 +679,15 @@ void Korbal::Form_Load()
             c->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
     for (QComboBox *c : {Combo1, Combo2, Combo3})
         c->setCurrentIndex(-1);
-    // 7.
+    // Caption.
     MyFrame1->setCaption(QStringLiteral("Korbalin"));
-    // 8.
+    // The clocks' start and step.
     G.DureeSequence = Duree();
     G.UneSeconde = Duree(1);
-    // 9. Opened lists 300 pixels tall.
+    // Opened lists 300 pixels tall.
     for (QComboBox *c : {Combo1, Combo2, Combo3, Combo4})
         hauteurListeOuverte(c, 300);
-    // 10. Countdown lengths; selecting "16" runs the list's click.
+    // Countdown lengths; selecting "16" runs the list's click.
     {
         const QSignalBlocker bloque(Combo5);
         for (int i = 1; i <= 60; ++i)
@@ -691,30 +695,30 @@ void Korbal::Form_Load()
         Combo5->setCurrentIndex(-1);
     }
     choisirCombo5(QStringLiteral("16"));
-    // 11. Panels.
+    // Panels.
     deplacerTwips(MyFrame1, 0, 0);
     deplacerTwips(MyFrame2, 0, 360);
     deplacerTwips(Picture2, 0, 0);
     deplacerTwips(Picture1, 0, 0);
-    // 12. The workout editor, loaded and hidden.
+    // The workout editor, loaded and hidden.
     form<CreerCycle>().hide();
-    // 13.
+    // The countdown's picture, the main panel's.
     const QPixmap grande = Image7->pixmap();
     Image19->setPixmap(grande.isNull() ? grande
                                        : grande.scaled(Image19->size() * grande.devicePixelRatio(),
                                                        Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    // 14. Settings: defaults when the file is missing, else read them.
+    // Settings: defaults when the file is missing, else read them.
     const QFileInfo par(G.RepApp + QStringLiteral("/par.tq3"));
     if (!par.exists() && !par.isSymLink())
         MyButton8_Click();
     else
         LireParametres();
     traceDemarrage("parametres");
-    // 15. The program's version.
+    // The program's version.
     const FileInfo info = GetFileInfo(fichierProgramme(G.RepApp));
     if (info.ExistFile)
         mnVerAct->setTitle(QStringLiteral("Version Actuelle du Logiciel (") + info.FileVersion + QLatin1Char(')'));
-    // 16. Start cue.
+    // Start cue.
     {
         QElapsedTimer chrono;
         chrono.start();
@@ -723,17 +727,17 @@ void Korbal::Form_Load()
         m_dureeSonDemarrage = chrono.elapsed();
         traceDemarrage("son-demarrage-fini");
     }
-    // 17. Master volume, loaded and hidden.
+    // Master volume, loaded and hidden.
     form<VolumeGeneral>().hide();
     traceDemarrage("volume-general");
-    // 18. Announcements, shown and hidden at once.
+    // Announcements, shown and hidden at once.
     {
         auto &e = form<EnrUneAnnonce>();
         e.show();
         e.hide();
     }
     traceDemarrage("annonces");
-    // 19. Media player, shown and hidden at once.
+    // Media player, shown and hidden at once.
     {
         auto &l = form<LectMCI>();
         l.show();
@@ -800,6 +804,10 @@ void Korbal::Command4_Click()
         t->setEnabled(false);
     ++m_generation;
     couperLesSons();
+    // An import of music under way is abandoned: its copying thread removes
+    // the partial copy during the wait below.
+    if (formLoaded<EnrUneAnnonce>())
+        form<EnrUneAnnonce>().AbandonnerImportation();
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
     // The screen saver is let go, and the session has it before the
@@ -808,6 +816,10 @@ void Korbal::Command4_Click()
         ecranVeille().retablir();
         ecranVeille().attendreReponses(kAttenteEcranVeilleMs);
     }
+    // The program ends at once: a partial copy that the import's thread has
+    // not removed yet (held by a slow source) goes now, or it would stay.
+    if (formLoaded<EnrUneAnnonce>())
+        form<EnrUneAnnonce>().EffacerCopieAbandonnee();
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
     terminerProgramme(0);
@@ -897,14 +909,7 @@ bool Korbal::ecrireParametres(const QByteArray &enregistrement)
     const QString chemin = g().RepApp + QStringLiteral("/par.tq3");
     // The record is written over the start of the file; whatever follows it
     // stays as it was.
-    QByteArray contenu = enregistrement;
-    QFile ancien(chemin);
-    if (ancien.open(QIODevice::ReadOnly)) {
-        const QByteArray a = ancien.readAll();
-        if (a.size() > contenu.size())
-            contenu += a.mid(contenu.size());
-    }
-    if (remplacerFichier(chemin, contenu))
+    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement))
         return true;
     if (!(m_demarrageEnCours && m_echecEcritureSignale)) {
         m_echecEcritureSignale = true;

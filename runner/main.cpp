@@ -1,6 +1,8 @@
 #include "common/application.h"
+#include "common/fichierstemporaires.h"
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
+#include "platform/dossierprogramme.h"
 #include "platform/instanceunique.h"
 #include "runner/korbal.h"
 #include "runner/tracedemarrage.h"
@@ -50,6 +52,10 @@ int main(int argc, char *argv[])
             QApplication::installTranslator(&traductionQt);
 
         korbalin::traceDemarrage("application");
+        // What a copy of the program ended outright left in its data folder
+        // (an import's partial copy): this process holds the single-instance
+        // lock, so no other copy is writing there.
+        korbalin::supprimerTemporairesKorbalin(korbalin::dossierProgramme());
         auto &k = korbalin::form<korbalin::Korbal>();
         korbalin::traceDemarrage("fenetres-creees");
         k.Form_Load();

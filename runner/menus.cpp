@@ -12,7 +12,7 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "platform/adresses.h"
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 #include "platform/connexion.h"
 #include "platform/dossierprogramme.h"
 #include "platform/reglagesson.h"

@@ -14,7 +14,6 @@ public:
     explicit Panneau(QWidget *parent = nullptr);
 
     void setBackColor(const QColor &c);
-    QColor backColor() const { return m_fond; }
     void setBorderColor(const QColor &c); // invalid: no border
     void setCornerRadius(int px);
     // The picture and the rectangle (pixels) it is drawn into.

@@ -2,7 +2,7 @@
 
 #include "common/globales.h"
 #include "common/messagebox.h"
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,6 +10,10 @@
 # seconds (default 10) is saved as build-fuzz/fuzz-runs/<target>/crash-…,
 # leak-… or timeout-…; the script then ends in failure.
 # Re-run one finding: build-fuzz/fuzz/fuzz_<target> <file>.
+#   bash tools/fuzz.sh graines [TARGET...]
+# builds the targets and runs each once over its seeds only, no fuzzing: the
+# check the test command makes, so that the targets keep building and
+# their seeds keep passing.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,6 +36,28 @@ fi
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:print_stacktrace=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+# Seeds only: each file once, as a finding is re-run.
+if [ "$seconds" = graines ]; then
+  failed=0
+  for t in "${targets[@]}"; do
+    exe="$build/fuzz/fuzz_$t" out="$build/fuzz-runs/$t"
+    [ -f "$exe" ] || { echo "no fuzz target $t" >&2; exit 2; }
+    rm -rf "$out/graines"
+    mkdir -p "$out"
+    if KORBALIN_FUZZ_GRAINES="$out/graines" "$exe" >"$out/graines.txt" 2>&1 \
+      && "$exe" -timeout="$timeout" "$out"/graines/graine-* >>"$out/graines.txt" 2>&1; then
+      echo "fuzz_$t: $(find "$out/graines" -type f | wc -l) seeds, passed"
+    else
+      echo "fuzz_$t: failed (see $out/graines.txt)"
+      grep -E 'ERROR|runtime error|promesse non tenue|SUMMARY' "$out/graines.txt" | head -n 5 | sed 's/^/  /'
+      failed=$((failed + 1))
+    fi
+  done
+  echo "fuzz targets over their seeds: $(( ${#targets[@]} - failed )) passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+fi
 
 run_one() {
   local t=$1

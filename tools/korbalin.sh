@@ -5,12 +5,15 @@
 #   bash tools/korbalin.sh test     install, build, run the whole test suite
 #   bash tools/korbalin.sh build    install and build only
 # The test command runs the suite twice: the normal build, then a second build
-# with AddressSanitizer and UndefinedBehaviorSanitizer (folder build-asan).
+# with AddressSanitizer and UndefinedBehaviorSanitizer (folder build-asan);
+# then it builds the fuzz targets of the file readers with clang (folder
+# build-fuzz) and runs each once over its seeds (tools/fuzz.sh graines).
 # Environment: BUILD_DIR (default build), ASAN_BUILD_DIR (default build-asan),
 # SERVICES_DIR (default: the build folder) where the private services keep
 # their runtime folders,
 # KORBALIN_SKIP_APT=1 skips apt, KORBALIN_SANITIZE=0 skips the sanitizer run
-# (for a quicker local run; the continuous integration runs both),
+# and KORBALIN_FUZZ=0 the fuzz targets (for a quicker local run; the
+# continuous integration runs them all),
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (default: the number of
 # processors) how many compilations and tests run at once.
 set -euo pipefail
@@ -111,6 +114,25 @@ run_sanitized_suite() {
     echo "$others sanitizer report(s) from programs started by the tests"
     rc=1
   fi
+  return "$rc"
+}
+
+# The fuzz targets, built with clang and run once over their seeds: each
+# target counts as one test.
+run_fuzz_seeds() {
+  local dir="${FUZZ_BUILD_DIR:-$here/build-fuzz}" rc=0 passed failed
+  local log="$dir/graines.log"
+  mkdir -p "$dir"
+  set +e
+  FUZZ_BUILD_DIR="$dir" bash "$here/tools/fuzz.sh" graines 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  passed=$(grep -cE '^fuzz_[a-z0-9_]+: [0-9]+ seeds, passed$' "$log" || true)
+  failed=$(grep -cE '^fuzz_[a-z0-9_]+: failed' "$log" || true)
+  [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ] && failed=1
+  passed_total=$((passed_total + passed))
+  failed_total=$((failed_total + failed))
+  echo "Fuzz targets over their seeds: $passed passed, $failed failed"
   return "$rc"
 }
 
@@ -323,6 +345,9 @@ case "$mode" in
     run_suite "Normal build" "$build" || rc=$?
     if [ "$sanitize" != 0 ]; then
       run_sanitized_suite || rc=$?
+    fi
+    if [ "${KORBALIN_FUZZ:-1}" != 0 ]; then
+      run_fuzz_seeds || rc=$?
     fi
     echo "$passed_total passed, $failed_total failed"
     exit $rc

@@ -1,6 +1,6 @@
 #include "cdownloaderkr1.h"
 
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

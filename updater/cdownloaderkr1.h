@@ -36,9 +36,8 @@ CheminDecoupe SplitPath(const QString &path);
 // The proxy that a request for `url` goes through, as text
 // ("http://[user:password@]host:port"), or empty text for a direct request.
 // It is the system's configuration as Qt reads it (the environment's
-// https_proxy, else http_proxy, and no_proxy; the desktop's settings). One rule of the old
-// proxy settings still means something here: a proxy written without its
-// scheme ("host:port") is an HTTP proxy, "http://" in front; Qt alone would
+// https_proxy, else http_proxy, and no_proxy; the desktop's settings), with
+// one rule more: a proxy written without its scheme ("host:port") is an HTTP proxy, "http://" in front; Qt alone would
 // ignore it. An address on the machine itself never goes through a proxy.
 QString GetProxy(const QUrl &url);
 
@@ -108,8 +107,6 @@ public:
     // the connections to `serveur` (its host and port) only; false (and none
     // added) when the file holds none.
     bool setCertificats(const QString &fichierPem, const QUrl &serveur);
-    // A transfer that receives nothing for this long fails (ms).
-    void setDelaiInactivite(int ms) { m_delai = ms; }
     // Bodies larger than this are refused (TropGrand), kTailleMax at most.
     void setTailleMax(qint64 octets) { m_tailleMax = qMin(octets, kTailleMax); }
     qint64 tailleMax() const { return m_tailleMax; }
@@ -201,7 +198,7 @@ private:
     qint64 m_recus = 0;
     qint64 m_octetsLus = 0;
     bool m_debutSignale = false;
-    int m_delai = 60000;
+    const int m_delai = 60000; // a transfer that receives nothing for this long fails (ms)
     int m_delaiEntetes = kDelaiEntetes;
     qint64 m_tailleMax = kTailleMax;
     int m_fenetreDebit = kFenetreDebit;

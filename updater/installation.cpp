@@ -30,7 +30,7 @@ bool NouveauProgramme::installer(const QString &nom)
     if (m_fichier.nomTemporaire().isEmpty())
         return echec(Etape::Ecriture, ENOENT);
     int err = 0;
-    if (!m_dossier.doubler(nom, nom + QStringLiteral(".old"), &err, &m_copie))
+    if (!m_dossier.doubler(nom, nom + QStringLiteral(".old"), &err))
         return echec(Etape::Sauvegarde, err);
     if (!m_fichier.remplacer(nom))
         return echec(Etape::Remplacement, m_fichier.erreurSysteme());

@@ -1,5 +1,5 @@
 #pragma once
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +37,6 @@ public:
     // After a failure: which step, and the system's error number.
     Etape etapeEchouee() const { return m_etape; }
     int erreurSysteme() const { return m_erreur; }
-    // True when the backup had to be a copy (no hard links there).
-    bool sauvegardeCopiee() const { return m_copie; }
 
 private:
     bool echec(Etape etape, int erreur);
@@ -47,7 +45,6 @@ private:
     FichierNouveau m_fichier; // after m_dossier: goes first
     Etape m_etape = Etape::Aucune;
     int m_erreur = 0;
-    bool m_copie = false;
 };
 
 } // namespace korbalin

@@ -1,34 +1,26 @@
 #include "restes.h"
 
-#include "updater/dossiersur.h"
-
-#include <QRegularExpression>
+#include "common/dossiersur.h"
 
 namespace korbalin {
 
 bool estResteProgramme(const QString &nom)
 {
-    static const QRegularExpression motif(QStringLiteral("^\\.Korbalin-(nouveau|ancien)-[A-Za-z0-9]{6}$"));
-    return motif.match(nom).hasMatch();
+    return estNomTemporaire(nom, u".Korbalin-nouveau-") || estNomTemporaire(nom, u".Korbalin-ancien-");
 }
 
 bool estResteTelechargement(const QString &nom)
 {
-    static const QRegularExpression motif(QStringLiteral("^\\.Korbalin(\\.sig)?-[A-Za-z0-9]{6}$"));
-    return motif.match(nom).hasMatch();
+    return estNomTemporaire(nom, u".Korbalin-") || estNomTemporaire(nom, u".Korbalin.sig-");
 }
 
 QStringList supprimerRestes(const DossierSur &programme)
 {
-    QStringList supprimes;
-    for (const QString &nom : programme.entrees())
-        if (estResteProgramme(nom) && programme.estFichier(nom) && programme.supprimer(nom))
-            supprimes << nom;
+    QStringList supprimes = programme.supprimerFichiers(estResteProgramme);
     DossierSur pourMaj;
     if (pourMaj.ouvrirSousDossier(programme, QStringLiteral("pourMAJ"), false))
-        for (const QString &nom : pourMaj.entrees())
-            if (estResteTelechargement(nom) && pourMaj.estFichier(nom) && pourMaj.supprimer(nom))
-                supprimes << QStringLiteral("pourMAJ/") + nom;
+        for (const QString &nom : pourMaj.supprimerFichiers(estResteTelechargement))
+            supprimes << QStringLiteral("pourMAJ/") + nom;
     return supprimes;
 }
 

@@ -1,6 +1,7 @@
 #include "telemisejourkr1.h"
 
 #include "common/attente.h"
+#include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
 #include "common/polices.h"
@@ -10,7 +11,7 @@
 #include "platform/adresses.h"
 #include "platform/instanceunique.h"
 #include "updater/causes.h"
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 #include "updater/installation.h"
 #include "updater/restes.h"
 #include "updater/verification.h"
@@ -54,10 +55,9 @@ constexpr qint64 kTailleMaxSignature = 4096;
 QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                    const QFont &f = policeSans(9), Qt::Alignment align = Qt::AlignCenter)
 {
-    auto *lb = nommer(new QLabel(texte, parent), nom);
+    auto *lb = nommer(etiquetteTexte(parent, texte), nom);
     lb->setFont(f);
     lb->setAlignment(align);
-    lb->setTextFormat(Qt::PlainText);
     placerTwips(lb, l, t, w, h);
     QPalette p = lb->palette();
     p.setColor(QPalette::WindowText, kMarine);
@@ -497,7 +497,8 @@ void TeleMiseJourKR1::ComparerVersions()
     m_octetsVerifies.clear();
     DossierSur pourMaj;
     if (!ouvrirPourMaj(pourMaj, false) || !pourMaj.existe(kProgramme)) {
-        // Nothing downloaded: nothing to compare, as ever.
+        // Nothing downloaded: nothing to compare, the installed version is
+        // the latest.
         Label3->setText(aJour(VersionDerniere));
         Timer1->setEnabled(true);
         return;
@@ -612,8 +613,8 @@ void TeleMiseJourKR1::InstallMAJ()
     Text1->setPlainText(installe.ExistFile ? installe.FileVersion : QString());
     Label4->setText(installe.FileVersion);
     Label3->setText(aJour(installe.FileVersion));
-    // The old window waited 5 seconds here with events running; a timer does
-    // the same without a wait nested in this handler.
+    // The message stays five seconds, then the installation goes on: a
+    // timer, rather than a wait nested in this handler.
     m_suiteInstallation.start(msEchelle(5000));
 }
 

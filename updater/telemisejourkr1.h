@@ -1,7 +1,7 @@
 #pragma once
 #include "common/forms.h"
 #include "updater/cdownloaderkr1.h"
-#include "updater/dossiersur.h"
+#include "common/dossiersur.h"
 
 #include <QTimer>
 #include <functional>

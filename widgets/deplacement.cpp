@@ -1,6 +1,6 @@
 #include "deplacement.h"
 
-#include "common/bureau.h"
+#include "common/fenetresx11.h"
 #include "common/twips.h"
 #include "souris.h"
 

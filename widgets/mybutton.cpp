@@ -56,12 +56,6 @@ void MyButton::setPicture(const QPixmap &picture)
     update();
 }
 
-void MyButton::setPictureHover(const QPixmap &picture)
-{
-    m_pictureHover = picture;
-    update();
-}
-
 void MyButton::setToolTipTitle(const QString &title)
 {
     m_tipTitle = title;
@@ -131,9 +125,8 @@ void MyButton::paintEvent(QPaintEvent *)
     p.drawPath(path);
 
     QRect content = rect().adjusted(4, 2, -4, -2);
-    const QPixmap &pic = (m_hover && !m_pictureHover.isNull()) ? m_pictureHover : m_picture;
-    if (!pic.isNull()) {
-        const QPixmap scaled = imageAHauteur(pic, content.height());
+    if (!m_picture.isNull()) {
+        const QPixmap scaled = imageAHauteur(m_picture, content.height());
         const int y = content.top() + (content.height() - scaled.height()) / 2;
         if (text().isEmpty()) {
             p.drawPixmap(content.left() + (content.width() - scaled.width()) / 2, y, scaled);

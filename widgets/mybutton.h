@@ -19,7 +19,6 @@ public:
     void setCaption(const QString &caption);
 
     void setPicture(const QPixmap &picture);
-    void setPictureHover(const QPixmap &picture);
     QPixmap Picture() const { return m_picture; }
 
     QString ToolTipTitle() const { return m_tipTitle; }
@@ -56,7 +55,6 @@ private:
     void ajusterLegende(QRect &zone, const QString &texte, QFont &f) const;
 
     QPixmap m_picture;
-    QPixmap m_pictureHover;
     QString m_tipTitle;
     QString m_tipText;
     QColor m_fore{0, 0, 128};
@@ -65,7 +63,8 @@ private:
     bool m_hover = false;
 };
 
-// Mouse button and shift-key states as the old notifications numbered them.
+// Mouse button and shift-key states as the controls' mouse notifications
+// number them: buttons left 1, right 2, middle 4; keys shift 1, ctrl 2, alt 4.
 int vbButton(Qt::MouseButtons b);
 int vbShift(Qt::KeyboardModifiers m);
 

@@ -28,19 +28,6 @@ void MyFrame::setHeaderVisible(bool on)
     update();
 }
 
-void MyFrame::setHeaderColors(const QColor &c1, const QColor &c2)
-{
-    m_head1 = c1;
-    m_head2 = c2;
-    update();
-}
-
-void MyFrame::setHeaderForeColor(const QColor &c)
-{
-    m_headFore = c;
-    update();
-}
-
 void MyFrame::setCornerRadius(int px)
 {
     m_radius = std::max(0, px);

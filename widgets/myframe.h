@@ -20,10 +20,7 @@ public:
     void setCaption(const QString &caption);
     bool headerVisible() const { return m_header; }
     void setHeaderVisible(bool on);
-    void setHeaderColors(const QColor &c1, const QColor &c2);
-    void setHeaderForeColor(const QColor &c);
     void setCornerRadius(int px);
-    int cornerRadius() const { return m_radius; }
     void setBackColor(const QColor &c);
     void setBorderColor(const QColor &c);
     void setCaptionFont(const QFont &f);
@@ -38,9 +35,10 @@ protected:
 private:
     QString m_caption;
     bool m_header = true;
-    QColor m_head1{30, 70, 140};
-    QColor m_head2{90, 140, 210};
-    QColor m_headFore{Qt::white};
+    // The header band: its gradient and its caption's colour.
+    const QColor m_head1{30, 70, 140};
+    const QColor m_head2{90, 140, 210};
+    const QColor m_headFore{Qt::white};
     QColor m_back{248, 250, 253};
     QColor m_border{110, 130, 170};
     QFont m_captionFont;

@@ -4,8 +4,12 @@
 #include "common/vbval.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <cerrno>
+#include <memory>
 
 using namespace korbalin;
 
@@ -105,6 +109,60 @@ private Q_SLOTS:
         RecordFile g(p + "/x", 3);
         QVERIFY(!g.replaceAll({"zz"}));
         QCOMPARE(lire(p), QByteArray("ab cde"));
+    }
+
+    // A write that the system refuses part of the way: cut by a file-size
+    // limit (as on a full disk or quota), or written but never put on the
+    // disk (fsync fails, as on a disk that fails to write back). The whole
+    // file helper and the record writer both report it with the system's
+    // reason, and the file stays as it was, with nothing beside it. The
+    // second case runs in a child, where fsync is refused for good.
+    void ecritureRefusee_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<int>("erreur");
+        QTest::newRow("cut by a size limit") << "taille" << int(EFBIG);
+        QTest::newRow("not put on the disk") << "synchronisation" << int(EIO);
+    }
+    void ecritureRefusee()
+    {
+        QFETCH(QString, cas);
+        QFETCH(int, erreur);
+        if (cas == QLatin1String("synchronisation")) {
+            if (test::enfantEssai().isEmpty()) {
+                QByteArray sortie;
+                bool saute = false;
+                const bool ok = test::relancerDansEnfant(cas, &sortie, &saute);
+                if (saute)
+                    QSKIP(qPrintable("skipped in the child:\n" + QString::fromLocal8Bit(sortie)));
+                QVERIFY2(ok, sortie.constData());
+                return;
+            }
+            if (!test::refuserEcrituresSurDisque())
+                QSKIP("the system refuses a filter of system calls here");
+        }
+        const QString dossier = test::dossierTemporaire();
+        const QString p = dossier + "/par.tq3";
+        ecrire(p, "ancien contenu!");
+        std::unique_ptr<test::LimiteTailleFichiers> limite;
+        if (cas == QLatin1String("taille")) {
+            limite = std::make_unique<test::LimiteTailleFichiers>(8);
+            QVERIFY(limite->ok());
+        }
+        QString raison;
+        QVERIFY(!remplacerFichier(p, QByteArray(64, 'n'), &raison));
+        QCOMPARE(raison, qt_error_string(erreur));
+        raison.clear();
+        QVERIFY(!RecordFile(p, 4).write(2, "nouv", &raison));
+        QCOMPARE(raison, qt_error_string(erreur));
+        limite.reset();
+        QCOMPARE(lire(p), QByteArray("ancien contenu!"));
+        QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"par.tq3"});
+        // The same writes go through once the system takes them.
+        if (cas == QLatin1String("taille")) {
+            QVERIFY(RecordFile(p, 4).write(2, "nouv", &raison));
+            QCOMPARE(lire(p), QByteArray("ancinouvontenu!"));
+        }
     }
 
     void val_data()

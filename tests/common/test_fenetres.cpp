@@ -5,7 +5,10 @@
 #include "common/vbtimer.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -155,6 +158,49 @@ private Q_SLOTS:
         QCOMPARE(rec.shown[0].buttons(), int(vbYesNo));
         QCOMPARE(rec.shown[0].icon(), int(vbQuestion));
         QVERIFY(rec.shown[0].systemModal());
+    }
+
+    // The real box shows its text as typed: the texts carry file and
+    // workout names, and a name holding markup is not read as markup (a tag
+    // would make the box take the whole text for rich text, draw "<b>" as
+    // bold and fetch an image for "<img>").
+    void boiteEnTexteSimple_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("bold") << QStringLiteral("La Séance (<b>Col</b> du Galibier) est Incomplète...!");
+        QTest::newRow("image") << QStringLiteral("Cette Musique (<img src=\"/tmp/x.png\" width=\"400\">.mp3) "
+                                                 "n'a pas pu être Copiée...");
+        QTest::newRow("two lines, a link")
+            << QStringLiteral("L'Annonce (<a href=\"https://example.org\">Sprint</a>)\r\nexiste déjà.");
+    }
+    void boiteEnTexteSimple()
+    {
+        QFETCH(QString, texte);
+        int format = -1;
+        QString montre;
+        bool vue = false;
+        // Answered by the first event after the box is shown, as a rider's
+        // click would.
+        QTimer regard;
+        regard.setInterval(10);
+        connect(&regard, &QTimer::timeout, this, [&] {
+            auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!boite)
+                return;
+            vue = true;
+            format = int(boite->textFormat());
+            if (auto *l = boite->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                montre = l->text();
+            boite->buttons().constFirst()->click();
+        });
+        regard.start();
+        MsgBox(texte, vbOKOnly | vbExclamation, QStringLiteral("Essai..."));
+        regard.stop();
+        QVERIFY(vue);
+        QCOMPARE(format, int(Qt::PlainText));
+        QString attendu = texte;
+        attendu.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QCOMPARE(montre, attendu);
     }
 
     void singleInstances()

@@ -59,13 +59,12 @@ bool choisirDansListe(QComboBox *liste, const QString &texte)
 bool choisirALaSouris(CreerCycle &c, const QString &texte) { return choisirDansListe(c.Combo1, texte); }
 
 // The editor with seance(), its window active so that keys go where the
-// focus is.
-CreerCycle &editeurActif()
+// focus is; null when it did not become active.
+CreerCycle *editeurActif()
 {
     auto &c = editeur(seance());
     c.activateWindow();
-    QTest::qWaitForWindowActive(&c);
-    return c;
+    return QTest::qWaitForWindowActive(&c) ? &c : nullptr;
 }
 
 // A real double-click on the big title, which switches the window state.
@@ -245,7 +244,9 @@ private Q_SLOTS:
         QFETCH(int, ligne);
         QFETCH(int, col);
         QFETCH(QString, touche);
-        auto &c = editeurActif();
+        CreerCycle *actif = editeurActif();
+        QVERIFY(actif);
+        auto &c = *actif;
         QVERIFY(c.isActiveWindow());
         const QList<QStringList> avant{cellules(c, 1), cellules(c, 2), cellules(c, 3)};
         cliquerCellule(c, ligne, col);
@@ -303,7 +304,9 @@ private Q_SLOTS:
     // list stands on, whatever the grid's selection; Escape then closes it.
     void keysInTheListWriteItsRow()
     {
-        auto &c = editeurActif();
+        CreerCycle *actif = editeurActif();
+        QVERIFY(actif);
+        auto &c = *actif;
         QVERIFY(c.isActiveWindow());
         const QStringList ligne3 = cellules(c, 3);
         cliquerCellule(c, 2, 5);
@@ -339,7 +342,9 @@ private Q_SLOTS:
     {
         QFETCH(int, col);
         QFETCH(QString, depuis);
-        auto &c = editeurActif();
+        CreerCycle *actif = editeurActif();
+        QVERIFY(actif);
+        auto &c = *actif;
         QVERIFY(c.isActiveWindow());
         const QList<QStringList> avant{cellules(c, 1), cellules(c, 2), cellules(c, 3)};
         cliquerCellule(c, 2, col);
@@ -365,7 +370,9 @@ private Q_SLOTS:
     // a hidden control, and round to the grid again.
     void tabLeavesHiddenControlsOut()
     {
-        auto &c = editeurActif();
+        CreerCycle *actif = editeurActif();
+        QVERIFY(actif);
+        auto &c = *actif;
         QVERIFY(c.isActiveWindow());
         c.ListView1->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(c.ListView1->hasFocus());

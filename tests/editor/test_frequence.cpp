@@ -305,7 +305,7 @@ private Q_SLOTS:
         auto &c = editeur(grilleFC({"126-70 %"}));
         c.MyButton25_Click();
         MessageBoxRecorder boites;
-        emit c.MyButton41->Click();
+        Q_EMIT c.MyButton41->Click();
         QCOMPARE(boites.shown.size(), 1);
         QVERIFY(boites.shown.first().text.startsWith("Pour Utiliser cette Fonction"));
         QVERIFY(!c.Combo7->isHidden());
@@ -670,7 +670,7 @@ private Q_SLOTS:
         const QByteArray ancien = QByteArray("52 Masculin19050 51") + QByteArray(21, ' ');
         ecrire(cheminParam(), ancien);
         auto &c = editeur({ligneEntete()});
-        emit c.MyButton25->Click();
+        Q_EMIT c.MyButton25->Click();
         QVERIFY(!c.Picture8->isHidden());
         QVERIFY(c.Timer10->Enabled());
         if (change == "sexe")
@@ -682,7 +682,7 @@ private Q_SLOTS:
         else if (change == "repos")
             poser(c.Combo12, "48");
         MessageBoxRecorder boites(reponse);
-        emit c.Command2->Click();
+        Q_EMIT c.Command2->Click();
         QCOMPARE(boites.shown.isEmpty(), !question);
         if (question) {
             QCOMPARE(boites.shown.first().title, QStringLiteral("Paramètres Différents..."));
@@ -736,7 +736,7 @@ private Q_SLOTS:
         auto &c = editeur({ligneEntete()});
         c.MyButton25_Click();
         QVERIFY(!c.Image11->isHidden());
-        emit c.MyButton31->Click();
+        Q_EMIT c.MyButton31->Click();
         QVERIFY(c.Image11->isHidden());
         QVERIFY(!c.Label47->isHidden());
         QVERIFY(!c.Shape2->isHidden());
@@ -748,7 +748,7 @@ private Q_SLOTS:
         QVERIFY(c.Label47->isHidden());
         QVERIFY(c.Label44->text().startsWith("Elle se situe entre 50 et 60%"));
 
-        emit c.MyButton33->Click();
+        Q_EMIT c.MyButton33->Click();
         QVERIFY(c.Label44->text().endsWith("au maximum de leurs capacités. "));
         envoyerSouris(c.Image10, QEvent::MouseMove, QPoint(20, 20), Qt::NoButton, Qt::NoButton);
         QVERIFY(!c.Image11->isHidden());

@@ -29,13 +29,13 @@ QList<QStringList> seance(int n)
     return l;
 }
 
-// The print window opened from the editor, its grid filled.
-ImprimerKR1 &ouvrir(CreerCycle &c)
+// The print window opened from the editor, its grid filled; null when the
+// filling did not end.
+ImprimerKR1 *ouvrir(CreerCycle &c)
 {
     c.LancerImpression();
     auto &f = form<ImprimerKR1>();
-    QTest::qWaitFor([&f] { return !f.Timer1->Enabled(); });
-    return f;
+    return QTest::qWaitFor([&f] { return !f.Timer1->Enabled(); }, 30000) ? &f : nullptr;
 }
 
 // Answers the print dialog by printing to `pdf`, and remembers the colour
@@ -102,7 +102,9 @@ private Q_SLOTS:
         QVERIFY(form<ImprimerKR1>().isVisible());
         QVERIFY(form<ImprimerKR1>().Timer1->Enabled());
         QCOMPARE(form<ImprimerKR1>().MyFrame1->Caption(), QStringLiteral("Impression..."));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         QVERIFY(!f.Timer1->Enabled());
         QCOMPARE(f.Grid->rowCount(), 4);
         QCOMPARE(f.Grid->columnCount(), 12);
@@ -142,7 +144,9 @@ private Q_SLOTS:
         QFETCH(int, lignes);
         QFETCH(int, nbPages);
         auto &c = editeur(seance(lignes));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         QCOMPARE(f.MyFrame1->Caption(), QStringLiteral("%1 page(s) à Imprimer").arg(nbPages));
         VersPdf vers(dossierTemporaire() + QStringLiteral("/liste.pdf"));
         MessageBoxRecorder boites;
@@ -179,7 +183,9 @@ private Q_SLOTS:
         const QString long_ = QStringLiteral("Bienvenue à tous les cyclistes du club.wav");
         auto &c = editeur({ligneEntete("Col", "Non", "0", "00:01:00"), ligneAnnonce(2, court.leftJustified(50)),
                            ligneAnnonce(3, long_.leftJustified(50)), ligneOrdinaire(4, "Sprint", "00:01:00")});
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         VersPdf vers(dossierTemporaire() + QStringLiteral("/annonces.pdf"));
         MessageBoxRecorder boites;
         f.MyButton1_Click();
@@ -201,7 +207,9 @@ private Q_SLOTS:
     void monochrome()
     {
         auto &c = editeur(seance(3));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         QTest::mouseClick(f.Option2, Qt::LeftButton);
         QVERIFY(f.Option2->isChecked());
         QVERIFY(!f.Option1->isChecked());
@@ -216,7 +224,9 @@ private Q_SLOTS:
     void failureKeepsTheWindow()
     {
         auto &c = editeur(seance(3));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         VersPdf vers(QStringLiteral("/dossier/qui/n/existe/pas/liste.pdf"));
         MessageBoxRecorder boites;
         f.MyButton1_Click();
@@ -244,7 +254,9 @@ private Q_SLOTS:
     void layout()
     {
         auto &c = editeur(seance(40));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         f.show();
         montrerUnMoment("print window");
         f.ProgressBar1->show(); // as while printing
@@ -280,7 +292,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, sortie);
         auto &c = editeur(seance(3));
-        auto &f = ouvrir(c);
+        ImprimerKR1 *f_ = ouvrir(c);
+        QVERIFY(f_);
+        auto &f = *f_;
         QTest::mouseClick(f.Option2, Qt::LeftButton);
         if (sortie == QLatin1String("close"))
             f.close();
@@ -288,7 +302,9 @@ private Q_SLOTS:
             QTest::mouseClick(f.findChild<MyButton *>(sortie), Qt::LeftButton);
         QVERIFY(!formLoaded<ImprimerKR1>());
         // The next opening starts from the design values.
-        auto &g2 = ouvrir(c);
+        ImprimerKR1 *g2_ = ouvrir(c);
+        QVERIFY(g2_);
+        auto &g2 = *g2_;
         QVERIFY(g2.Option1->isChecked());
         QVERIFY(!g2.ProgressBar1->isVisible());
     }

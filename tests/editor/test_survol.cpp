@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QTextDocument>
 #include <QTreeWidgetItem>
 
 #include <sys/resource.h>
@@ -160,6 +161,25 @@ private Q_SLOTS:
         c.ListView1_MouseMove(0, 0, float(p.x()), 200);
         c.SuivreCellule();
         QCOMPARE(c.ListView1->ToolTipText(), QStringLiteral("Plat"));
+    }
+
+    // A cell's text with markup in it (an announcement's name from a
+    // workout file): measured and shown in the bubble as typed.
+    void tooltipShowsTextAsTyped()
+    {
+        auto &c = editeur(seanceLongue(3));
+        const QString texte = QStringLiteral("<b>Annonce</b> <img src=\"x.png\"> du Col");
+        QTreeWidgetItem *l2 = c.ListView1->ligne(2);
+        CreerCycle::setCellule(l2, 4, texte);
+        c.ListView1->setLargeurColonne(4, 300);
+        const QPointF p = pointCellule(c, 2, 4);
+        c.ListView1_MouseMove(0, 0, float(p.x()), float(p.y()));
+        c.SuivreCellule();
+        QCOMPARE(c.Label29->textFormat(), Qt::PlainText);
+        QCOMPARE(c.ListView1->ToolTipText(), texte);
+        QTextDocument bulle;
+        bulle.setHtml(c.ListView1->toolTip());
+        QCOMPARE(bulle.toPlainText().trimmed(), texte);
     }
 
     void tooltipFollowsScrollingWithoutMoves()

@@ -30,6 +30,10 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <functional>
+#include <memory>
+
 using namespace korbalin;
 
 namespace {
@@ -53,13 +57,18 @@ struct CaptureEssai : AppareilMci
     QString dossier;
     QByteArray contenu;
     bool echoue = false;
+    std::function<void()> apresSauvegarde; // run once the file is written
     int executer(const QString &verbe, const QStringList &mots, QString *) override
     {
         if (verbe.toLower() != QLatin1String("save"))
             return MciOk;
         if (echoue || mots.size() != 1)
             return MciNonPrisEnCharge;
-        return ecrire(QDir(dossier).filePath(mots[0]), contenu) ? MciOk : MciNonPrisEnCharge;
+        if (!ecrire(QDir(dossier).filePath(mots[0]), contenu))
+            return MciNonPrisEnCharge;
+        if (apresSauvegarde)
+            apresSauvegarde();
+        return MciOk;
     }
 };
 
@@ -322,6 +331,10 @@ private Q_SLOTS:
                                                   << "" << "(a) existe déjà" << "" << 1;
         QTest::newRow("cut name replaces: yes") << QStringList{"annonces/a.b.wav"} << "a.wav" << int(vbYes) << false
                                                 << "a.wav" << "(a) existe déjà" << "(a.b)Enregistrée" << 1;
+        // Shown as typed, never read as markup.
+        QTest::newRow("markup in the name") << QStringList{"annonces/<b>Gras<img src=x>.wav"} << "" << 0 << false
+                                            << "<b>Gras<img src=x>.wav" << "" << "(<b>Gras<img src=x>)Enregistrée"
+                                            << 1;
         QTest::newRow("device fails") << QStringList{"annonces/Sprint.wav"} << "" << 0 << true << ""
                                       << "n'a pas pu être Enregistrée" << "" << 1;
         // Names that a workout could not keep: refused, then cancelled.
@@ -408,9 +421,64 @@ private Q_SLOTS:
             QVERIFY(e.Command1->isEnabled());
         } else {
             QCOMPARE(e.Label14->text(), etiquette);
+            QCOMPARE(e.Label14->textFormat(), Qt::PlainText);
             verifierBoutons(e, {true, false, true, false});
             QCOMPARE(e.Label1->text(), QStringLiteral("Prêt pour Enregistrer une Annonce"));
         }
+    }
+
+    // The disk fills up between the device's save and the copy under the
+    // announcement's name (a file-size limit stands for it): the rider is
+    // told so with the system's reason, never that it was saved; an
+    // announcement of that name stays whole, even after "Remplacer ? Oui";
+    // nothing else is left in the folder; the recording stays, to be saved
+    // again.
+    void enregistrementCoupe_data()
+    {
+        QTest::addColumn<QString>("existant"); // announcement present before ("" none)
+        QTest::newRow("a new announcement") << "";
+        QTest::newRow("replacing one, yes") << "Sprint.wav";
+    }
+    void enregistrementCoupe()
+    {
+        QFETCH(QString, existant);
+        auto &e = fenetre();
+        std::unique_ptr<test::LimiteTailleFichiers> limite;
+        auto *capture = new CaptureEssai;
+        capture->dossier = m_annonces;
+        capture->contenu = "RIFF nouvel enregistrement";
+        capture->apresSauvegarde = [&limite] { limite = std::make_unique<test::LimiteTailleFichiers>(10); };
+        sessionMci().definirFabriqueWaveAudio([capture] { return std::unique_ptr<AppareilMci>(capture); });
+        sessionMci().fermerTout();
+        QCOMPARE(mci().envoyer("open new type waveaudio alias capture"), int(MciOk));
+        if (!existant.isEmpty())
+            QVERIFY(ecrire(m_annonces + existant, "RIFF annonce existante"));
+        e.Command1->setEnabled(true);
+        e.Command4->setEnabled(true);
+        e.Label14->setText("avant");
+
+        test::MessageBoxRecorder boites(vbYes);
+        test::DialogueFichierRecorder dialogues({m_annonces + "Sprint.wav"});
+        e.EnregistrerAnnonce();
+        QVERIFY(limite && limite->ok());
+        limite.reset();
+
+        QCOMPARE(boites.shown.size(), existant.isEmpty() ? 1 : 2);
+        QCOMPARE(boites.shown.last().text,
+                 QStringLiteral("L'Annonce (Sprint) n'a pas pu être Enregistrée...\r\nRaison donnée par le "
+                                "Système : ")
+                     + qt_error_string(EFBIG) + QStringLiteral("..."));
+        QCOMPARE(boites.shown.last().style, int(vbExclamation | vbSystemModal));
+        QStringList fichiers = QDir(m_annonces).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        fichiers.sort();
+        QStringList attendus{"juv"};
+        if (!existant.isEmpty())
+            attendus.prepend(existant);
+        QCOMPARE(fichiers, attendus);
+        if (!existant.isEmpty())
+            QCOMPARE(lire(m_annonces + existant), QByteArray("RIFF annonce existante"));
+        QCOMPARE(e.Label14->text(), QStringLiteral("avant"));
+        QVERIFY(e.Command1->isEnabled());
     }
 
     // The longest name a workout keeps, saved: "(…)Enregistrée" stays within

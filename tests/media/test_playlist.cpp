@@ -472,9 +472,20 @@ private Q_SLOTS:
 
         const QString chemin = ambiances + QStringLiteral("2.mp3");
         const QString ouverture = CommandesMci::texteOuvertureMpeg(chemin, a, l.Picture1);
-        QTRY_VERIFY(mci.journal.contains("play " + a + " from 0"));
-        QVERIFY(mci.journal.indexOf(ouverture) >= 0);
-        QVERIFY(mci.journal.indexOf(ouverture) < mci.journal.indexOf("play " + a + " from 0"));
+        // The piece is opened, then played from its start: at once, or, when
+        // the countdown's cue already holds the music, opened at its start
+        // and played once the cue is over.
+        const auto joueeDepuisLeDebut = [&] {
+            const int o = int(mci.journal.indexOf(ouverture));
+            if (o < 0)
+                return false;
+            const QStringList apres = mci.journal.mid(o + 1);
+            if (apres.contains("play " + a + " from 0"))
+                return true;
+            const int debut = int(apres.indexOf("seek " + a + " to start"));
+            return debut >= 0 && apres.indexOf("play " + a, debut) > debut;
+        };
+        QTRY_VERIFY2(joueeDepuisLeDebut(), qPrintable(mci.journal.join(" | ")));
         QCOMPARE(l.Text1->text(), chemin);
         QCOMPARE(g().ModeListeMusique, QStringLiteral("oui"));
         QVERIFY(k.MyButton19->isHidden());

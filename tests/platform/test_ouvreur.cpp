@@ -1,7 +1,7 @@
 // The desktop's opener for a local file: the file goes to xdg-open, and how
 // xdg-open ends says whether the desktop could open it. A stand-in xdg-open,
 // first on PATH, records what it is given and ends as each case says.
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 
 #include <QDir>
 #include <QFile>

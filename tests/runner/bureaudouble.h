@@ -2,7 +2,7 @@
 // Stand-ins for the desktop while they live: the opener records what it is
 // asked to open, the connection answers as told, the program launcher knows
 // the programs it is given and records what it starts.
-#include "platform/bureau.h"
+#include "platform/ouvreurbureau.h"
 #include "platform/connexion.h"
 #include "platform/reglagesson.h"
 

@@ -13,7 +13,7 @@
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
-#include "common/bureau.h"
+#include "common/fenetresx11.h"
 #include "common/twips.h"
 #include "editor/creercycle.h"
 #include "editor/imprimerkr1.h"

@@ -5,12 +5,19 @@
 #include "sonsdouble.h"
 
 #include "common/twips.h"
+#include "editor/creercycle.h"
+#include "editor/imprimerkr1.h"
+#include "media/enruneannonce.h"
+#include "media/lectmci.h"
+#include "media/volumegeneral.h"
+#include "updater/telemisejourkr1.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -148,6 +155,30 @@ private Q_SLOTS:
             const QRect besoin = fm.boundingRect(QRect(0, 0, place, 100000), Qt::AlignCenter | Qt::TextWordWrap,
                                                  b->Caption());
             QVERIFY2(besoin.width() <= place && besoin.height() <= b->height() - 4, qPrintable(b->objectName()));
+        }
+    }
+
+    // Every label of every window shows its text as typed: the labels carry
+    // file, piece and workout names, and a name holding markup ("<b>",
+    // "<img src=…>") must not be drawn as markup.
+    void etiquettesEnTexteSimple()
+    {
+        TeleMiseJourKR1 maj;
+        const QList<QWidget *> fenetres = {m_k, &form<CreerCycle>(), &form<EnrUneAnnonce>(), &form<LectMCI>(),
+                                           &form<VolumeGeneral>(), &form<ImprimerKR1>(), &maj};
+        for (QWidget *f : fenetres) {
+            int textes = 0;
+            for (const QLabel *l : f->findChildren<QLabel *>()) {
+                // The picture controls show no text.
+                if (!l->pixmap().isNull() || l->objectName().startsWith(QLatin1String("Image"))
+                    || l->objectName() == QLatin1String("AffBMP"))
+                    continue;
+                ++textes;
+                QVERIFY2(l->textFormat() == Qt::PlainText,
+                         qPrintable(QString::fromLatin1(f->metaObject()->className()) + QLatin1Char('/')
+                                    + l->objectName() + ": " + l->text()));
+            }
+            QVERIFY2(textes > 0, f->metaObject()->className());
         }
     }
 

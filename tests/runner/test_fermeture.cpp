@@ -9,15 +9,23 @@
 
 #include "common/attente.h"
 #include "editor/creercycle.h"
+#include "media/enruneannonce.h"
 #include "media/lectmci.h"
 #include "platform/ecranveille.h"
 #include "runner/finprogramme.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <memory>
 
 using namespace korbalin;
 
@@ -219,6 +227,73 @@ private Q_SLOTS:
         fermerParLeBureau(editeur);
         QVERIFY(!editeur.isVisible());
         QVERIFY(k.isVisible());
+    }
+
+    // Quit while music is being imported into the library: the copy is
+    // abandoned and, by the time the program ends, nothing of it is left in
+    // the library folder, neither the partial copy under its hidden name
+    // nor the piece under its own. The copying thread removes its partial
+    // copy itself when it goes on; when its source holds it (a slow disk, a
+    // network folder), Quit removes it.
+    void quitterPendantUneImportation_data()
+    {
+        QTest::addColumn<bool>("retenue");
+        QTest::newRow("the copy goes on") << false;
+        QTest::newRow("the copy is held by its source") << true;
+    }
+    void quitterPendantUneImportation()
+    {
+        QFETCH(bool, retenue);
+        test::SonsEnregistres sons;
+        EcranVeilleCompte ecran;
+        const QString dossier = test::dossierTemporaire();
+        Korbal &k = test::demarrerKorbal(dossier);
+        const QString ambiances = dossier + QStringLiteral("/ambiances");
+        const auto contenu = [&] {
+            return QDir(ambiances).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs
+                                             | QDir::NoDotAndDotDot);
+        };
+        QTemporaryDir source;
+        const QString chemin = source.filePath(QStringLiteral("Col du Galibier.mp3"));
+        {
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(8 * 65536, 'x')) == 8 * 65536);
+        }
+        // Each block waits for the test's leave; the first one tells that
+        // the copy has begun. The thread may outlive the test: it shares
+        // what it waits on.
+        const auto commencee = std::make_shared<QSemaphore>();
+        const auto blocs = std::make_shared<QSemaphore>();
+        EnrUneAnnonce::attenteCopieEssais = [commencee, blocs] {
+            commencee->release();
+            blocs->tryAcquire(1, 60000);
+        };
+        auto remettreAttente = qScopeGuard([blocs] {
+            blocs->release(1000);
+            EnrUneAnnonce::attenteCopieEssais = nullptr;
+        });
+        test::DialogueFichierRecorder dialogue({chemin});
+        form<EnrUneAnnonce>().MyButton4->click();
+        QVERIFY(commencee->tryAcquire(1, 30000));
+        QCOMPARE(contenu().size(), 1); // the partial copy, under its hidden name
+        QVERIFY(contenu().constFirst().startsWith(QStringLiteral(".korbalin-copie-")));
+
+        // Unless held, the copy goes on once Quit has begun (during its
+        // wait, as the music is stopped).
+        if (!retenue)
+            connect(form<LectMCI>().Timer3, &VbTimer::Timer, &k, [blocs] { blocs->release(1000); });
+        QList<QStringList> aLaFin;
+        const FinProgramme avant = definirFinProgramme([&](int) { aLaFin << contenu(); });
+        auto remettre = qScopeGuard([&] {
+            definirFinProgramme(avant);
+            definirEchelleTemps(0.001);
+        });
+        // Quit's wait as long as the rider's: the time a copy that goes on
+        // has to see that it is abandoned.
+        definirEchelleTemps(1);
+        k.Command4_Click();
+        QCOMPARE(aLaFin, QList<QStringList>{QStringList{}});
     }
 };
 

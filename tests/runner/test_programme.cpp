@@ -1,5 +1,6 @@
-// The built program as the rider starts it: one copy at a time, the end from
-// inside a wait, and the time start-up takes.
+// The built program as the rider starts it: one copy at a time, what a copy
+// ended outright left removed by the next, the end from inside a wait, and
+// the time start-up takes.
 #include "dossierconstruction.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
@@ -136,6 +137,16 @@ private Q_SLOTS:
         QTemporaryDir runtime; // 0700, as a runtime folder must be
         QVERIFY(runtime.isValid());
 
+        // An import's partial copy that a copy of the program ended outright
+        // left in the library: the next start removes it.
+        const QString ambiances = dossier + "/ambiances/";
+        QVERIFY(QDir().mkpath(ambiances));
+        const auto poser = [&](const QString &nom) {
+            QFile f(ambiances + nom);
+            return f.open(QIODevice::WriteOnly) && f.write("partiel") == 7;
+        };
+        QVERIFY(poser(".korbalin-copie-Reste1"));
+
         QProcess premier;
         premier.setProcessEnvironment(environnement(dossier, runtime.path()));
         premier.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -145,6 +156,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dossier + "/par.tq3"), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dossier + "/Vid").isDir(), 30000);
         QVERIFY(QDir(dossier).rmdir("Vid"));
+        QVERIFY(!QFileInfo::exists(ambiances + ".korbalin-copie-Reste1"));
+        // The copy the running program is making: a second copy started
+        // meanwhile leaves it alone.
+        QVERIFY(poser(".korbalin-copie-EnCour"));
 
         QProcess second;
         second.setProcessEnvironment(environnement(dossier, runtime.path()));
@@ -156,8 +171,9 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(second.readAllStandardOutput().isEmpty());
         qInfo("second copy ended after %lld ms", static_cast<long long>(duree.elapsed()));
-        // It ended before its start-up: it made no folder.
+        // It ended before its start-up: it made no folder, removed nothing.
         QVERIFY(!QFileInfo::exists(dossier + "/Vid"));
+        QVERIFY(QFileInfo::exists(ambiances + ".korbalin-copie-EnCour"));
         QCOMPARE(premier.state(), QProcess::Running);
 
         premier.kill();
@@ -172,6 +188,8 @@ private Q_SLOTS:
         QVERIFY(troisieme.waitForFinished(60000));
         QCOMPARE(troisieme.exitCode(), 0);
         QVERIFY(QFileInfo(dossier + "/Vid").isDir());
+        // The first one's partial copy went with it.
+        QVERIFY(!QFileInfo::exists(ambiances + ".korbalin-copie-EnCour"));
     }
 
     void quitterPendantUneAttente_data()

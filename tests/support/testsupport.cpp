@@ -8,13 +8,24 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtMath>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <memory>
 
 namespace korbalin::test {
@@ -286,6 +297,64 @@ double finDuSon(const QByteArray &u8, int seuil)
         if (std::abs(int(uchar(u8[i])) - 128) > seuil)
             return 1000.0 * double(i + 1) / EnregistreurMoniteur::kTaux;
     return -1;
+}
+
+bool relancerDansEnfant(const QString &quoi, QByteArray *sortie, bool *saute, const QStringList &commande)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORBALIN_ESSAI_ENFANT"), quoi);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString cas = QString::fromUtf8(QTest::currentTestFunction()) + QLatin1Char(':')
+                        + QString::fromUtf8(QTest::currentDataTag());
+    QStringList arguments = commande.mid(1);
+    arguments << QCoreApplication::applicationFilePath() << cas;
+    p.start(commande.isEmpty() ? QCoreApplication::applicationFilePath() : commande.first(),
+            commande.isEmpty() ? QStringList{cas} : arguments);
+    const bool fini = p.waitForStarted(30000) && p.waitForFinished(240000);
+    const QByteArray s = p.readAll();
+    if (sortie)
+        *sortie = s;
+    if (saute)
+        *saute = s.contains("SKIP   : ");
+    const QRegularExpression passe(QStringLiteral("^PASS   : \\S+::") + QString::fromUtf8(QTest::currentTestFunction())
+                                       + QStringLiteral("\\("),
+                                   QRegularExpression::MultilineOption);
+    return fini && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+           && passe.match(QString::fromUtf8(s)).hasMatch();
+}
+
+QString enfantEssai()
+{
+    return qEnvironmentVariable("KORBALIN_ESSAI_ENFANT");
+}
+
+bool refuserEcrituresSurDisque()
+{
+#if defined(__x86_64__)
+    constexpr quint32 kArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr quint32 kArchitecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    const quint32 eio = SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA);
+    sock_filter filtre[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 4, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_syncfs, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_sync_file_range, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, eio),
+    };
+    sock_fprog programme{static_cast<unsigned short>(sizeof filtre / sizeof filtre[0]), filtre};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) == 0;
 }
 
 QString dossierTemporaire()

@@ -153,6 +153,24 @@ private:
     bool m_ok = false;
 };
 
+// A case that changes its own process for good (a system call refused,
+// a mount namespace of its own) runs in a child: this test program again,
+// on the current test function and row only, with KORBALIN_ESSAI_ENFANT set
+// to `quoi` (enfantEssai() gives it back there, empty in the test's own
+// process). `commande` (optional) is a program and its arguments that start
+// the child (unshare…). True when the child ran the row and it passed;
+// `sortie` gets the child's output. `*saute` is set when the child skipped.
+bool relancerDansEnfant(const QString &quoi, QByteArray *sortie, bool *saute = nullptr,
+                        const QStringList &commande = {});
+QString enfantEssai();
+
+// From now on, for the rest of this process: every request to put a file's
+// bytes on the disk (fsync, fdatasync, syncfs, sync_file_range) fails with
+// EIO, as on a disk that fails to write back what it was given. For a child
+// only (relancerDansEnfant): it cannot be undone. False when the system
+// refuses the filter.
+bool refuserEcrituresSurDisque();
+
 // Sends a mouse event to `w` at `local` (pixels inside it), with the screen
 // position that goes with it; ignored events travel to the parents as real
 // ones do.

@@ -4,6 +4,7 @@
 // quotes.
 #include "common/vbtimer.h"
 #include "platform/instanceunique.h"
+#include "cleessai.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
@@ -43,6 +44,7 @@
 #include <unistd.h>
 
 using namespace korbalin;
+using test::Cle;
 
 namespace {
 // While set, hard links fail as on a file system without them (FAT, exFAT:
@@ -63,41 +65,6 @@ extern "C" int linkat(int ancienDossier, const char *ancien, int nouveauDossier,
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-// A throwaway Ed25519 key pair.
-class Cle
-{
-public:
-    Cle() { m_pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"); }
-    ~Cle() { EVP_PKEY_free(m_pkey); }
-    Cle(const Cle &) = delete;
-    Cle &operator=(const Cle &) = delete;
-
-    QString publique() const
-    {
-        unsigned char b[32];
-        size_t n = sizeof b;
-        if (!m_pkey || EVP_PKEY_get_raw_public_key(m_pkey, b, &n) != 1)
-            return {};
-        return QString::fromLatin1(QByteArray(reinterpret_cast<char *>(b), int(n)).toBase64());
-    }
-    QByteArray signer(const QByteArray &donnees) const
-    {
-        QByteArray sig(64, 0);
-        size_t n = 64;
-        EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-        const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_pkey) == 1
-                        && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(sig.data()), &n,
-                                          reinterpret_cast<const unsigned char *>(donnees.constData()),
-                                          size_t(donnees.size()))
-                               == 1;
-        EVP_MD_CTX_free(ctx);
-        return ok ? sig : QByteArray();
-    }
-
-private:
-    EVP_PKEY *m_pkey = nullptr;
-};
 
 QByteArray lire(const QString &chemin)
 {
@@ -717,32 +684,6 @@ private Q_SLOTS:
         if (cas != "remplacement impossible")
             QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
-    }
-
-    // What the installation takes for the main program: a program of this
-    // machine whose note names Korbalin as product, internal and original
-    // name, with a version.
-    void identite_data()
-    {
-        QTest::addColumn<QString>("fichier");
-        QTest::addColumn<QString>("version");
-        QTest::newRow("Korbalin") << DOUBLURE_0194 << "1.00.0194";
-        QTest::newRow("le vrai Korbalin") << construit("runner/Korbalin") << KORBALIN_TEST_FILE_VERSION;
-        QTest::newRow("autre produit") << DOUBLURE_AUTRE << "";
-        QTest::newRow("nom interne Telvane") << doublure("doublure_interne_telvane") << "";
-        QTest::newRow("nom d'origine Telvane") << doublure("doublure_origine_telvane") << "";
-        QTest::newRow("Telvane") << construit("updater/Telvane") << "";
-        QTest::newRow("sans note") << DOUBLURE_SANSNOTE << "";
-        QTest::newRow("ce programme d'essai") << QCoreApplication::applicationFilePath() << "";
-    }
-    void identite()
-    {
-        QFETCH(QString, fichier);
-        const QByteArray octets = lire(fichier);
-        QVERIFY2(!octets.isEmpty(), qPrintable(fichier));
-        QTEST(versionDeKorbalin(octets), "version");
-        // Read from memory as from the file.
-        QCOMPARE(LireBlocVersionOctets(octets).valeurs, LireBlocVersion(fichier).valeurs);
     }
 
     // Nothing is written through a symbolic link, whatever stands where

@@ -1,4 +1,4 @@
-#include "bureau.h"
+#include "fenetresx11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
@@ -95,7 +95,7 @@ constexpr uint32_t kIndicesMotif[5] = {kMwmFonctions | kMwmDecorations, kMwmFonc
 xcb_atom_t atome(xcb_connection_t *c, const char *nom)
 {
     auto r = reponse(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(nom)), nom), nullptr));
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 struct Atomes

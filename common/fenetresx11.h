@@ -37,8 +37,8 @@ QPoint ecartPositionReelle(const QWidget *fenetre);
 // (Motif hints: title and border only; move and close only; the smallest
 // and largest sizes equal the window's size; a toolbar, then a utility
 // window, as its type, for the window managers that keep a minimise button
-// on a utility window). Closing from the
-// desktop reaches the window's closeEvent as before. Applied now if the
+// on a utility window). Closing from the desktop still reaches the
+// window's closeEvent. Applied now if the
 // window is already created, and again each time it is shown.
 void cadreFixeSansBoutons(QWidget *fenetre);
 

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 
 namespace korbalin {
 
-// A folder the updater writes in, held open for the object's life. Every file
+// A folder the programs write in, held open for the object's life. Every file
 // is then named relative to the open folder, never by a path looked up again:
 // a link put in place of the folder later changes nothing, and a symbolic link
 // in place of a file is replaced or removed, never followed. Files are never
@@ -66,6 +67,12 @@ public:
     bool estFichier(const QString &nom) const;
     // The names of the folder's entries.
     QStringList entrees() const;
+    // Removes the regular files whose names `nomTemporaire` accepts: the
+    // temporary files a program ended outright (killed, the machine switched
+    // off) left behind. Each entry itself, never through a link: a link or a
+    // folder of such a name stays. Returns the names removed. The caller
+    // makes sure that no other process is writing them meanwhile.
+    QStringList supprimerFichiers(const std::function<bool(const QString &)> &nomTemporaire) const;
     // A lock on the folder held while it stays open, shared or exclusive,
     // never waited for: false when another holder forbids it (or the file
     // system has no such locks).
@@ -81,6 +88,11 @@ private:
     QString m_erreur;
     int m_errno = 0;
 };
+
+// True when `nom` is `prefixe` followed by six letters or digits: the names
+// of the temporary files made from a prefix (FichierNouveau below, a
+// QTemporaryFile's template ending in XXXXXX).
+bool estNomTemporaire(QStringView nom, QStringView prefixe);
 
 // A new file of a DossierSur, written under a fresh hidden name, then put in
 // place under its real name in one rename, or removed when abandoned (and

@@ -218,6 +218,25 @@ bool DossierSur::estFichier(const QString &nom) const
            && S_ISREG(st.st_mode);
 }
 
+bool estNomTemporaire(QStringView nom, QStringView prefixe)
+{
+    if (nom.size() != prefixe.size() + 6 || !nom.startsWith(prefixe))
+        return false;
+    for (const QChar c : nom.mid(prefixe.size()))
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9'))
+            return false;
+    return true;
+}
+
+QStringList DossierSur::supprimerFichiers(const std::function<bool(const QString &)> &nomTemporaire) const
+{
+    QStringList supprimes;
+    for (const QString &nom : entrees())
+        if (nomTemporaire(nom) && estFichier(nom) && supprimer(nom))
+            supprimes << nom;
+    return supprimes;
+}
+
 QStringList DossierSur::entrees() const
 {
     QStringList noms;

@@ -1,4 +1,4 @@
-#include "bureau.h"
+#include "ouvreurbureau.h"
 
 #include <QDesktopServices>
 #include <QProcess>

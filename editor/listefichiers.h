@@ -1,3 +1,0 @@
-#pragma once
-// The file list lives with the shared controls.
-#include "widgets/listefichiers.h"

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,6 +38,30 @@ QString suffixeAleatoire()
 }
 
 constexpr int kEssaisNom = 100;
+
+// Makes a second entry for `nom` in the folder `fd` under a fresh hidden
+// name (`faire` makes it there and gives 0 or the system's error), then
+// renames it over `nouveauNom` in one step. 0 when done, else the error:
+// `faire`'s own, the rename's, or EEXIST when no fresh name was found.
+int poserSousNouveauNom(int fd, const QString &nom, const QString &nouveauNom,
+                        const std::function<int(const QByteArray &temporaire)> &faire)
+{
+    for (int i = 0; i < kEssaisNom; ++i) {
+        const QByteArray temporaire = nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
+        const int err = faire(temporaire);
+        if (err == EEXIST)
+            continue;
+        if (err != 0)
+            return err;
+        if (::renameat(fd, temporaire.constData(), fd, nomNatif(nouveauNom).constData()) != 0) {
+            const int e = errno;
+            ::unlinkat(fd, temporaire.constData(), 0);
+            return e;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
 
 } // namespace
 
@@ -285,29 +310,22 @@ bool DossierSur::doubler(const QString &nom, const QString &nouveauNom, int *err
         return true;
     // A second name made under a fresh name, then renamed over the wanted
     // one in one step. A link stays a link: linkat names the link itself.
-    for (int i = 0; i < kEssaisNom; ++i) {
-        const QByteArray temporaire = nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
-        if (::linkat(m_fd, source.constData(), m_fd, temporaire.constData(), 0) != 0) {
-            const int err = errno;
-            if (err == EEXIST)
-                continue;
-            // A file system without hard links (FAT, exFAT, some network
-            // ones): a copy instead.
-            if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
-                if (copie)
-                    *copie = true;
-                return copier(nom, nouveauNom, erreur);
-            }
-            return echec(err);
-        }
-        if (::renameat(m_fd, temporaire.constData(), m_fd, nomNatif(nouveauNom).constData()) != 0) {
-            const int err = errno;
-            ::unlinkat(m_fd, temporaire.constData(), 0);
-            return echec(err);
-        }
-        return true;
+    bool sansLien = false;
+    const int err = poserSousNouveauNom(m_fd, nom, nouveauNom, [&](const QByteArray &temporaire) {
+        if (::linkat(m_fd, source.constData(), m_fd, temporaire.constData(), 0) == 0)
+            return 0;
+        const int e = errno;
+        sansLien = e == EPERM || e == EOPNOTSUPP || e == ENOSYS || e == EMLINK;
+        return e;
+    });
+    // A file system without hard links (FAT, exFAT, some network ones): a
+    // copy instead.
+    if (sansLien) {
+        if (copie)
+            *copie = true;
+        return copier(nom, nouveauNom, erreur);
     }
-    return echec(EEXIST);
+    return err == 0 || echec(err);
 }
 
 bool DossierSur::copier(const QString &nom, const QString &nouveauNom, int *erreur) const
@@ -328,22 +346,10 @@ bool DossierSur::copier(const QString &nom, const QString &nouveauNom, int *erre
         if (n < 0 || n >= cible.size())
             return echec(n < 0 ? errno : ENAMETOOLONG);
         cible.truncate(n);
-        for (int i = 0; i < kEssaisNom; ++i) {
-            const QByteArray temporaire =
-                nomNatif(QLatin1Char('.') + nom + QStringLiteral("-ancien-") + suffixeAleatoire());
-            if (::symlinkat(cible.constData(), m_fd, temporaire.constData()) != 0) {
-                if (errno == EEXIST)
-                    continue;
-                return echec(errno);
-            }
-            if (::renameat(m_fd, temporaire.constData(), m_fd, nomNatif(nouveauNom).constData()) != 0) {
-                const int err = errno;
-                ::unlinkat(m_fd, temporaire.constData(), 0);
-                return echec(err);
-            }
-            return true;
-        }
-        return echec(EEXIST);
+        const int err = poserSousNouveauNom(m_fd, nom, nouveauNom, [&](const QByteArray &temporaire) {
+            return ::symlinkat(cible.constData(), m_fd, temporaire.constData()) == 0 ? 0 : errno;
+        });
+        return err == 0 || echec(err);
     }
     if (S_ISDIR(st.st_mode))
         return echec(EISDIR);

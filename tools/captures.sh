@@ -18,6 +18,8 @@ ecran=${CAPTURES_ECRAN:-97}
 tailles=${CAPTURES_TAILLES:-"1366x768 1920x1080"}
 programme=$build/runner/Korbalin
 telvane=$build/updater/Telvane
+# shellcheck source=fenetres.sh
+source "$here/tools/fenetres.sh"
 [ -x "$programme" ] || { echo "build first: $programme is missing" >&2; exit 1; }
 
 export DISPLAY=":$ecran"
@@ -38,28 +40,10 @@ trap arreter EXIT
 
 pause() { sleep "${1:-0.8}"; }
 
-# Id of the program's visible window of that size (pixels), none when absent
-# (the window manager's own frame windows are left out).
-fenetre() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
-
 # Waits for the window of that size; sets FX, FY to its top-left corner and
 # FW, FH to its size.
 attendre() {
-  local id=""
-  for _ in $(seq 50); do id=$(fenetre "$1" "$2" || true); [ -n "$id" ] && break; sleep 0.2; done
-  [ -n "$id" ] || { echo "no window of $1x$2" >&2; return 1; }
-  # xwininfo's absolute place: xdotool counts a framed window's offset
-  # inside its frame twice.
-  FX=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
-  FY=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
-  FW=$1; FH=$2
+  chercher_fenetre "$1" "$2" 50 || { echo "no window of $1x$2" >&2; return 1; }
 }
 
 # Click at (x, y) twips inside the window found last (15 twips a pixel),

@@ -26,6 +26,8 @@ outils=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The build folder, the private services and stop_pid.
 # shellcheck source=korbalin.sh
 source "$outils/korbalin.sh"
+# shellcheck source=fenetres.sh
+source "$outils/fenetres.sh"
 
 sortie=${VIDEOS_DOSSIER:-$here/resources/videos}
 programme=$build/runner/Korbalin
@@ -191,26 +193,10 @@ demarrer_programme() {
   prog_pid=$!
 }
 
-# Id of the program's visible window of that size (pixels), none when absent.
-fenetre() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
-
 # Waits (up to 30 s) for the window of that size; FX, FY its top-left corner
 # on the screen, FW, FH its size. Every later place is counted from it.
 attendre() {
-  local id=""
-  for _ in $(seq 150); do id=$(fenetre "$1" "$2" || true); [ -n "$id" ] && break; sleep 0.2; done
-  [ -n "$id" ] || echec "No window of $1x$2: the program is not where the film expects it"
-  # xwininfo's absolute place: xdotool counts a framed window's offset twice.
-  FX=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
-  FY=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
-  FW=$1; FH=$2
+  chercher_fenetre "$1" "$2" 150 || echec "No window of $1x$2: the program is not where the film expects it"
 }
 
 # The program's visible windows, one id a line.

@@ -1,5 +1,7 @@
 #include "connexion.h"
 
+#include "remplacable.h"
+
 #include <QHostAddress>
 #include <QNetworkInterface>
 
@@ -28,11 +30,7 @@ private:
     }
 };
 
-EtatConnexion *&installe()
-{
-    static EtatConnexion *e = nullptr;
-    return e;
-}
+using Service = ServiceRemplacable<EtatConnexion, ConnexionSysteme>;
 
 } // namespace
 
@@ -70,17 +68,12 @@ bool interfaceReseauActive()
 
 EtatConnexion &etatConnexion()
 {
-    if (installe())
-        return *installe();
-    static ConnexionSysteme systeme;
-    return systeme;
+    return Service::actuel();
 }
 
 EtatConnexion *definirEtatConnexion(EtatConnexion *e)
 {
-    EtatConnexion *avant = installe();
-    installe() = e;
-    return avant;
+    return Service::definir(e);
 }
 
 } // namespace korbalin

@@ -1,5 +1,6 @@
 #include "ecranveille.h"
 
+#include "remplacable.h"
 #include "veillex.h"
 
 #include <QDBusConnection>
@@ -163,29 +164,20 @@ private:
     QEventLoop *m_boucleFin = nullptr; // attendreReponses is waiting
 };
 
-EcranVeille *&installe()
-{
-    static EcranVeille *e = nullptr;
-    return e;
-}
+// Never destroyed: the process's end lets the screen saver go, and answers
+// still on their way never reach a destroyed object.
+using Service = ServiceRemplacable<EcranVeille, EcranVeilleSession>;
 
 } // namespace
 
 EcranVeille &ecranVeille()
 {
-    if (installe())
-        return *installe();
-    // Never destroyed: the process's end lets the screen saver go, and
-    // answers still on their way never reach a destroyed object.
-    static EcranVeilleSession *session = new EcranVeilleSession;
-    return *session;
+    return Service::actuel();
 }
 
 EcranVeille *definirEcranVeille(EcranVeille *e)
 {
-    EcranVeille *avant = installe();
-    installe() = e;
-    return avant;
+    return Service::definir(e);
 }
 
 } // namespace korbalin

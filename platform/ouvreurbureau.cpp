@@ -1,5 +1,7 @@
 #include "ouvreurbureau.h"
 
+#include "remplacable.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QSet>
@@ -65,27 +67,18 @@ private:
     }
 };
 
-OuvreurBureau *&installe()
-{
-    static OuvreurBureau *o = nullptr;
-    return o;
-}
+using Service = ServiceRemplacable<OuvreurBureau, OuvreurSysteme>;
 
 } // namespace
 
 OuvreurBureau &ouvreurBureau()
 {
-    if (installe())
-        return *installe();
-    static OuvreurSysteme systeme;
-    return systeme;
+    return Service::actuel();
 }
 
 OuvreurBureau *definirOuvreurBureau(OuvreurBureau *o)
 {
-    OuvreurBureau *avant = installe();
-    installe() = o;
-    return avant;
+    return Service::definir(o);
 }
 
 bool estAdresseWeb(const QUrl &url)

@@ -1,5 +1,7 @@
 #include "reglagesson.h"
 
+#include "remplacable.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -17,27 +19,18 @@ public:
     }
 };
 
-LanceurProgrammes *&installe()
-{
-    static LanceurProgrammes *l = nullptr;
-    return l;
-}
+using Service = ServiceRemplacable<LanceurProgrammes, LanceurSysteme>;
 
 } // namespace
 
 LanceurProgrammes &lanceurProgrammes()
 {
-    if (installe())
-        return *installe();
-    static LanceurSysteme systeme;
-    return systeme;
+    return Service::actuel();
 }
 
 LanceurProgrammes *definirLanceurProgrammes(LanceurProgrammes *l)
 {
-    LanceurProgrammes *avant = installe();
-    installe() = l;
-    return avant;
+    return Service::definir(l);
 }
 
 Commande commandeReglagesSon()

@@ -133,6 +133,17 @@ QString raisonAttendue(int erreur, const QString &chemin)
     return QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(chemin);
 }
 
+// The grid holds the three rows of the older file, converted.
+void verifierLignesDeLAncienFichier(const CreerCycle &c)
+{
+    QCOMPARE(c.ListView1->nombreLignes(), 3);
+    QCOMPARE(cellules(c, 2),
+             (QStringList{"2", "-----", "Vieux (1/2)", "Récupération", "90", "Petit Plateau", "17", "-----", "-----",
+                          "00:02:00", "-----", "x", ""}));
+    QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Sprint"));
+    QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
+}
+
 } // namespace
 
 class TestFichiers : public QObject
@@ -589,12 +600,7 @@ private Q_SLOTS:
         for (int r = 0; r < 3; ++r)
             attendu += ancien.mid(r * 84, 84) + champ(r == 0 ? "ver2" : "", 50) + QByteArray(16, ' ');
         QCOMPARE(lire(chemin), attendu);
-        QCOMPARE(c.ListView1->nombreLignes(), 3);
-        QCOMPARE(cellules(c, 2),
-                 (QStringList{"2", "-----", "Vieux (1/2)", "Récupération", "90", "Petit Plateau", "17", "-----", "-----",
-                              "00:02:00", "-----", "x", ""}));
-        QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Sprint"));
-        QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
+        verifierLignesDeLAncienFichier(c);
     }
 
     // An older file that cannot be rewritten (read-only, or in a read-only
@@ -638,12 +644,7 @@ private Q_SLOTS:
         QCOMPARE(boites.shown[1].style, 4144);
         QCOMPARE(lire(chemin), fichierAncien());
         QCOMPARE(fichiersDuDossier(), QStringList{"Vieux.tq2"});
-        QCOMPARE(c.ListView1->nombreLignes(), 3);
-        QCOMPARE(cellules(c, 2),
-                 (QStringList{"2", "-----", "Vieux (1/2)", "Récupération", "90", "Petit Plateau", "17", "-----", "-----",
-                              "00:02:00", "-----", "x", ""}));
-        QCOMPARE(cellules(c, 3).at(3), QStringLiteral("Sprint"));
-        QCOMPARE(cellules(c, 1).at(9), QStringLiteral("00:02:30"));
+        verifierLignesDeLAncienFichier(c);
     }
 
     // Files that cannot be appended are refused with a box; nothing is

@@ -6,11 +6,13 @@
 #include "common/globales.h"
 #include "common/vbtimer.h"
 #include "mcidouble.h"
+#include "media/commandesmci.h"
 #include "media/enruneannonce.h"
 #include "media/lectmci.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -29,6 +31,28 @@ inline QStringList contenuDossier(const QString &dossier)
 {
     return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
+
+// The names of the pieces the music engine opens, in order, while it lives;
+// at its end the watch is dropped and the music stopped.
+struct PiecesOuvertes
+{
+    PiecesOuvertes()
+    {
+        sessionMci().definirObservateur([this](const QString &c, int) {
+            if (c.startsWith(QLatin1String("open MPEGVideo!")))
+                noms << QFileInfo(c.mid(15).section(QStringLiteral(" alias "), 0, 0)).fileName();
+        });
+    }
+    ~PiecesOuvertes()
+    {
+        sessionMci().definirObservateur({});
+        form<LectMCI>().Command2_Click();
+    }
+    PiecesOuvertes(const PiecesOuvertes &) = delete;
+    PiecesOuvertes &operator=(const PiecesOuvertes &) = delete;
+
+    QStringList noms;
+};
 
 struct BancAmbiances
 {

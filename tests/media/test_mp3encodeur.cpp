@@ -307,19 +307,8 @@ private Q_SLOTS:
         banc.mci.reset(); // the program's own commands
         auto &e = banc.e();
         auto &l = banc.l();
-        QStringList ouverts;
-        sessionMci().definirObservateur([&](const QString &c, int) {
-            if (c.startsWith(QLatin1String("open MPEGVideo!")))
-                ouverts << QFileInfo(c.mid(15).section(QStringLiteral(" alias "), 0, 0)).fileName();
-        });
-        struct Fin
-        {
-            ~Fin()
-            {
-                sessionMci().definirObservateur({});
-                form<LectMCI>().Command2_Click();
-            }
-        } fin;
+        const test::PiecesOuvertes pieces;
+        const QStringList &ouverts = pieces.noms;
         l.Timer1->setEnabled(true);
         banc.cocher({1, 2});
         QTest::mouseClick(e.Check2, Qt::LeftButton); // repeat

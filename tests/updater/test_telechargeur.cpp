@@ -105,6 +105,21 @@ QStringList contenu(const QString &dossier)
     return QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Publishes `corps` as the program on `site`, its server behaving as
+// `comportement` says, and makes a program folder that already holds a copy
+// downloaded before ("copie précédente"): that folder, or "" when a step
+// failed.
+QString preparerTelechargement(const QString &site, const QByteArray &corps, const QByteArray &comportement)
+{
+    if (!test::publier(site, "pourMAJ/Korbalin", corps)
+        || !test::publier(site, "pourMAJ/Korbalin.comportement", comportement))
+        return {};
+    const QString dir = test::dossierTemporaire();
+    if (!QDir().mkpath(dir + "/pourMAJ") || !test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"))
+        return {};
+    return dir;
+}
+
 } // namespace
 
 class TestTelechargeur : public QObject
@@ -420,11 +435,8 @@ private Q_SLOTS:
         QFETCH(bool, abandonne);
         const QString site = test::nouveauSite();
         const QByteArray corps = aleatoire(150000);
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
-        const QString dir = test::dossierTemporaire();
-        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
-        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        const QString dir = preparerTelechargement(site, corps, comportement.toUtf8());
+        QVERIFY(!dir.isEmpty());
         qputenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS", "4000");
         CDownloaderKR1 d(dir);
         qunsetenv("KORBALIN_ESSAI_FENETRE_DEBIT_MS");
@@ -527,11 +539,8 @@ private Q_SLOTS:
     {
         KORBALIN_EXIGER_SERVEUR();
         const QString site = test::nouveauSite();
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin", aleatoire(200000)));
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"tronquer": 70000})"));
-        const QString dir = test::dossierTemporaire();
-        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
-        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        const QString dir = preparerTelechargement(site, aleatoire(200000), R"({"tronquer": 70000})");
+        QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
         d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
@@ -574,11 +583,8 @@ private Q_SLOTS:
     {
         KORBALIN_EXIGER_SERVEUR();
         const QString site = test::nouveauSite();
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin", aleatoire(400000)));
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.05, "morceau": 4096})"));
-        const QString dir = test::dossierTemporaire();
-        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
-        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        const QString dir = preparerTelechargement(site, aleatoire(400000), R"({"lent": 0.05, "morceau": 4096})");
+        QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
         d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
@@ -616,11 +622,8 @@ private Q_SLOTS:
         QFETCH(QString, comportement);
         QFETCH(CDownloaderKR1::Raison, raison);
         const QString site = test::nouveauSite();
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
-        const QString dir = test::dossierTemporaire();
-        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
-        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        const QString dir = preparerTelechargement(site, "abc", comportement.toUtf8());
+        QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
         QCOMPARE(d.delaiEntetes(), CDownloaderKR1::kDelaiEntetes);
         d.setDelaiEntetes(2000);
@@ -661,11 +664,8 @@ private Q_SLOTS:
         QFETCH(bool, complet);
         const QString site = test::nouveauSite();
         const QByteArray corps = aleatoire(200000);
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin", corps));
-        QVERIFY(test::publier(site, "pourMAJ/Korbalin.comportement", comportement.toUtf8()));
-        const QString dir = test::dossierTemporaire();
-        QVERIFY(QDir().mkpath(dir + "/pourMAJ"));
-        QVERIFY(test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"));
+        const QString dir = preparerTelechargement(site, corps, comportement.toUtf8());
+        QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
         d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);

@@ -11,7 +11,7 @@
 #include "media/enruneannonce.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "platform/ecranveille.h"
 #include "runner/finprogramme.h"
 #include "runner/images.h"
@@ -667,8 +667,9 @@ void Korbal::Form_Load()
     // Address and help panels.
     deplacerTwips(Picture12, 3480, 3000);
     deplacerTwips(Picture3, 3000, 3240);
-    // The program folder.
-    G.RepApp = dossierProgramme();
+    // The data folder: the program's own in a portable copy, the rider's
+    // per-user one when installed (common/dossiers.h).
+    G.RepApp = dossierDonnees();
     // Data folders.
     creerDossiers();
     // Hours, minutes and seconds.

@@ -1,5 +1,6 @@
 #include "cdownloaderkr1.h"
 
+#include "common/dossiers.h"
 #include "common/dossiersur.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ QString GetProxy(const QUrl &url)
 
 CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
     : QObject(parent)
-    , m_dossierProgramme(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme)
+    , m_dossierProgramme(dossierProgramme.isEmpty() ? dossierDonnees() : dossierProgramme)
 {
     bool ok = false;
     const int essai = qEnvironmentVariableIntValue("KORBALIN_ESSAI_FENETRE_DEBIT_MS", &ok);

@@ -78,7 +78,8 @@ class CDownloaderKR1 : public QObject
     Q_OBJECT
 public:
     // `dossierProgramme`: where a target without a folder goes (its
-    // "pourMAJ" subfolder); the program's own folder when empty.
+    // "pourMAJ" subfolder); the rider's data folder when empty (see
+    // common/dossiers.h).
     explicit CDownloaderKR1(const QString &dossierProgramme = QString(), QObject *parent = nullptr);
     ~CDownloaderKR1() override;
 

@@ -1,6 +1,7 @@
 #include "telemisejourkr1.h"
 
 #include "common/attente.h"
+#include "common/dossiers.h"
 #include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <unistd.h>
 
 #ifndef KORBALIN_CLE_MAJ
 #define KORBALIN_CLE_MAJ ""
@@ -48,7 +51,6 @@ const QString kTermineTexte = QStringLiteral("Mise à Jour Terminée");
 const QString kProgramme = QStringLiteral("Korbalin");
 const QString kCheminServeur = QStringLiteral("/pourMAJ/Korbalin");
 const QString kDossierMaj = QStringLiteral("pourMAJ");
-const QString kCorrigerReglage = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
 // A detached signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kTailleMaxSignature = 4096;
 
@@ -153,16 +155,16 @@ QString cleIntegree()
     return QStringLiteral(KORBALIN_CLE_MAJ);
 }
 
-ReglagesMaj lireReglagesMaj(const QString &dossierProgramme)
+ReglagesMaj lireReglagesMaj(const QString &dossierDonnees)
 {
     ReglagesMaj r;
-    r.serveur = lireReglage(dossierProgramme, QStringLiteral("SERVEUR_MAJ"));
+    r.serveur = lireReglage(dossierDonnees, QStringLiteral("SERVEUR_MAJ"));
     if (r.serveur.isEmpty())
         r.serveur = QStringLiteral("maj.korbalin.example");
-    r.cle = lireReglage(dossierProgramme, QStringLiteral("CLE_MAJ"));
+    r.cle = lireReglage(dossierDonnees, QStringLiteral("CLE_MAJ"));
     if (r.cle.isEmpty())
         r.cle = cleIntegree();
-    r.certificats = lireReglage(dossierProgramme, QStringLiteral("CERTIFICATS_MAJ"));
+    r.certificats = lireReglage(dossierDonnees, QStringLiteral("CERTIFICATS_MAJ"));
     return r;
 }
 
@@ -261,7 +263,7 @@ TeleMiseJourKR1::~TeleMiseJourKR1() = default;
 
 QString TeleMiseJourKR1::fichierInstalle() const
 {
-    return RepApp + kProgramme;
+    return RepProgramme + kProgramme;
 }
 
 QString TeleMiseJourKR1::fichierTelecharge() const
@@ -269,22 +271,33 @@ QString TeleMiseJourKR1::fichierTelecharge() const
     return RepApp + QStringLiteral("pourMAJ/") + kProgramme;
 }
 
-void TeleMiseJourKR1::Form_Load(const QString &dossier)
+void TeleMiseJourKR1::Form_Load(const QString &dossierDonnees, const QString &dossierProgramme)
 {
     // The window is a tool window, which never counts as the last window:
     // closing a message box must not end the updater. It ends where it says
     // so (finir).
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QString d = dossier.isEmpty() ? QCoreApplication::applicationDirPath() : dossier;
-    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-        d.chop(1);
-    RepApp = d + QLatin1Char('/');
-    // Only the one Telvane of this folder may take the temporary files it
+    const auto avecSeparateur = [](QString d) {
+        while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+            d.chop(1);
+        return d + QLatin1Char('/');
+    };
+    const QString d = dossierDonnees.isEmpty() ? korbalin::dossierDonnees() : dossierDonnees;
+    RepApp = avecSeparateur(d);
+    RepProgramme = avecSeparateur(!dossierProgramme.isEmpty() ? dossierProgramme
+                                  : !dossierDonnees.isEmpty() ? dossierDonnees
+                                                              : dossierExecutable());
+    // Only the one Telvane of these folders may take the temporary files it
     // finds for leftovers: another one may be writing them.
-    if (m_dossierProgramme.ouvrir(RepApp)) {
-        if (m_dossierProgramme.verrouiller(true))
-            m_restesSupprimes = supprimerRestes(m_dossierProgramme);
+    if (m_dossierProgramme.ouvrir(RepProgramme)) {
+        const QString canonique = QFileInfo(RepApp).canonicalFilePath();
+        const bool unSeul = !canonique.isEmpty() && canonique == QFileInfo(RepProgramme).canonicalFilePath();
+        const bool donnees = unSeul || m_dossierDonnees.ouvrir(RepApp);
+        if (donnees && m_dossierProgramme.verrouiller(true) && (unSeul || m_dossierDonnees.verrouiller(true)))
+            m_restesSupprimes = supprimerRestes(m_dossierProgramme, unSeul ? m_dossierProgramme : m_dossierDonnees);
         m_dossierProgramme.verrouiller(false);
+        if (m_dossierDonnees.estOuvert())
+            m_dossierDonnees.verrouiller(false);
     }
     Text2->setText(fichierInstalle());
     Label3->setText(QStringLiteral("Mise à Jour Prête"));
@@ -315,32 +328,38 @@ void TeleMiseJourKR1::Command1_Click()
     Command3->hide();
     Command1->setEnabled(false);
     Command2->setEnabled(true);
+    Label3->setFont(policeSans(12));
     Label3->setText(QStringLiteral("Début de la Mise à Jour en Cours...") + kCRLF + QStringLiteral("Un instant SVP..."));
 
+    // Nothing is fetched that could not be installed.
+    if (!programmeRemplacable())
+        return;
     m_reglages = lireReglagesMaj(RepApp);
+    const QString corrigerReglage =
+        QStringLiteral("Corrigez ce Réglage dans le Fichier ") + fichierReglages(RepApp) + QStringLiteral("...");
     m_octetsVerifies.clear();
     QString probleme;
     const QUrl url = adresseMiseAJour(m_reglages.serveur, &probleme);
     if (!url.isValid()) {
         // Code fetched over a channel nobody authenticates is never run.
-        echecMaj(probleme, kCorrigerReglage);
+        echecMaj(probleme, corrigerReglage);
         return;
     }
     // Without a key nothing downloaded can be installed: said before fetching.
     if (m_reglages.cle.trimmed().isEmpty()) {
         echecMaj(QStringLiteral("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."),
-                 kCorrigerReglage);
+                 corrigerReglage);
         return;
     }
     if (cleDepuisTexte(m_reglages.cle).isEmpty()) {
         echecMaj(QStringLiteral("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide."),
-                 kCorrigerReglage);
+                 corrigerReglage);
         return;
     }
     if (!m_reglages.certificats.isEmpty()
         && (!moDownloader->setCertificats(m_reglages.certificats, url)
             || !moSignature->setCertificats(m_reglages.certificats, url))) {
-        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."), kCorrigerReglage);
+        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."), corrigerReglage);
         return;
     }
     // pourMAJ must be a folder of the program folder: never a link that
@@ -410,7 +429,7 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         return;
     // No answer to tell: the rider is told why and "Sortir" is offered.
     const auto sansReponse = [this](const QString &texte) {
-        Label3->setText(texte);
+        ecrireEtat(texte);
         ProgressBar1->hide();
         Label1->hide();
         Command1->hide();
@@ -418,6 +437,8 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         Command3->show();
     };
     const QString identite = QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...");
+    const QString verifierServeur =
+        QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier ") + fichierReglages(RepApp) + QLatin1Char('.');
     const QString refusee = QStringLiteral("la Mise à Jour est Refusée par Sécurité.");
     const QString cliquez = QStringLiteral("Cliquez sur Sortir...");
     const auto date = [&detail] {
@@ -439,12 +460,11 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         return;
     case CDownloaderKR1::Raison::CertificatClient:
         sansReponse(QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...")
-                    + kCRLF + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF
-                    + cliquez);
+                    + kCRLF + verifierServeur + kCRLF + cliquez);
         return;
     case CDownloaderKR1::Raison::SecuriteRefusee:
         sansReponse(QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...") + kCRLF
-                    + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF + cliquez);
+                    + verifierServeur + kCRLF + cliquez);
         return;
     case CDownloaderKR1::Raison::TropLent:
         echecMaj(QStringLiteral("Le Téléchargement est Trop Lent (moins de 1 ko/s)."));
@@ -581,7 +601,7 @@ void TeleMiseJourKR1::InstallMAJ()
     if (m_termine || m_octetsVerifies.isEmpty())
         return;
     NouveauProgramme nouveau;
-    if (!nouveau.ecrire(RepApp.chopped(1), m_octetsVerifies)) {
+    if (!nouveau.ecrire(RepProgramme.chopped(1), m_octetsVerifies)) {
         echecInstallation(nouveau);
         return;
     }
@@ -644,9 +664,35 @@ void TeleMiseJourKR1::echecMaj(const QString &raison, const QString &conseil)
 {
     ProgressBar1->hide();
     Label1->hide();
-    Label3->setText(QStringLiteral("Mise à Jour Intérompue") + kCRLF + raison + kCRLF
-                    + QStringLiteral("Mise à Jour Annulée") + kCRLF + conseil);
+    ecrireEtat(QStringLiteral("Mise à Jour Intérompue") + kCRLF + raison + kCRLF + QStringLiteral("Mise à Jour Annulée")
+               + kCRLF + conseil);
     demarrerCompteARebours();
+}
+
+void TeleMiseJourKR1::ecrireEtat(const QString &texte)
+{
+    QString lignes = texte;
+    lignes.replace(kCRLF, QStringLiteral("\n"));
+    Label3->setFont(policeQuiTientDans(policeSans(12), lignes, Label3->size(), 7));
+    Label3->setText(texte);
+}
+
+bool TeleMiseJourKR1::programmeRemplacable()
+{
+    // The new program is written beside the installed one and renamed over
+    // it: the folder must be the rider's to write.
+    const QString dossier = RepProgramme.chopped(1);
+    if (::access(QFile::encodeName(dossier).constData(), W_OK | X_OK) == 0)
+        return true;
+    const int err = errno;
+    const QString impossible = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin)");
+    if (err == EACCES || err == EPERM)
+        echecMaj(impossible + QStringLiteral(": son Dossier ") + dossier
+                     + QStringLiteral(" n'est pas Modifiable par vous (Installation pour tout le Système)."),
+                 QStringLiteral("Demandez la Mise à Jour à l'Administrateur de cet Ordinateur..."));
+    else
+        echecMaj(impossible + QStringLiteral(": ") + causeSysteme(err) + QLatin1Char('.'), conseilSysteme(err));
+    return false;
 }
 
 void TeleMiseJourKR1::demarrerCompteARebours()

@@ -26,7 +26,7 @@ class VbTimer;
 // `*probleme` says in French what is wrong with it.
 QUrl adresseMiseAJour(const QString &serveur, QString *probleme = nullptr);
 
-// The settings of the updater, read from the program folder's adresses.ini
+// The settings of the updater, read from the data folder's adresses.ini
 // and the environment (see lireReglage): SERVEUR_MAJ, the update server;
 // CLE_MAJ, the public key that signs the updates (base64 of its 32 bytes),
 // by default the one this program was built with; CERTIFICATS_MAJ, a PEM file
@@ -37,7 +37,7 @@ struct ReglagesMaj
     QString cle;
     QString certificats;
 };
-ReglagesMaj lireReglagesMaj(const QString &dossierProgramme);
+ReglagesMaj lireReglagesMaj(const QString &dossierDonnees);
 // The key built into this program (empty: none).
 QString cleIntegree();
 
@@ -81,8 +81,12 @@ public:
     QLineEdit *Text3;
     QLabel *Image4;             // hidden
 
-    // The updater's folder, with a trailing "/".
+    // The rider's data folder, as the main program finds it (adresses.ini,
+    // pourMAJ; see common/dossiers.h), with a trailing "/".
     QString RepApp;
+    // The programs' folder: the updater's own, where the main program lies
+    // and is replaced, with a trailing "/".
+    QString RepProgramme;
     QString VersionActuelle;
     QString VersionDerniere;
     CDownloaderKR1 *moDownloader = nullptr;
@@ -97,10 +101,12 @@ public:
     // Name of the main program's single-instance lock.
     QString nomVerrou = QStringLiteral("Korbalin");
 
-    // Load: `dossier` is the updater's folder (the program's own when empty).
-    // Unless another Telvane works in the same folder, what an updater ended
-    // outright left behind is removed first (see supprimerRestes).
-    void Form_Load(const QString &dossier = QString());
+    // Load. With no folder given, the data folder and the programs' folder
+    // of the running updater (as the main program finds its own); a folder
+    // alone serves as both, as in a portable copy. Unless another Telvane
+    // works in the same folders, what an updater ended outright left behind
+    // is removed first (see supprimerRestes).
+    void Form_Load(const QString &dossierDonnees = QString(), const QString &dossierProgramme = QString());
 
     // The end asked from outside (logout, shutdown, Ctrl+C): the window's own
     // way out, without starting anything. The download under way is dropped
@@ -154,17 +160,25 @@ private:
     void echecInstallation(const NouveauProgramme &nouveau);
     void echecMaj(const QString &raison, const QString &conseil);
     void demarrerCompteARebours();
+    // The status text, in the largest size up to the window's own that
+    // shows it whole (a long folder path in it).
+    void ecrireEtat(const QString &texte);
+    // Can the main program be replaced in the programs' folder? When not,
+    // says so (before anything is fetched) and false.
+    bool programmeRemplacable();
     bool korbalinOuvert() const;
     void finir();
     QString listing(const QString &chemin) const;
-    // pourMAJ, a real folder of the program folder (never a link), made
-    // when `creer` and absent.
+    // pourMAJ, a real folder of the data folder (never a link), made when
+    // `creer` and absent.
     bool ouvrirPourMaj(DossierSur &pourMaj, bool creer) const;
 
     ReglagesMaj m_reglages;
-    // The program folder, held open for the updater's life with a shared
-    // lock: another Telvane starting then leaves the temporary files alone.
+    // The programs' folder and the data folder, held open for the updater's
+    // life with a shared lock: another Telvane starting then leaves the
+    // temporary files alone. The second stays closed when both are one.
     DossierSur m_dossierProgramme;
+    DossierSur m_dossierDonnees;
     QStringList m_restesSupprimes;
     // The download, once its signature has been checked: what is installed.
     QByteArray m_octetsVerifies;

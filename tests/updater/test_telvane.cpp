@@ -113,12 +113,17 @@ const QString kCertificatExpire =
     + QStringLiteral(" (ou la Date de cet Ordinateur est Fausse): la Mise à Jour est Refusée par Sécurité.\r\nCliquez "
                      "sur Sortir...");
 
+// "{reglages}": the whole path of the settings file (Banc::avecReglages).
 const QString kCertificatClient =
     QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...\r\nVérifiez le "
-                   "Réglage SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir...");
+                   "Réglage SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir...");
 
 const QString kInvalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
-const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
+// The programs' folder (%1) is not the rider's to write.
+const QString kSysteme = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin): son Dossier %1 "
+                                        "n'est pas Modifiable par vous (Installation pour tout le Système).");
+const QString kDemandez = QStringLiteral("Demandez la Mise à Jour à l'Administrateur de cet Ordinateur...");
+const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier {reglages}...");
 
 QString serveurMaj(const QString &quoi)
 {
@@ -177,9 +182,12 @@ quint16 portFerme()
 }
 
 // One program folder with its settings, one site on the server, one window.
+// The data folder (settings, pourMAJ) is the programs' folder, as in a
+// portable copy, unless `programmes` names another one.
 struct Banc
 {
     QString dossier;
+    QString programmes;
     QString site;
     QString verrou = QStringLiteral("KorbalinEssai-") + QUuid::createUuid().toString(QUuid::Id128);
     std::unique_ptr<TeleMiseJourKR1> w;
@@ -191,6 +199,7 @@ struct Banc
     {
         dossier = test::dossierTemporaire() + QStringLiteral("/Mon dossier \"Korbalin\" l'essai");
         QDir().mkpath(dossier + QStringLiteral("/pourMAJ"));
+        programmes = dossier;
         site = test::nouveauSite();
     }
     ~Banc()
@@ -198,8 +207,13 @@ struct Banc
         w.reset();
     }
 
-    QString installe() const { return dossier + QStringLiteral("/Korbalin"); }
-    QString lancements() const { return dossier + QStringLiteral("/lancements"); }
+    QString installe() const { return programmes + QStringLiteral("/Korbalin"); }
+    QString lancements() const { return programmes + QStringLiteral("/lancements"); }
+    // `texte` with "{reglages}" made the whole path of the settings file.
+    QString avecReglages(QString texte) const
+    {
+        return texte.replace(QStringLiteral("{reglages}"), dossier + QStringLiteral("/adresses.ini"));
+    }
 
     static bool copier(const QString &de, const QString &vers)
     {
@@ -240,7 +254,7 @@ struct Banc
         w->terminer = [this] { termine = true; };
         w->nomVerrou = verrou;
         QObject::connect(w->Timer1, &VbTimer::Timer, w.get(), [this] { comptes << w->Label10->text(); });
-        w->Form_Load(dossier);
+        w->Form_Load(dossier, programmes);
     }
 
     // The temporary files of an installation are all gone.
@@ -674,7 +688,7 @@ private Q_SLOTS:
         if (lent)
             QCOMPARE(b.w->moDownloader->fenetreDebit(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
-        QCOMPARE(b.w->Label3->text(), texte);
+        QCOMPARE(b.w->Label3->text(), b.avecReglages(texte));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
         QCOMPARE(inode(b.installe()), inodeAncien);
         QCOMPARE(lire(b.installe()), ancien);
@@ -949,6 +963,95 @@ private Q_SLOTS:
         QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
+    // Installed, the programs' folder holds Korbalin and the data folder the
+    // rider's settings and pourMAJ: the settings are read there and named by
+    // their whole path, the download kept there, Korbalin replaced in the
+    // programs' folder, each folder's leftovers removed from it (unless
+    // another Telvane works in either).
+    void dossiersSepares_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("installation") << "installation";
+        QTest::newRow("réglage invalide") << "cle abc";
+        QTest::newRow("un autre Telvane sur les données") << "autre telvane";
+    }
+    void dossiersSepares()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        Banc b;
+        b.programmes = test::dossierTemporaire() + QStringLiteral("/usr/bin");
+        QVERIFY(QDir().mkpath(b.programmes));
+        QVERIFY(preparer(b));
+        if (cas == "cle abc")
+            QVERIFY(b.reglages(b.serveur(), QStringLiteral("abc")));
+        // Leftovers in their own folders, and names of the other folder's
+        // kind where they are no leftover of Telvane's.
+        const QStringList siens = {b.programmes + "/.Korbalin-nouveau-Q1w2E3", b.dossier + "/pourMAJ/.Korbalin-AbC123"};
+        const QStringList autres = {b.dossier + "/.Korbalin-nouveau-Q1w2E3",
+                                    b.programmes + "/pourMAJ/.Korbalin-AbC123"};
+        QVERIFY(QDir().mkpath(b.programmes + "/pourMAJ"));
+        for (const QString &f : siens + autres)
+            QVERIFY(test::ecrire(f, "reste"));
+        const int autre =
+            cas == "autre telvane" ? ::open(QFile::encodeName(b.dossier).constData(), O_RDONLY | O_DIRECTORY) : -1;
+        if (autre >= 0)
+            QVERIFY(::flock(autre, LOCK_SH) == 0);
+        b.ouvrir();
+        QCOMPARE(b.w->RepApp, b.dossier + "/");
+        QCOMPARE(b.w->RepProgramme, b.programmes + "/");
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        if (autre >= 0)
+            ::close(autre);
+        for (const QString &f : siens)
+            QVERIFY2(QFile::exists(f) == (cas == "autre telvane"), qPrintable(f));
+        for (const QString &f : autres)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+        QCOMPARE(b.lances, QStringList{b.programmes + "/Korbalin"});
+        QVERIFY(!QFile::exists(b.programmes + "/pourMAJ/Korbalin"));
+        if (cas == "cle abc") {
+            QCOMPARE(b.w->Label3->text(),
+                     texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.",
+                                "Corrigez ce Réglage dans le Fichier " + b.dossier + "/adresses.ini..."));
+            QCOMPARE(lire(b.installe()), lire(DOUBLURE_0194));
+            QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
+            return;
+        }
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), lire(DOUBLURE_0195));
+        QCOMPARE(lire(b.installe()), lire(DOUBLURE_0195));
+        QCOMPARE(lire(b.installe() + ".old"), lire(DOUBLURE_0194));
+        QVERIFY(!QFile::exists(b.dossier + "/Korbalin"));
+    }
+
+    // A status text naming a long path is shown whole, smaller.
+    void cheminLong()
+    {
+        Banc b;
+        QString profond = b.dossier;
+        while (profond.size() < 150)
+            profond += QStringLiteral("/un-dossier-de-plus");
+        QVERIFY(QDir().mkpath(profond));
+        b.dossier = profond;
+        b.programmes = profond;
+        QVERIFY(b.installer(DOUBLURE_0194));
+        QVERIFY(b.reglages(QStringLiteral("maj.example"), QStringLiteral("abc"), false));
+        b.ouvrir();
+        const QString texte = texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.",
+                                         "Corrigez ce Réglage dans le Fichier " + profond + "/adresses.ini...");
+        QCOMPARE(b.w->Label3->text(), texte);
+        QString lignes = texte;
+        lignes.replace(CRLF, "\n");
+        const QRect r = QFontMetrics(b.w->Label3->font())
+                            .boundingRect(QRect(QPoint(0, 0), b.w->Label3->size()), Qt::TextWordWrap | Qt::AlignCenter,
+                                          lignes);
+        QVERIFY2(r.width() <= b.w->Label3->width() && r.height() <= b.w->Label3->height(),
+                 qPrintable(QStringLiteral("%1 x %2 at %3 pt").arg(r.width()).arg(r.height())
+                                .arg(b.w->Label3->font().pointSizeF())));
+        QVERIFY(b.w->Label3->font().pointSizeF() >= 7);
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
+    }
+
     // A plain http server is refused before anything is fetched.
     void httpRefuse()
     {
@@ -959,7 +1062,7 @@ private Q_SLOTS:
         b.ouvrir();
         QCOMPARE(b.w->Label3->text(),
                  texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://",
-                       "Corrigez ce Réglage dans le Fichier adresses.ini..."));
+                            "Corrigez ce Réglage dans le Fichier " + b.dossier + "/adresses.ini..."));
         QVERIFY(!b.w->moDownloader->enCours());
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
         QCOMPARE(b.lances, QStringList{b.installe()});
@@ -978,7 +1081,7 @@ private Q_SLOTS:
                                                               + "/absent.pem\n"));
         b.ouvrir();
         QCOMPARE(b.w->Label3->text(), texteRefus("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible.",
-                                                 "Corrigez ce Réglage dans le Fichier adresses.ini..."));
+                                                 b.avecReglages(kCorriger)));
         QVERIFY(!b.w->moDownloader->enCours());
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
         QCOMPARE(b.lances, QStringList{b.installe()});
@@ -1036,7 +1139,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> avant = instantane(b.dossier, {QStringLiteral("/lancements")});
         test::MessageBoxRecorder boites;
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), texte, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), b.avecReglages(texte), 30000);
         QCOMPARE(instantane(b.dossier, {QStringLiteral("/lancements")}), avant);
         QVERIFY(!b.w->Command1->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
@@ -1239,15 +1342,18 @@ private Q_SLOTS:
             QVERIFY(verrou >= 0);
             QVERIFY(::flock(verrou, LOCK_EX) == 0);
         }
+        // Telvane in the program folder, as in a portable copy: its folder
+        // is the data folder too.
+        QVERIFY(Banc::copier(construit("updater/Telvane"), b.dossier + "/Telvane"));
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         QProcess telvane;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORBALIN_HOME", b.dossier);
+        env.remove("KORBALIN_HOME");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", execution);
         telvane.setProcessEnvironment(env);
         telvane.setProcessChannelMode(QProcess::ForwardedChannels);
-        telvane.start(construit("updater/Telvane"), QStringList());
+        telvane.start(b.dossier + "/Telvane", QStringList());
         QVERIFY(telvane.waitForStarted(30000));
         const QString pourMaj = b.dossier + "/pourMAJ";
         const auto partiel = [&] {
@@ -1273,7 +1379,8 @@ private Q_SLOTS:
 
     // A program folder that is full or read-only: refused cleanly with the
     // system's reason and what to do, the installed program and everything
-    // outside pourMAJ as they were. Each case runs this test program again
+    // outside pourMAJ as they were; a programs' folder that cannot be written
+    // is said before anything is fetched. Each case runs this test program again
     // in a mount namespace of its own, the folder on a small file system
     // made for it; without the right to make one, skipped.
     void disque_data()
@@ -1289,10 +1396,10 @@ private Q_SLOTS:
             << "plein" << texteRefus(pourMaj + "plus de Place sur le Disque.", liberez);
         QTest::newRow("plein à l'installation")
             << "plein installation" << texteRefus(programme + "plus de Place sur le Disque.", conservee + liberez);
-        QTest::newRow("en lecture seule") << "lecture seule"
-                                          << texteRefus(pourMaj + "Disque en Lecture Seule.", rendez);
+        QTest::newRow("pourMAJ en lecture seule") << "lecture seule"
+                                                  << texteRefus(pourMaj + "Disque en Lecture Seule.", rendez);
         QTest::newRow("programme en lecture seule")
-            << "programme lecture seule" << texteRefus(programme + "Disque en Lecture Seule.", conservee + rendez);
+            << "programme lecture seule" << texteRefus(programme + "Disque en Lecture Seule.", rendez);
     }
     void disque()
     {
@@ -1332,9 +1439,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(b.dossier + "/pourMAJ"));
         QVERIFY(preparer(b));
         const qint64 taille = QFileInfo(DOUBLURE_0195).size();
-        if (cas == "programme lecture seule") {
-            QVERIFY(::mount("tmpfs", QFile::encodeName(b.dossier + "/pourMAJ").constData(), "tmpfs", 0, "size=2m") == 0);
-        }
+        // pourMAJ a file system of its own: writable while the folder around
+        // it is not, or the other way round.
+        const QByteArray pourMajMonte = QFile::encodeName(b.dossier + "/pourMAJ");
+        if (cas.endsWith("lecture seule"))
+            QVERIFY(::mount("tmpfs", pourMajMonte.constData(), "tmpfs", 0, "size=2m") == 0);
         if (cas.startsWith("plein")) {
             // Room left: none, or for the download and its signature only.
             struct statvfs sv;
@@ -1351,7 +1460,9 @@ private Q_SLOTS:
             rempli.close();
         }
         if (cas.endsWith("lecture seule"))
-            QVERIFY(::mount(nullptr, dossier.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+            QVERIFY(::mount(nullptr, cas == "lecture seule" ? pourMajMonte.constData() : dossier.constData(), nullptr,
+                            MS_REMOUNT | MS_RDONLY, nullptr)
+                    == 0);
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         const ino_t inodeAncien = inode(b.installe());
         b.ouvrir();
@@ -1363,10 +1474,12 @@ private Q_SLOTS:
         QCOMPARE(horsMaj(b.dossier), avant);
         QVERIFY(b.restes().isEmpty());
         QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (cas == "programme lecture seule")
+            QVERIFY(QDir(b.dossier + "/pourMAJ").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QCOMPARE(b.lances, QStringList{b.installe()});
         b.w.reset();
-        if (cas == "programme lecture seule")
-            ::umount2(QFile::encodeName(b.dossier + "/pourMAJ").constData(), MNT_DETACH);
+        if (cas.endsWith("lecture seule"))
+            ::umount2(pourMajMonte.constData(), MNT_DETACH);
         ::umount2(dossier.constData(), MNT_DETACH);
     }
 
@@ -1436,8 +1549,7 @@ private Q_SLOTS:
             kPasConnecte,
             aJour("1.00.0194"),
             texteRefus("Impossible de Remplacer le Programme Principal (Korbalin).", "L'Ancienne Version est Conservée."),
-            texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://",
-                  "Corrigez ce Réglage dans le Fichier adresses.ini..."),
+            texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://", kCorriger),
             texteRefus(serveurMaj("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @)."), kCorriger),
             texteRefus(serveurMaj("n'est pas une Adresse Valide (Nom de Serveur ou Chemin Incorrect)."), kCorriger),
             texteRefus(serveurMaj("a un Numéro de Port Invalide (de 1 à 65535)."), kCorriger),
@@ -1452,7 +1564,7 @@ private Q_SLOTS:
             kCertificatExpire,
             kCertificatClient,
             QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...\r\nVérifiez le Réglage "
-                           "SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir..."),
+                           "SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir..."),
             texteRefus("La Réponse du Serveur est Invalide: ses En-têtes Dépassent 32 ko."),
             texteRefus("Le Serveur n'a pas Envoyé sa Réponse Complète en 15 Secondes."),
             texteRefus("La Réponse du Serveur n'est pas une Réponse HTTP Valide."),
@@ -1473,9 +1585,14 @@ private Q_SLOTS:
                        "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
             QStringLiteral("Korbalin est Ouvert...\r\nQuittez Korbalin pour Terminer la Mise à Jour,\r\nelle se "
                            "Poursuivra d'elle-même.\r\nOu Cliquez sur Sortir pour l'Abandonner..."),
+            texteRefus(kSysteme.arg("/usr/local/bin"), kDemandez),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Disque en Lecture Seule.",
+                       "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
         };
         const QFontMetrics fm(w.Label3->font());
         for (QString t : textes) {
+            // The settings file where a rider's usually is.
+            t.replace("{reglages}", "/home/cycliste/.local/share/Korbalin/adresses.ini");
             t.replace(CRLF, "\n");
             const QRect r = fm.boundingRect(QRect(0, 0, w.Label3->width(), 10000), Qt::TextWordWrap | Qt::AlignCenter, t);
             QVERIFY2(r.height() <= w.Label3->height() && r.width() <= w.Label3->width(), qPrintable(t));

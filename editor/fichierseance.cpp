@@ -75,6 +75,16 @@ bool dureeDuSelecteur(const QString &d)
     return valeurs[0] <= 23 && valeurs[1] <= 59 && valeurs[2] <= 59;
 }
 
+// " ", "Petit <nom>", "Grand <nom>", then the numbers `de` to `a`: the
+// chainring and gear lists.
+QStringList petitGrandPuisNombres(const QString &nom, int de, int a)
+{
+    QStringList l{QStringLiteral(" "), QStringLiteral("Petit ") + nom, QStringLiteral("Grand ") + nom};
+    for (int v = de; v <= a; ++v)
+        l << QString::number(v);
+    return l;
+}
+
 // The values of a list as a field of `largeur` bytes gives them back: cut to
 // the field, then trimmed (" " reads as "").
 QSet<QString> commeRelues(const QStringList &valeurs, int largeur)
@@ -120,23 +130,13 @@ const QStringList &cadencesSequence()
 
 const QStringList &plateauxSequence()
 {
-    static const QStringList l = [] {
-        QStringList p{QStringLiteral(" "), QStringLiteral("Petit Plateau"), QStringLiteral("Grand Plateau")};
-        for (int v = 24; v <= 56; ++v)
-            p << QString::number(v);
-        return p;
-    }();
+    static const QStringList l = petitGrandPuisNombres(QStringLiteral("Plateau"), 24, 56);
     return l;
 }
 
 const QStringList &braquetsSequence()
 {
-    static const QStringList l = [] {
-        QStringList b{QStringLiteral(" "), QStringLiteral("Petit Braquet"), QStringLiteral("Grand Braquet")};
-        for (int v = 10; v <= 40; ++v)
-            b << QString::number(v);
-        return b;
-    }();
+    static const QStringList l = petitGrandPuisNombres(QStringLiteral("Braquet"), 10, 40);
     return l;
 }
 

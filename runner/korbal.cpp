@@ -910,13 +910,14 @@ bool Korbal::ecrireParametres(const QByteArray &enregistrement)
     const QString chemin = g().RepApp + QStringLiteral("/par.tq3");
     // The record is written over the start of the file; whatever follows it
     // stays as it was.
-    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement))
+    QString raison;
+    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement, &raison))
         return true;
     if (!(m_demarrageEnCours && m_echecEcritureSignale)) {
         m_echecEcritureSignale = true;
         MsgBox(QStringLiteral("Les Paramètres des Avertissements Sonores n'ont pas pu être Enregistrés dans le "
                               "Fichier :") +
-                   kCRLF + QDir::toNativeSeparators(chemin) + kCRLF +
+                   kCRLF + QDir::toNativeSeparators(chemin) + kCRLF + raisonSysteme(raison) + kCRLF +
                    QStringLiteral("L'Ancien Fichier est Conservé tel quel; vérifiez que ce Dossier est Accessible en "
                                   "Écriture, puis Recommencez..."),
                vbExclamation, QStringLiteral("Enregistrement Impossible..."));

@@ -13,10 +13,26 @@ namespace {
 // The pipe of the object in place; -1 when none.
 volatile sig_atomic_t g_ecriture = -1;
 int g_lecture = -1;
+// A request has come already.
+volatile sig_atomic_t g_demande = 0;
 
 extern "C" void surSignal(int signal)
 {
     const int garde = errno;
+    if (g_demande != 0) {
+        // The second request ends the program at once, as the signal ends
+        // any program, whether the first one has been seen to or not (the
+        // interface thread may be held up): the default action, the signal
+        // sent again, delivered as this handler returns.
+        struct sigaction sa = {};
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(signal, &sa, nullptr);
+        ::raise(signal);
+        errno = garde;
+        return;
+    }
+    g_demande = 1;
     const int fd = g_ecriture;
     if (fd >= 0) {
         const unsigned char n = static_cast<unsigned char>(signal);
@@ -37,6 +53,7 @@ ArretParSignal::ArretParSignal(QObject *parent)
         return;
     g_lecture = tube[0];
     g_ecriture = tube[1];
+    g_demande = 0;
     m_notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, this);
     connect(m_notificateur, &QSocketNotifier::activated, this, &ArretParSignal::lire);
     struct sigaction sa = {};
@@ -56,6 +73,7 @@ ArretParSignal::~ArretParSignal()
     delete m_notificateur;
     const int ecriture = g_ecriture;
     g_ecriture = -1;
+    g_demande = 0;
     ::close(ecriture);
     ::close(g_lecture);
     g_lecture = -1;

@@ -8,6 +8,7 @@
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
+#include "updater/arretparsignal.h"
 #include "updater/restes.h"
 #include "updater/telemisejourkr1.h"
 #include "updater/verification.h"
@@ -34,6 +35,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -1213,19 +1215,28 @@ private Q_SLOTS:
     // to close: the real program ends its own way, says which signal ended
     // it, removes its partial download, installs nothing and starts
     // nothing; everything outside pourMAJ stays byte for byte.
+    //
+    // A second request ends it at once, killed by the signal, even before
+    // the first one has been seen to: both come while it is stopped
+    // (SIGSTOP), and are delivered together as it goes on (SIGCONT); two of
+    // one kind would make one there (see secondSignal for those).
     void signaux_data()
     {
         QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("second"); // 0: none
         QTest::addColumn<bool>("attenteKorbalin");
-        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << false;
-        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << false;
-        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << true;
+        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << 0 << false;
+        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << 0 << false;
+        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << 0 << false;
+        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << 0 << true;
+        QTest::newRow("SIGTERM puis Ctrl+C") << int(SIGTERM) << int(SIGINT) << false;
+        QTest::newRow("Ctrl+C puis SIGTERM en attendant Korbalin") << int(SIGINT) << int(SIGTERM) << true;
     }
     void signaux()
     {
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(int, signal);
+        QFETCH(int, second);
         QFETCH(bool, attenteKorbalin);
         Banc b;
         QVERIFY(preparer(b));
@@ -1258,7 +1269,21 @@ private Q_SLOTS:
         else
             QTRY_VERIFY_WITH_TIMEOUT(partiel(), 60000);
         QCOMPARE(telvane.state(), QProcess::Running);
-        QVERIFY(::kill(pid_t(telvane.processId()), signal) == 0);
+        const pid_t pid = pid_t(telvane.processId());
+        if (second != 0) {
+            QVERIFY(::kill(pid, SIGSTOP) == 0);
+            QVERIFY(::kill(pid, signal) == 0);
+            QVERIFY(::kill(pid, second) == 0);
+            QVERIFY(::kill(pid, SIGCONT) == 0);
+            QVERIFY(telvane.waitForFinished(60000));
+            QCOMPARE(telvane.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(horsMaj(b.dossier), avant);
+            QVERIFY(!QFile::exists(b.lancements()));
+            if (verrou >= 0)
+                ::close(verrou);
+            return;
+        }
+        QVERIFY(::kill(pid, signal) == 0);
         QVERIFY(telvane.waitForFinished(60000));
         QCOMPARE(telvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(telvane.exitCode(), 128 + signal);
@@ -1269,6 +1294,46 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(b.lancements()));
         if (verrou >= 0)
             ::close(verrou);
+    }
+
+    // The second request, of any kind, the same as the first or not, ends
+    // the program at once, killed by the signal, though the first one has
+    // not been seen to (its event loop never ran): the handlers as Telvane
+    // puts them in place, in this test program run again.
+    void secondSignal_data()
+    {
+        QTest::addColumn<int>("premier");
+        QTest::addColumn<int>("second");
+        QTest::newRow("Ctrl+C deux fois") << int(SIGINT) << int(SIGINT);
+        QTest::newRow("SIGTERM deux fois") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGHUP puis Ctrl+C") << int(SIGHUP) << int(SIGINT);
+    }
+    void secondSignal()
+    {
+        QFETCH(int, premier);
+        QFETCH(int, second);
+        if (qEnvironmentVariable("KORBALIN_ESSAI_SECOND_SIGNAL") == "1") {
+            ArretParSignal arret;
+            QVERIFY(arret.estActif());
+            ::raise(premier);
+            std::fputs("premier reçu\n", stdout);
+            std::fflush(stdout);
+            ::raise(second);
+            std::fputs("encore en vie\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_ESSAI_SECOND_SIGNAL", "1");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("secondSignal:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray sortie = p.readAllStandardOutput();
+        QVERIFY2(sortie.contains("premier reçu"), sortie.constData());
+        QVERIFY2(!sortie.contains("encore en vie"), sortie.constData());
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
     }
 
     // A program folder that is full or read-only: refused cleanly with the

@@ -1480,7 +1480,11 @@ private Q_SLOTS:
             QVERIFY(::kill(pid, SIGCONT) == 0);
             QVERIFY(telvane.waitForFinished(60000));
             QCOMPARE(telvane.exitStatus(), QProcess::CrashExit);
-            QCOMPARE(horsMaj(b.dossier), avant);
+            // Ended outright: its own temporary files may stay (the next
+            // start removes them), nothing else has changed.
+            QMap<QString, QByteArray> apres = horsMaj(b.dossier);
+            apres.removeIf([](const auto &e) { return estResteProgramme(e.key().mid(1)); });
+            QCOMPARE(apres, avant);
             QVERIFY(!QFile::exists(b.lancements()));
             if (verrou >= 0)
                 ::close(verrou);

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,13 +14,15 @@ namespace {
 // The pipe of the object in place; -1 when none.
 volatile sig_atomic_t g_ecriture = -1;
 int g_lecture = -1;
-// A request has come already.
-volatile sig_atomic_t g_demande = 0;
+// A request has come already. Set and read in one step: two signals may be
+// handled at once, on two threads of the process.
+std::atomic<int> g_demande{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 extern "C" void surSignal(int signal)
 {
     const int garde = errno;
-    if (g_demande != 0) {
+    if (g_demande.exchange(1) != 0) {
         // The second request ends the program at once, as the signal ends
         // any program, whether the first one has been seen to or not (the
         // interface thread may be held up): the default action, the signal
@@ -32,7 +35,6 @@ extern "C" void surSignal(int signal)
         errno = garde;
         return;
     }
-    g_demande = 1;
     const int fd = g_ecriture;
     if (fd >= 0) {
         const unsigned char n = static_cast<unsigned char>(signal);
@@ -71,9 +73,10 @@ ArretParSignal::~ArretParSignal()
         return;
     retablir();
     delete m_notificateur;
+    // g_demande stays: a handler already under way on another thread, run
+    // late, still sees that a request has come and ends the program.
     const int ecriture = g_ecriture;
     g_ecriture = -1;
-    g_demande = 0;
     ::close(ecriture);
     ::close(g_lecture);
     g_lecture = -1;

@@ -170,6 +170,24 @@ QMap<QString, QByteArray> horsMaj(const QString &dossier)
     return instantane(dossier, {QStringLiteral("/pourMAJ"), QStringLiteral("/lancements")});
 }
 
+// The process `pid` is stopped (SIGSTOP): every one of its threads.
+bool arrete(pid_t pid)
+{
+    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile f(taches.filePath(id + QStringLiteral("/stat")));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const QByteArray stat = f.readAll();
+        const qsizetype fin = stat.lastIndexOf(')');
+        if (fin < 0 || stat.mid(fin + 2, 1) != "T")
+            return false;
+    }
+    return !ids.isEmpty();
+}
+
 // A port of 127.0.0.1 where nobody listens.
 quint16 portFerme()
 {
@@ -1474,12 +1492,16 @@ private Q_SLOTS:
         QCOMPARE(telvane.state(), QProcess::Running);
         const pid_t pid = pid_t(telvane.processId());
         if (second != 0) {
+            // Stopped for sure (every thread), then both signals, to its
+            // main thread: handled there one after the other, never by two
+            // threads at once, one of which might not run before the end.
             QVERIFY(::kill(pid, SIGSTOP) == 0);
-            QVERIFY(::kill(pid, signal) == 0);
-            QVERIFY(::kill(pid, second) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(arrete(pid), 10000);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, signal) == 0);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, second) == 0);
             QVERIFY(::kill(pid, SIGCONT) == 0);
             QVERIFY(telvane.waitForFinished(60000));
-            QCOMPARE(telvane.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(telvane.exitStatus() == QProcess::CrashExit, qPrintable(QString::number(telvane.exitCode())));
             // Ended outright: its own temporary files may stay (the next
             // start removes them), nothing else has changed.
             QMap<QString, QByteArray> apres = horsMaj(b.dossier);

@@ -41,12 +41,13 @@ ReglagesMaj lireReglagesMaj(const QString &dossierDonnees);
 // The key built into this program (empty: none).
 QString cleIntegree();
 
-// The only window of Telvane. On load it downloads the current main program
-// into pourMAJ, shows the progress, fetches its signature and checks it, and
-// only then reads the download: when it is a Korbalin program whose version
-// is newer than the installed one (compared as numbers), it replaces the
-// installed program, never with an older one; then it
-// starts the main program and ends. It ends only through finir() (the
+// The only window of Telvane. On load it fetches the signature of the
+// current main program, then downloads the program into pourMAJ, showing the
+// progress; the download is checked against the signature before it takes
+// the place of the copy in pourMAJ, and only then read: when it is a
+// Korbalin program whose version is newer than the installed one (compared
+// as numbers), it replaces the installed program, never with an older one;
+// then it starts the main program and ends. It ends only through finir() (the
 // application does not quit with its last window: the window is a tool
 // window, and a message box closing must not end it).
 class TeleMiseJourKR1 : public Form
@@ -90,7 +91,7 @@ public:
     QString VersionActuelle;
     QString VersionDerniere;
     CDownloaderKR1 *moDownloader = nullptr;
-    // Fetches the signature beside the program file.
+    // Fetches the signature beside the program file, first.
     CDownloaderKR1 *moSignature = nullptr;
 
     // What the window stands on; tests replace them before Form_Load.
@@ -152,8 +153,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void telechargerSignature();
     void signatureRecue();
-    void signatureManquante();
+    void signatureErreur(const QString &vsURL, const QString &vsMessage, int vnCode);
+    // The check of the download before it takes its place in pourMAJ: its
+    // signature, then its version; false (and the cause kept) when refused.
+    bool verifierTelechargement(const QByteArray &corps);
     void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
                         const QString &detail, int erreurSysteme);
     void echecMaj(const QString &raison);
@@ -180,8 +185,15 @@ private:
     DossierSur m_dossierProgramme;
     DossierSur m_dossierDonnees;
     QStringList m_restesSupprimes;
+    // The signature fetched; none when the server has none.
+    QByteArray m_signature;
+    bool m_sansSignature = false;
     // The download, once its signature has been checked: what is installed.
     QByteArray m_octetsVerifies;
+    // Why the last download was refused by verifierTelechargement.
+    QString m_causeRefus;
+    // The rider cancels: the transfer's end is his.
+    bool m_annulation = false;
     qint64 m_recus = 0;
     bool m_termine = false;
     QTimer m_attenteVerrou;

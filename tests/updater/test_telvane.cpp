@@ -5,9 +5,11 @@
 #include "common/vbtimer.h"
 #include "platform/instanceunique.h"
 #include "cleessai.h"
+#include "memoirecrete.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
+#include "updater/arretparsignal.h"
 #include "updater/restes.h"
 #include "updater/telemisejourkr1.h"
 #include "updater/verification.h"
@@ -34,6 +36,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -172,6 +175,24 @@ QMap<QString, QByteArray> horsMaj(const QString &dossier)
     return instantane(dossier, {QStringLiteral("/pourMAJ"), QStringLiteral("/lancements")});
 }
 
+// The process `pid` is stopped (SIGSTOP): every one of its threads.
+bool arrete(pid_t pid)
+{
+    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile f(taches.filePath(id + QStringLiteral("/stat")));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const QByteArray stat = f.readAll();
+        const qsizetype fin = stat.lastIndexOf(')');
+        if (fin < 0 || stat.mid(fin + 2, 1) != "T")
+            return false;
+    }
+    return !ids.isEmpty();
+}
+
 // A port of 127.0.0.1 where nobody listens.
 quint16 portFerme()
 {
@@ -226,13 +247,18 @@ struct Banc
 
     bool reglages(const QString &serveur, const QString &cle, bool certificats = true) const
     {
+        return reglages(serveur, cle, certificats ? test::certificatServeur() : QString());
+    }
+    // The same, with the certificates of `certificats` (none when empty).
+    bool reglages(const QString &serveur, const QString &cle, const QString &certificats) const
+    {
         QByteArray ini = "; réglages de l'essai\n";
         if (!serveur.isEmpty())
             ini += "SERVEUR_MAJ=" + serveur.toUtf8() + "\n";
         if (!cle.isEmpty())
             ini += "CLE_MAJ=" + cle.toUtf8() + "\n";
-        if (certificats)
-            ini += "CERTIFICATS_MAJ=" + test::certificatServeur().toUtf8() + "\n";
+        if (!certificats.isEmpty())
+            ini += "CERTIFICATS_MAJ=" + certificats.toUtf8() + "\n";
         return test::ecrire(dossier + QStringLiteral("/adresses.ini"), ini);
     }
     QString serveur() const { return test::serveurHttps() + QLatin1Char('/') + site; }
@@ -700,6 +726,186 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
     }
 
+    // A hostile server, proxy or folder, and what the rider is told: each
+    // cause its own text. A fault that leaves nothing to do but try again
+    // later ends in the countdown and the installed program starting; one
+    // the rider must mend (a password, a setting, another server) waits for
+    // "Sortir". Whatever happens, the installed program and the copy
+    // downloaded before stay as they were (but for a sound download),
+    // nothing is left behind, and the memory of the process stays low: the
+    // peak rises by less than 100 MB, where Telvane starts at about 40 MB.
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("fin"); // "compte à rebours", "sortir", "installé", "rien"
+        QTest::addColumn<QString>("texte");
+        const QString proxy = qEnvironmentVariable("KORBALIN_TEST_PROXY");
+        const QString cliquez = QStringLiteral("\r\nCliquez sur Sortir...");
+        const QString reglagesProxy = QStringLiteral("\r\nVérifiez les Réglages du Proxy de cet Ordinateur.");
+        const QString decompte = QStringLiteral("compte à rebours");
+        // Through a proxy: bounded as the server is, each fault naming it.
+        QTest::newRow("proxy: en-têtes sans fin")
+            << "proxy entetes-sans-fin" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+        QTest::newRow("proxy: une ligne sans fin")
+            << "proxy ligne-sans-fin" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+        QTest::newRow("proxy: 300 en-têtes")
+            << "proxy entetes-nombreux" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: elle a Plus de 256 En-têtes.");
+        QTest::newRow("proxy: en-têtes lents")
+            << "proxy entetes-lents" << decompte
+            << texteRefus("Le Proxy " + proxy + " n'a pas Envoyé sa Réponse Complète en 2 Secondes.");
+        QTest::newRow("proxy: réponse et octets à lui")
+            << "proxy bavard" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " n'est pas une Réponse HTTP Valide.");
+        QTest::newRow("proxy: mot de passe demandé")
+            << "proxy mot-de-passe" << "sortir"
+            << "Le Proxy " + proxy + " Demande un Nom d'Utilisateur et un Mot de Passe...\r\nDonnez-les dans les "
+                   "Réglages du Proxy de cet Ordinateur." + cliquez;
+        QTest::newRow("proxy: mot de passe refusé")
+            << "proxy mot-de-passe moi:faux" << "sortir"
+            << "Le Proxy " + proxy + " a Refusé le Nom d'Utilisateur ou le Mot de Passe...\r\nCorrigez-les dans les "
+                   "Réglages du Proxy de cet Ordinateur." + cliquez;
+        QTest::newRow("proxy: refus")
+            << "proxy refus" << "sortir"
+            << "Le Proxy " + proxy + " n'a pas Joint le Serveur de Mise à Jour (erreur 502: Bad Gateway)..."
+                   + reglagesProxy + cliquez;
+        QTest::newRow("proxy: fermé") << "proxy ferme" << "sortir"
+                                      << "Le Proxy <fermé> ne Répond pas..." + reglagesProxy + cliquez;
+        QTest::newRow("proxy: mis à jour") << "proxy maj" << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: mis à jour, mot de passe") << "proxy mot-de-passe moi:secret" << "installé"
+                                                         << aJour("1.00.0195");
+        // Bodies: bounded, never held whole but once, never a cut taken
+        // for a whole.
+        const QString volumineux = texteRefus("Le Fichier Téléchargé est Trop Volumineux (plus de 64 Mo).");
+        QTest::newRow("corps de 250 Mo") << "250 Mo" << decompte << volumineux;
+        QTest::newRow("corps sans fin") << "sans fin" << decompte << volumineux;
+        QTest::newRow("corps juste sous la borne")
+            << "sous la borne" << decompte << texteRefus("La Signature de la Mise à Jour est Incorrecte.");
+        QTest::newRow("sans longueur, coupé") << "coupe" << decompte
+                                              << texteRefus("Le Fichier Téléchargé est Incomplet.");
+        QTest::newRow("sans longueur, fin annoncée") << "fin annoncee" << "installé" << aJour("1.00.0195");
+        QTest::newRow("compressé sans demande")
+            << "gzip" << decompte
+            << texteRefus("Le Serveur a Envoyé le Fichier Compressé (gzip), ce que Telvane ne Demande pas.");
+        // The headers' bounds, each with its text.
+        QTest::newRow("256 en-têtes") << "256" << "installé" << aJour("1.00.0195");
+        QTest::newRow("300 en-têtes") << "300" << decompte
+                                      << texteRefus("La Réponse du Serveur est Invalide: elle a Plus de 256 En-têtes.");
+        // The secure connection: what failed, not "unknown".
+        QTest::newRow("http en clair")
+            << "clair" << "sortir"
+            << "Le Serveur de Mise à Jour ne Répond pas en https sur ce Port (peut-être en http)...\r\nVérifiez le "
+               "Réglage SERVEUR_MAJ du Fichier {reglages}." + cliquez;
+        QTest::newRow("certificat client exigé en TLS 1.2") << "client12" << "sortir" << kCertificatClient;
+        QTest::newRow("certificat d'un autre nom")
+            << "autre nom" << "sortir"
+            << "L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat est Fait pour un "
+               "autre Nom que 127.0.0.1: la Mise à Jour est Refusée par Sécurité." + cliquez;
+        // A folder where the program goes: said, and no "Korbalin a Disparu"
+        // over and over; nothing to start.
+        QTest::newRow("dossier Korbalin")
+            << "dossier" << "rien"
+            << texteRefus("Impossible d'Installer le Programme Principal: un Dossier Nommé Korbalin Occupe sa Place.",
+                          "Déplacez ce Dossier, puis Relancez la Mise à Jour...");
+    }
+    void hostile()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        QFETCH(QString, fin);
+        QFETCH(QString, texte);
+        Banc b;
+        texte = b.avecReglages(texte);
+        QVERIFY(preparer(b));
+        QVERIFY(test::ecrire(b.dossier + "/pourMAJ/Korbalin", "copie précédente"));
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const auto comportement = [&b](const QJsonObject &c) {
+            return test::publier(b.site, "pourMAJ/Korbalin.comportement", QJsonDocument(c).toJson());
+        };
+        const auto ailleurs = [&](const char *variable, const char *certificats) {
+            const QString serveur = qEnvironmentVariable(variable);
+            return !serveur.isEmpty()
+                   && b.reglages(serveur + "/" + b.site, m_cle->publique(),
+                                 certificats ? qEnvironmentVariable(certificats) : QString());
+        };
+        QString proxy;
+        if (cas.startsWith("proxy ")) {
+            // The proxy's behaviour is the first part of the server's name;
+            // its tunnel leads to the server of the test names.
+            const QStringList p = cas.split(' ');
+            proxy = p[1] == "ferme" ? QStringLiteral("127.0.0.1:%1").arg(portFerme())
+                                    : qEnvironmentVariable("KORBALIN_TEST_PROXY");
+            QVERIFY(!proxy.isEmpty());
+            texte.replace("<fermé>", proxy);
+            QVERIFY(b.reglages((p[1] == "ferme" ? "maj" : p[1]) + ".korbalin.essai/" + b.site, m_cle->publique(),
+                               qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM")));
+            qputenv("https_proxy", ("http://" + (p.size() > 2 ? p[2] + "@" : QString()) + proxy).toUtf8());
+            qputenv("KORBALIN_ESSAI_DELAI_ENTETES_MS", "2000");
+        } else if (cas == "250 Mo") {
+            QVERIFY(comportement({{"longueur", 250 * 1024 * 1024}}));
+        } else if (cas == "sans fin") {
+            QVERIFY(comportement({{"sans_fin", 1}}));
+        } else if (cas == "sous la borne") {
+            // The length allowed, the signature of another file.
+            QVERIFY(comportement({{"longueur", CDownloaderKR1::kTailleMax - 4096}}));
+        } else if (cas == "coupe") {
+            QVERIFY(comportement({{"sans_longueur", 1}, {"tronquer", nouveau.size() / 2}}));
+        } else if (cas == "fin annoncee") {
+            QVERIFY(comportement({{"sans_longueur", 1}}));
+        } else if (cas == "gzip") {
+            QVERIFY(comportement({{"gzip", 1}}));
+        } else if (cas == "256" || cas == "300") {
+            QVERIFY(comportement({{"entetes", cas.toInt()}}));
+        } else if (cas == "clair") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTP_CLAIR", nullptr));
+        } else if (cas == "client12") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTPS_CLIENT12", "KORBALIN_TEST_HTTPS_CERTIFICAT"));
+        } else if (cas == "autre nom") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTPS_NOM", "KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"));
+        } else if (cas == "dossier") {
+            QVERIFY(QFile::remove(b.installe()));
+            QVERIFY(QDir().mkpath(b.installe() + "/contenu"));
+            QVERIFY(test::ecrire(b.installe() + "/contenu/fichier", "à garder"));
+        }
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
+        const ino_t inodeAncien = inode(b.installe());
+        test::MessageBoxRecorder boites;
+        const test::CreteMemoire crete;
+        b.ouvrir();
+        if (fin == "sortir") {
+            QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), texte, 60000);
+            QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
+            QVERIFY(!b.w->Timer1->Enabled());
+            QVERIFY(!b.termine);
+            b.w->Command3_Click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 120000);
+        qunsetenv("https_proxy");
+        qunsetenv("KORBALIN_ESSAI_DELAI_ENTETES_MS");
+        QCOMPARE(b.w->Label3->text(), texte);
+        qInfo("peak rise: %lld kB", crete.hausseKo());
+        if (crete.mesurable() && !test::kSousSanitiseur)
+            QVERIFY2(crete.hausseKo() < 100 * 1024, qPrintable(QString::number(crete.hausseKo())));
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(b.restes().isEmpty());
+        QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (fin == "installé") {
+            QCOMPARE(lire(b.installe()), nouveau);
+            QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), nouveau);
+            QCOMPARE(b.lances, QStringList{b.installe()});
+            return;
+        }
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QCOMPARE(inode(b.installe()), inodeAncien);
+        // The folder in the way refuses a download that was sound: that one is kept.
+        QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), fin == "rien" ? nouveau : QByteArray("copie précédente"));
+        if (fin != QLatin1String("sortir"))
+            QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
+        QCOMPARE(b.lances, fin == "rien" ? QStringList{} : QStringList{b.installe()});
+    }
+
     // Nothing is written through a symbolic link, whatever stands where
     // Telvane writes: the files outside the program folder stay as they
     // were, byte for byte.
@@ -797,20 +1003,36 @@ private Q_SLOTS:
     }
 
     // The transfer cancelled half-way.
+    void annule_data()
+    {
+        QTest::addColumn<bool>("signature"); // cancelled while the signature comes, before the program
+        QTest::newRow("pendant le programme") << false;
+        QTest::newRow("pendant la signature") << true;
+    }
     void annule()
     {
         KORBALIN_EXIGER_SERVEUR();
+        QFETCH(bool, signature);
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         const QByteArray ancien = lire(b.installe());
         const QByteArray programme = lire(DOUBLURE_0195);
         QVERIFY(b.publier(programme, m_cle->signer(programme)));
-        QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.2, "morceau": 1024})"));
+        QVERIFY(test::publier(b.site, signature ? "pourMAJ/Korbalin.sig.comportement" : "pourMAJ/Korbalin.comportement",
+                              R"({"lent": 0.2, "morceau": 8})"));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
+        if (signature)
+            QVERIFY(b.w->moSignature->enCours());
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
         b.w->Command2_Click();
+        QVERIFY(!b.w->moSignature->enCours());
+        QVERIFY(!b.w->moDownloader->enCours());
+        // Cancelled before the program: it was never asked for.
+        if (signature)
+            QVERIFY(b.w->moDownloader->URL().isEmpty());
         QCOMPARE(b.w->Label3->text(), erreurHttp("400: Aborted by user") + " - Réessayez Ultérieurement...");
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -1316,19 +1538,28 @@ private Q_SLOTS:
     // to close: the real program ends its own way, says which signal ended
     // it, removes its partial download, installs nothing and starts
     // nothing; everything outside pourMAJ stays byte for byte.
+    //
+    // A second request ends it at once, killed by the signal, even before
+    // the first one has been seen to: both come while it is stopped
+    // (SIGSTOP), and are delivered together as it goes on (SIGCONT); two of
+    // one kind would make one there (see secondSignal for those).
     void signaux_data()
     {
         QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("second"); // 0: none
         QTest::addColumn<bool>("attenteKorbalin");
-        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << false;
-        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << false;
-        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << true;
+        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << 0 << false;
+        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << 0 << false;
+        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << 0 << false;
+        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << 0 << true;
+        QTest::newRow("SIGTERM puis Ctrl+C") << int(SIGTERM) << int(SIGINT) << false;
+        QTest::newRow("Ctrl+C puis SIGTERM en attendant Korbalin") << int(SIGINT) << int(SIGTERM) << true;
     }
     void signaux()
     {
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(int, signal);
+        QFETCH(int, second);
         QFETCH(bool, attenteKorbalin);
         Banc b;
         QVERIFY(preparer(b));
@@ -1359,12 +1590,36 @@ private Q_SLOTS:
         const auto partiel = [&] {
             return !QDir(pourMaj).entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty();
         };
+        // Waiting for Korbalin: the download is in place (it is, from the
+        // handler that goes on to the installation).
         if (attenteKorbalin)
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pourMaj + "/Korbalin.sig") && !partiel(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pourMaj + "/Korbalin") && !partiel(), 60000);
         else
             QTRY_VERIFY_WITH_TIMEOUT(partiel(), 60000);
         QCOMPARE(telvane.state(), QProcess::Running);
-        QVERIFY(::kill(pid_t(telvane.processId()), signal) == 0);
+        const pid_t pid = pid_t(telvane.processId());
+        if (second != 0) {
+            // Stopped for sure (every thread), then both signals, to its
+            // main thread: handled there one after the other, never by two
+            // threads at once, one of which might not run before the end.
+            QVERIFY(::kill(pid, SIGSTOP) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(arrete(pid), 10000);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, signal) == 0);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, second) == 0);
+            QVERIFY(::kill(pid, SIGCONT) == 0);
+            QVERIFY(telvane.waitForFinished(60000));
+            QVERIFY2(telvane.exitStatus() == QProcess::CrashExit, qPrintable(QString::number(telvane.exitCode())));
+            // Ended outright: its own temporary files may stay (the next
+            // start removes them), nothing else has changed.
+            QMap<QString, QByteArray> apres = horsMaj(b.dossier);
+            apres.removeIf([](const auto &e) { return estResteProgramme(e.key().mid(1)); });
+            QCOMPARE(apres, avant);
+            QVERIFY(!QFile::exists(b.lancements()));
+            if (verrou >= 0)
+                ::close(verrou);
+            return;
+        }
+        QVERIFY(::kill(pid, signal) == 0);
         QVERIFY(telvane.waitForFinished(60000));
         QCOMPARE(telvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(telvane.exitCode(), 128 + signal);
@@ -1375,6 +1630,46 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(b.lancements()));
         if (verrou >= 0)
             ::close(verrou);
+    }
+
+    // The second request, of any kind, the same as the first or not, ends
+    // the program at once, killed by the signal, though the first one has
+    // not been seen to (its event loop never ran): the handlers as Telvane
+    // puts them in place, in this test program run again.
+    void secondSignal_data()
+    {
+        QTest::addColumn<int>("premier");
+        QTest::addColumn<int>("second");
+        QTest::newRow("Ctrl+C deux fois") << int(SIGINT) << int(SIGINT);
+        QTest::newRow("SIGTERM deux fois") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGHUP puis Ctrl+C") << int(SIGHUP) << int(SIGINT);
+    }
+    void secondSignal()
+    {
+        QFETCH(int, premier);
+        QFETCH(int, second);
+        if (qEnvironmentVariable("KORBALIN_ESSAI_SECOND_SIGNAL") == "1") {
+            ArretParSignal arret;
+            QVERIFY(arret.estActif());
+            ::raise(premier);
+            std::fputs("premier reçu\n", stdout);
+            std::fflush(stdout);
+            ::raise(second);
+            std::fputs("encore en vie\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_ESSAI_SECOND_SIGNAL", "1");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("secondSignal:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray sortie = p.readAllStandardOutput();
+        QVERIFY2(sortie.contains("premier reçu"), sortie.constData());
+        QVERIFY2(!sortie.contains("encore en vie"), sortie.constData());
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
     }
 
     // A program folder that is full or read-only: refused cleanly with the
@@ -1588,6 +1883,32 @@ private Q_SLOTS:
             texteRefus(kSysteme.arg("/usr/local/bin"), kDemandez),
             texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Disque en Lecture Seule.",
                        "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
+            texteRefus("Le Fichier Téléchargé est Trop Volumineux (plus de 64 Mo)."),
+            texteRefus("La Réponse du Serveur est Invalide: elle a Plus de 256 En-têtes."),
+            texteRefus("Le Serveur a Envoyé le Fichier Compressé (x-compress, deflate), ce que Telvane ne Demande pas."),
+            texteRefus("Impossible d'Installer le Programme Principal: un Dossier Nommé Korbalin Occupe sa Place.",
+                       "Déplacez ce Dossier, puis Relancez la Mise à Jour..."),
+            QStringLiteral("Le Serveur de Mise à Jour ne Répond pas en https sur ce Port (peut-être en http)...\r\n"
+                           "Vérifiez le Réglage SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir..."),
+            QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat est "
+                           "Fait pour un autre Nom que maj.korbalin.example: la Mise à Jour est Refusée par "
+                           "Sécurité.\r\nCliquez sur Sortir..."),
+            // A proxy's name as long as they come.
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 est Invalide: ses En-têtes Dépassent 32 ko."),
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 est Invalide: elle a Plus de 256 En-têtes."),
+            texteRefus("Le Proxy proxy.entreprise.example:3128 n'a pas Envoyé sa Réponse Complète en 15 Secondes."),
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 n'est pas une Réponse HTTP Valide."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 ne Répond pas...\r\nVérifiez les Réglages du "
+                           "Proxy de cet Ordinateur.\r\nCliquez sur Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 Demande un Nom d'Utilisateur et un Mot de "
+                           "Passe...\r\nDonnez-les dans les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur "
+                           "Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 a Refusé le Nom d'Utilisateur ou le Mot de "
+                           "Passe...\r\nCorrigez-les dans les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur "
+                           "Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 n'a pas Joint le Serveur de Mise à Jour (erreur "
+                           "503: Service Unavailable)...\r\nVérifiez les Réglages du Proxy de cet Ordinateur.\r\n"
+                           "Cliquez sur Sortir..."),
         };
         const QFontMetrics fm(w.Label3->font());
         for (QString t : textes) {

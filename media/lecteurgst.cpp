@@ -95,6 +95,15 @@ GstPadProbeReturn surEvenementSortie(GstPad *, GstPadProbeInfo *info, gpointer u
 // How long a player whose sound output failed waits before it tries again.
 constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 
+// A pipeline made ready (paused at its start) and kept waiting before it
+// first plays is heard late by as long as it waited: the sound server's sink
+// places its first sound by a clock that ran from the preparation on (a
+// piece held at its start through 8 s of cues was heard 8 s after its play).
+// One asked to play for the first time longer than this after it was made is
+// made again, which takes a small part of that.
+constexpr auto kPreparationPerimee = std::chrono::milliseconds(200);
+
+
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
 //
@@ -113,6 +122,7 @@ void travailler(std::shared_ptr<Partage> p)
     bool enErreur = false;    // the file cannot play
     bool sortiePerdue = false; // the output failed: a new pipeline is due
     auto prochainEssai = std::chrono::steady_clock::now();
+    auto preparation = std::chrono::steady_clock::now(); // the pipeline was made then
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
     bool pret = false;      // prerolled: a seek can be made
@@ -127,6 +137,7 @@ void travailler(std::shared_ptr<Partage> p)
     // that failed at once.
     auto construire = [&] {
         pret = joue = aJoue = false;
+        preparation = std::chrono::steady_clock::now();
         vitesse = 1.0;
         volume = -1;
         pipeline = gst_element_factory_make("playbin", nullptr);
@@ -165,13 +176,18 @@ void travailler(std::shared_ptr<Partage> p)
         bus = nullptr;
         pret = joue = false;
     };
-    // The output failed: the piece waits where it stood (or for the move
-    // asked) until a new pipeline gets through.
-    auto perdreSortie = [&] {
+    // Where a new pipeline takes the piece up: the move asked, else the
+    // position published since the last one, else the start.
+    auto reprendreOu = [&] {
         if (cible < 0) {
             std::lock_guard<std::mutex> l(p->m);
             cible = p->etat.deplacement == deplacement && p->etat.aPosition ? p->etat.positionMs : 0;
         }
+    };
+    // The output failed: the piece waits where it stood (or for the move
+    // asked) until a new pipeline gets through.
+    auto perdreSortie = [&] {
+        reprendreOu();
         demolir();
         sortiePerdue = true;
         prochainEssai = std::chrono::steady_clock::now() + kRepriseSortie;
@@ -265,6 +281,16 @@ void travailler(std::shared_ptr<Partage> p)
         if (lireBus()) {
             perdreSortie();
             continue;
+        }
+        if (jouerVoulu && !aJoue && pret
+            && std::chrono::steady_clock::now() - preparation > kPreparationPerimee) {
+            // Ready for too long to start on time: a fresh one from the
+            // same place.
+            reprendreOu();
+            demolir();
+            preparer();
+            if (sortiePerdue || enErreur)
+                continue;
         }
         if (volumeVoulu != volume) {
             volume = volumeVoulu;

@@ -4,9 +4,12 @@
 // the pause lets its last moments play out (a piece paused there may never
 // play again), the next piece comes while the cue holds the music and waits
 // paused at its start, the resume after the cue starts it, and the change of
-// piece inside the cue's wait does not stretch the wait.
+// piece inside the cue's wait does not stretch the wait. A piece that ends as
+// a sequence's cues begin, or before them: the music comes back as soon as
+// the cues let it go, and no cue is spoken over it.
 #include "../media/ambiancesessai.h"
 #include "korbalessai.h"
+#include "musiqueannoncesessai.h"
 #include "mp3essai.h"
 #include "puitprive.h"
 #include "sonsdouble.h"
@@ -43,6 +46,34 @@ class TestMusiqueSousAnnonces : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A piece that ends as a sequence's cues begin (played out at the
+    // sequence number's pause) or just before them: once the cues let the
+    // music go, it comes back (the next piece) within the playlist watcher's
+    // second, and no cue is spoken over it. A piece opened while the cues
+    // held the music used to be heard only as long after its play as it had
+    // waited: the 7 to 8 s of the cues.
+    void musiqueApresLesAnnonces_data()
+    {
+        QTest::addColumn<int>("resteMs"); // of the first piece at the engine's call; < 0: since its end
+        QTest::newRow("ends at the first cue") << 1150;
+        QTest::newRow("ends before the cues") << -500;
+    }
+    void musiqueApresLesAnnonces()
+    {
+        QFETCH(int, resteMs);
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        const test::Enchainement r = test::enchainerSequence(resteMs);
+        QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
+        qInfo("music back %d ms after the last cue", r.depuisDerniereMs);
+        QVERIFY2(r.musiqueSousAnnonces.isEmpty(), qPrintable(r.detail));
+        QVERIFY2(r.depuisDerniereMs >= 0, qPrintable(r.detail));
+        // The watcher's second, and as much again for a loaded machine.
+        QVERIFY2(r.depuisDerniereMs <= 2000, qPrintable(r.detail));
+    }
+
     void finDansLaPauseDuMiParcours_data()
     {
         QTest::addColumn<int>("resteMs"); // what is left of the first piece at the pause

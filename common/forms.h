@@ -13,9 +13,10 @@ struct DragState
     float OrigineX = 0; // pointer inside the pressed control at the press, twips
     float OrigineY = 0;
     bool DeplacementEnCours = false;
-    // Where the drag started, on the screen in pixels: the pointer at the
-    // press and the moved widget's position then. Every notification of one
-    // drag, whichever control relays it, gives the same placement.
+    // Where the drag started, in pixels: the pointer on the screen at the
+    // press, and the moved widget's position then (for a window, its client
+    // area's place on the screen). Every notification of one drag, whichever
+    // control relays it, gives the same placement.
     QPointF pressionEcran;
     QPoint departCible;
     QPointer<QWidget> cible;

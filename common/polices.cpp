@@ -1,5 +1,7 @@
 #include "polices.h"
 
+#include "dossiers.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -34,18 +36,21 @@ bool installerPolices()
     if (faites || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return toutes;
     faites = true;
-    // The faces built in, then those shipped as files beside the programs
-    // (installed, or in the build folder). A narrow face that is missing
-    // there is still found among the system's fonts by its name.
+    // The faces built in, then those shipped as files with the programs
+    // ("polices" beside them in a portable copy, share/korbalin/polices in an
+    // install or the build folder; see dossiersFournis). A narrow face that
+    // is missing there is still found among the system's fonts by its name.
     const QDir integrees(QStringLiteral(":/polices"));
     const QStringList fichiers = integrees.entryList(QDir::Files, QDir::Name);
     toutes = !fichiers.isEmpty();
     for (const QString &f : fichiers)
         toutes = QFontDatabase::addApplicationFont(integrees.filePath(f)) >= 0 && toutes;
-    const QDir separees(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korbalin/polices"));
     const QStringList faces = {QStringLiteral("*.otf"), QStringLiteral("*.ttf")};
-    for (const QString &f : separees.entryList(faces, QDir::Files | QDir::Readable, QDir::Name))
-        toutes = QFontDatabase::addApplicationFont(separees.filePath(f)) >= 0 && toutes;
+    for (const QString &dossier : dossiersFournis(QStringLiteral("polices"))) {
+        const QDir separees(dossier);
+        for (const QString &f : separees.entryList(faces, QDir::Files | QDir::Readable, QDir::Name))
+            toutes = QFontDatabase::addApplicationFont(separees.filePath(f)) >= 0 && toutes;
+    }
     return toutes;
 }
 
@@ -74,6 +79,18 @@ QFont policeLarge(double points, bool gras)
 QFont policeQuiTient(QFont f, const QString &texte, int place, double plancher)
 {
     while (QFontMetrics(f).horizontalAdvance(texte) > place && f.pointSizeF() - 0.25 >= plancher)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    return f;
+}
+
+QFont policeQuiTientDans(QFont f, const QString &texte, QSize place, double plancher)
+{
+    const auto tient = [&](const QFont &p) {
+        const QRect r = QFontMetrics(p).boundingRect(QRect(QPoint(0, 0), place), Qt::TextWordWrap | Qt::AlignCenter,
+                                                     texte);
+        return r.width() <= place.width() && r.height() <= place.height();
+    };
+    while (!tient(f) && f.pointSizeF() - 0.25 >= plancher)
         f.setPointSizeF(f.pointSizeF() - 0.25);
     return f;
 }

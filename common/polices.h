@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 namespace korbalin {
@@ -42,5 +43,10 @@ QFont policeLarge(double points, bool gras = false);
 // `f`, made smaller by quarter points (not below `plancher`) until `texte`
 // takes no more than `place` pixels.
 QFont policeQuiTient(QFont f, const QString &texte, int place, double plancher);
+
+// The same for a text of several lines, wrapped at its blanks into a place
+// of `place` pixels: the largest size (by quarter points, not below
+// `plancher`) whose wrapped text fits it whole.
+QFont policeQuiTientDans(QFont f, const QString &texte, QSize place, double plancher);
 
 } // namespace korbalin

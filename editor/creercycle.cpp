@@ -100,21 +100,13 @@ QStringList CreerCycle::ValeursColonne(int col)
         l << kVide << TypesSequence();
         break;
     case ColCadence:
-        l << kVide;
-        for (int c = 10; c <= 140; c += 5)
-            l << QString::number(c) << QStringLiteral("%1 à %2").arg(c).arg(c + 5)
-              << QStringLiteral("%1 à %2").arg(c).arg(c + 10);
-        l << QStringLiteral("150");
+        l = cadencesSequence();
         break;
     case ColPlateau:
-        l << kVide << QStringLiteral("Petit Plateau") << QStringLiteral("Grand Plateau");
-        for (int p = 24; p <= 56; ++p)
-            l << QString::number(p);
+        l = plateauxSequence();
         break;
     case ColBraquet:
-        l << kVide << QStringLiteral("Petit Braquet") << QStringLiteral("Grand Braquet");
-        for (int b = 10; b <= 40; ++b)
-            l << QString::number(b);
+        l = braquetsSequence();
         break;
     case ColRepeter:
         l << QStringLiteral("Oui") << QStringLiteral("Non");

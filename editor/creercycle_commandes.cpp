@@ -9,7 +9,7 @@
 #include "widgets/listefichiers.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"
 #include "runner/korbal.h"

@@ -8,7 +8,7 @@
 #include "widgets/listefichiers.h"
 #include "editor/paramperso.h"
 #include "heartrate/frequencecardiaque.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/korbal.h"
 #include "runner/videosaide.h"
 #include "widgets/listederoulante.h"

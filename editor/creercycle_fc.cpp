@@ -599,8 +599,10 @@ bool CreerCycle::EnregistrerParamPerso()
                                                                                       : G.ModeAffichageFC;
     // The file is replaced whole or not at all: a failure leaves the stored
     // values and the panel as they are.
-    if (!FichierParamPerso::ecrire(G.RepApp, v)) {
+    QString raison;
+    if (!FichierParamPerso::ecrire(G.RepApp, v, &raison)) {
         MsgBox(QStringLiteral("Impossible d'Enregistrer vos Paramètres Persos (ParPerso.kr1)...") + kCRLF
+                   + raisonSysteme(raison) + kCRLF
                    + QStringLiteral("Vérifiez que le Dossier du Programme n'est pas Protégé en Écriture et qu'il "
                                     "reste de la Place sur le Disque.")
                    + kCRLF + QStringLiteral("Vos Paramètres Persos Enregistrés Précédemment sont Conservés."),

@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
@@ -33,6 +35,58 @@ QFont times(double points, bool gras = false)
 {
     return policeTimes(points, gras);
 }
+
+// A word of another label's text shown in this label's colour, laid exactly
+// over it: the other label's whole text is drawn here as that label draws
+// it, from the same origin, so that each glyph falls on the same fractional
+// place, in the same face, at any scale; in that label's colour around the
+// word (where this label's background covers the text), in this label's
+// colour within the word's exact span.
+class MotEnCouleur : public QLabel
+{
+public:
+    MotEnCouleur(const QString &mot, QWidget *parent)
+        : QLabel(mot, parent)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    // Over `mot`, a span of `texte`'s text in `texte`'s coordinates; both
+    // labels have the same parent.
+    void placer(QLabel *texte, const QRectF &mot)
+    {
+        m_texte = texte;
+        m_mot = mot;
+        setGeometry(mot.translated(texte->pos()).toAlignedRect());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (!m_texte)
+            return;
+        p.translate(m_texte->pos() - pos());
+        p.setFont(m_texte->font());
+        // As QLabel draws plain text.
+        const int m = m_texte->margin();
+        const QRect place = m_texte->contentsRect().adjusted(m, m, -m, -m);
+        int drapeaux = int(m_texte->alignment()) | Qt::TextForceLeftToRight;
+        if (m_texte->wordWrap())
+            drapeaux |= Qt::TextWordWrap;
+        m_texte->style()->drawItemText(&p, place, drapeaux, m_texte->palette(), m_texte->isEnabled(), m_texte->text(),
+                                       m_texte->foregroundRole());
+        p.setClipRect(m_mot);
+        p.fillRect(m_mot, palette().brush(backgroundRole()));
+        m_texte->style()->drawItemText(&p, place, drapeaux, palette(), m_texte->isEnabled(), m_texte->text(),
+                                       foregroundRole());
+    }
+
+private:
+    QPointer<QLabel> m_texte;
+    QRectF m_mot;
+};
 
 QLabel *etiquette(QWidget *parent, const char *nom, const QString &texte, double l, double t, double w, double h,
                   const QFont &f, const QColor &couleur = kMarine, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
@@ -259,6 +313,9 @@ void CreerCycle::construirePanneauAide()
     placerTwips(Image1, 1200, 480, 3855, 615);
     Combo6 = nommer(new ListeDeroulante(Picture3), "Combo6");
     placerTwips(Combo6, 1440, 600, 3375, 315);
+    // The main window's video list's face; the panel's style sheet would
+    // otherwise give it the system's default face.
+    Combo6->setFont(policeSans(9));
     Combo6->setStyleSheet(QStringLiteral(
         "QComboBox#Combo6 { background: rgb(0,0,128); color: white; }"
         " QComboBox#Combo6 QAbstractItemView { background: rgb(0,0,128); color: white; }"));
@@ -272,11 +329,13 @@ void CreerCycle::construirePanneauAide()
     Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1815, times(13.5), kMarine,
                         Qt::AlignHCenter | Qt::AlignTop);
     Label23->setWordWrap(true);
-    Label24 = etiquette(Picture5, "Label24", QStringLiteral("Rouge"), 2040, 600, 600, 330, times(13.5),
-                        QColor(255, 0, 0), Qt::AlignLeft | Qt::AlignTop);
+    Label24 = nommer(new MotEnCouleur(QStringLiteral("Rouge"), Picture5), "Label24");
+    Label24->setFont(times(13.5));
+    placerTwips(Label24, 2040, 600, 600, 330);
     Label24->setAutoFillBackground(true);
     {
         QPalette p = Label24->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
         p.setColor(QPalette::Window, QColor(255, 255, 235));
         Label24->setPalette(p);
     }
@@ -790,7 +849,8 @@ void CreerCycle::placerMotRouge()
     qreal y = 0;
     for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
         ligne.setLineWidth(zone.width());
-        y += interligne;
+        // Each line on a whole pixel, as the label's drawing puts it.
+        y = std::ceil(y + interligne);
         ligne.setPosition(QPointF(0, y));
         y += ligne.height();
     }
@@ -802,8 +862,8 @@ void CreerCycle::placerMotRouge()
         const qreal decalage = (zone.width() - ligne.horizontalAdvance()) / 2;
         const qreal x1 = ligne.cursorToX(debut);
         const qreal x2 = ligne.cursorToX(debut + 5);
-        const QPointF coin = QPointF(Label23->pos() + zone.topLeft()) + QPointF(decalage + x1, ligne.y());
-        Label24->setGeometry(QRectF(coin, QSizeF(x2 - x1, ligne.height())).toAlignedRect());
+        const QPointF coin = QPointF(zone.topLeft()) + QPointF(decalage + x1, ligne.y());
+        static_cast<MotEnCouleur *>(Label24)->placer(Label23, QRectF(coin, QSizeF(x2 - x1, ligne.height())));
         return;
     }
 }

@@ -3,6 +3,8 @@
 #include "common/recordfile.h"
 #include "common/vbval.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace korbalin {
@@ -73,6 +75,26 @@ bool dureeDuSelecteur(const QString &d)
     return valeurs[0] <= 23 && valeurs[1] <= 59 && valeurs[2] <= 59;
 }
 
+// " ", "Petit <nom>", "Grand <nom>", then the numbers `de` to `a`: the
+// chainring and gear lists.
+QStringList petitGrandPuisNombres(const QString &nom, int de, int a)
+{
+    QStringList l{QStringLiteral(" "), QStringLiteral("Petit ") + nom, QStringLiteral("Grand ") + nom};
+    for (int v = de; v <= a; ++v)
+        l << QString::number(v);
+    return l;
+}
+
+// The values of a list as a field of `largeur` bytes gives them back: cut to
+// the field, then trimmed (" " reads as "").
+QSet<QString> commeRelues(const QStringList &valeurs, int largeur)
+{
+    QSet<QString> r;
+    for (const QString &v : valeurs)
+        r.insert(sansBlancsAutour(QStringView(v).left(largeur)));
+    return r;
+}
+
 } // namespace
 
 const QStringList &typesSequence()
@@ -93,20 +115,48 @@ const QStringList &typesSequence()
     return t;
 }
 
+const QStringList &cadencesSequence()
+{
+    static const QStringList l = [] {
+        QStringList c{QStringLiteral(" ")};
+        for (int v = 10; v <= 140; v += 5)
+            c << QString::number(v) << QStringLiteral("%1 à %2").arg(v).arg(v + 5)
+              << QStringLiteral("%1 à %2").arg(v).arg(v + 10);
+        c << QStringLiteral("150");
+        return c;
+    }();
+    return l;
+}
+
+const QStringList &plateauxSequence()
+{
+    static const QStringList l = petitGrandPuisNombres(QStringLiteral("Plateau"), 24, 56);
+    return l;
+}
+
+const QStringList &braquetsSequence()
+{
+    static const QStringList l = petitGrandPuisNombres(QStringLiteral("Braquet"), 10, 40);
+    return l;
+}
+
 bool sequenceEcrite(const SequenceFichier &s)
 {
-    // The kinds as a file gives them back: cut to the field, then trimmed.
-    static const QStringList stockes = [] {
-        QStringList l;
-        for (const QString &t : typesSequence())
-            l << sansBlancsAutour(QStringView(t).left(kLargeurs[cType]));
-        return l;
-    }();
-    if (!stockes.contains(s.type))
+    static const QSet<QString> types = commeRelues(typesSequence(), kLargeurs[cType]);
+    static const QSet<QString> cadences = commeRelues(cadencesSequence(), kLargeurs[cCadence]);
+    static const QSet<QString> plateaux = commeRelues(plateauxSequence(), kLargeurs[cPlateau]);
+    static const QSet<QString> braquets = commeRelues(braquetsSequence(), kLargeurs[cBraquet]);
+    if (!types.contains(s.type))
         return false;
-    const bool annonce = s.type == QLatin1String("Annonce Vocale");
-    if (!(annonce && s.duree == QLatin1String("-----")) && !dureeDuSelecteur(s.duree))
+    if (s.type == QLatin1String("Annonce Vocale")) {
+        // The row's kind dashes these cells, and no click opens them.
+        for (const QString *champ : {&s.cadence, &s.plateau, &s.braquet, &s.duree})
+            if (*champ != QLatin1String("-----"))
+                return false;
+    } else if (!cadences.contains(s.cadence) || !plateaux.contains(s.plateau) || !braquets.contains(s.braquet)
+               || !dureeDuSelecteur(s.duree)) {
         return false;
+    }
     for (const QString *champ : {&s.type, &s.cadence, &s.plateau, &s.braquet, &s.duree, &s.annonceBrute, &s.frequence})
         if (contientControle(*champ))
             return false;

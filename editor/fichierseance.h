@@ -65,15 +65,27 @@ LectureSeance lireSeance(const QByteArray &octets);
 // The 36 kinds of effort, in the order the editor offers them.
 const QStringList &typesSequence();
 
+// What the editor's lists offer for a sequence's cadence ("90", "90 à 100",
+// 10 to 150), chainring ("Petit Plateau", "Grand Plateau", 24 to 56 teeth)
+// and gear ("Petit Braquet", "Grand Braquet", 10 to 40), in list order, each
+// list starting with " " (no value yet).
+const QStringList &cadencesSequence();
+const QStringList &plateauxSequence();
+const QStringList &braquetsSequence();
+
 // Whether a sequence, as read back from its record (fields trimmed), is one
 // the editor writes: its kind one of typesSequence() as the 15-byte field
-// keeps it ("Augmentation Pr"), its duration "HH:MM:SS" as the duration
-// picker gives it (00 to 23 hours, 00 to 59 minutes and seconds) or "-----"
-// on an "Annonce Vocale" row, and no control character in any field it is
-// read from. Anything else is a damaged record: a byte lost or added before
-// it shifts every field after it (a duration "00:00:3", a kind "e80"), a
-// file that went through a text tool gains CR LF, a blank kind or one of
-// another program means nothing to the runner.
+// keeps it ("Augmentation Pr"); on an "Annonce Vocale" row, "-----" in the
+// cadence, chainring, gear and duration; on any other row, a cadence,
+// chainring and gear from the lists above (blank included) and a duration
+// "HH:MM:SS" as the duration picker gives it (00 to 23 hours, 00 to 59
+// minutes and seconds); and no control character in any field it is read
+// from. Anything else is a damaged record: a byte lost or added before it
+// shifts every field after it (a duration "00:00:3", a kind "e80"), a file
+// that went through a text tool gains CR LF, a blank kind or one of another
+// program means nothing to the runner, an announcement with a duration
+// would lengthen the workout's total and remaining time, "-----" in a
+// cadence would be a cell that no click can fill.
 bool sequenceEcrite(const SequenceFichier &s);
 
 // Converts the bytes of an older file: records 1 to M (M from its header's

@@ -100,11 +100,11 @@ QByteArray FichierParamPerso::enregistrement(const ParamPerso &v)
     return disposition().pack({v.age, v.sexe, v.fcMaxi, v.fcRepos, v.formule, v.modeAffichage, QString()});
 }
 
-bool FichierParamPerso::ecrire(const QString &repApp, const ParamPerso &valeurs)
+bool FichierParamPerso::ecrire(const QString &repApp, const ParamPerso &valeurs, QString *raison)
 {
     if (repApp.isEmpty())
         return false;
-    return RecordFile(chemin(repApp), kLongueur).write(1, enregistrement(valeurs));
+    return RecordFile(chemin(repApp), kLongueur).write(1, enregistrement(valeurs), raison);
 }
 
 FichierParamPerso::Lecture FichierParamPerso::lire(const QString &repApp)

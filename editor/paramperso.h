@@ -63,8 +63,9 @@ public:
     static QByteArray enregistrement(const ParamPerso &valeurs);
     // Writes record 1 with these values. The file is replaced as a whole
     // (whatever follows record 1 is kept), so that a save that fails half-way
-    // leaves the old file as it was: false then, and nothing has changed.
-    static bool ecrire(const QString &repApp, const ParamPerso &valeurs);
+    // leaves the old file as it was: false then, and nothing has changed,
+    // with the system's reason in `raison` when given.
+    static bool ecrire(const QString &repApp, const ParamPerso &valeurs, QString *raison = nullptr);
 };
 
 } // namespace korbalin

@@ -1,6 +1,9 @@
-// The reader of the update server's HTTP responses (updater/reponsehttp),
-// which takes whatever bytes a server sends. The first input byte chooses
-// where the rest is cut into pieces: the outcome must not depend on it.
+// The reader of the update server's HTTP responses and of a proxy's answers
+// to CONNECT (updater/reponsehttp), which takes whatever bytes the other side
+// sends. The first input byte chooses where the rest is cut into pieces (its
+// low bits), whether it is read as a proxy's answer (bit 5) and whether the
+// connection's end is announced (bit 6): the outcome must not depend on the
+// cut.
 #include "cible.h"
 
 #include "updater/reponsehttp.h"
@@ -14,18 +17,19 @@ struct Issue
     LecteurReponseHttp::Etat etat;
     int statut;
     QByteArray corps;
+    qsizetype apresFin;
 };
 
-Issue lireEnMorceaux(const QByteArray &octets, int pas)
+Issue lireEnMorceaux(const QByteArray &octets, int pas, LecteurReponseHttp::Demande demande, bool annoncee)
 {
-    LecteurReponseHttp l;
+    LecteurReponseHttp l(demande);
     QByteArray corps;
     for (qsizetype i = 0; i < octets.size(); i += pas) {
         l.lire(octets.mid(i, pas), &corps);
         exiger(l.octetsEntetes() <= LecteurReponseHttp::kEntetesMax, "en-têtes bornés");
     }
-    l.finDeConnexion();
-    return {l.etat(), l.statut(), corps};
+    l.finDeConnexion(annoncee);
+    return {l.etat(), l.statut(), corps, l.octetsApresFin()};
 }
 
 } // namespace
@@ -34,27 +38,42 @@ void lire(const QByteArray &octets)
 {
     if (octets.isEmpty())
         return;
-    const int pas = 1 + static_cast<unsigned char>(octets[0]) % 17;
+    const auto choix = static_cast<unsigned char>(octets[0]);
+    const int pas = 1 + (choix & 0x1f) % 17;
+    const auto demande = (choix & 0x20) ? LecteurReponseHttp::Demande::Connect : LecteurReponseHttp::Demande::Get;
+    const bool annoncee = (choix & 0x40) != 0;
     const QByteArray reponse = octets.mid(1);
-    const Issue entier = lireEnMorceaux(reponse, int(qMax<qsizetype>(1, reponse.size())));
-    const Issue morceaux = lireEnMorceaux(reponse, pas);
+    const Issue entier = lireEnMorceaux(reponse, int(qMax<qsizetype>(1, reponse.size())), demande, annoncee);
+    const Issue morceaux = lireEnMorceaux(reponse, pas, demande, annoncee);
     exiger(entier.etat == morceaux.etat, "même état quelle que soit la découpe");
     exiger(entier.statut == morceaux.statut, "même statut quelle que soit la découpe");
     exiger(entier.corps == morceaux.corps, "même corps quelle que soit la découpe");
-    exiger(entier.corps.size() <= reponse.size(), "corps tiré de la réponse");
+    exiger(entier.apresFin == morceaux.apresFin, "même reste quelle que soit la découpe");
+    exiger(entier.corps.size() + entier.apresFin <= reponse.size(), "corps et reste tirés de la réponse");
     exiger(entier.etat != LecteurReponseHttp::Etat::Entetes && entier.etat != LecteurReponseHttp::Etat::Corps,
            "fini une fois la connexion fermée");
+    if (demande == LecteurReponseHttp::Demande::Connect && entier.statut >= 200 && entier.statut < 300)
+        exiger(entier.corps.isEmpty(), "un tunnel n'a pas de corps");
 }
 
 QList<QByteArray> graines()
 {
     return {
-        "\x05HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
-        "\x01HTTP/1.0 200 OK\r\n\r\nuntil close",
+        "\x45HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "\x41HTTP/1.0 200 OK\r\n\r\nuntil close",
+        "\x01HTTP/1.0 200 OK\r\n\r\ncut without close_notify",
         "\x03HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhello\r\n0\r\nX-A: b\r\n\r\n",
+        "\x43HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
         "\x02HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n",
         "\x07HTTP/1.1 404 Not Found\nContent-Length: 3\n\nnon",
         "\x04HTTP/1.1 200 OK\r\nContent-Length: 2\r\n x\r\n\r\nok",
+        "\x46HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\n\x1f\x8b",
+        // A proxy's answers to CONNECT.
+        "\x25HTTP/1.1 200 Connection established\r\n\r\n",
+        "\x22HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nextra bytes",
+        "\x23HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
+        "Content-Length: 3\r\n\r\nnon",
+        "\x21HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
     };
 }
 

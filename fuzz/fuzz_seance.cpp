@@ -23,6 +23,8 @@ void lire(const QByteArray &octets)
             exiger(sequenceEcrite(s), "seules des séquences que l'éditeur écrit");
             exiger(!s.type.isEmpty() && (s.duree.size() == 8 || s.duree == QLatin1String("-----")),
                    "un genre et une durée lisibles");
+            exiger((s.type == QLatin1String("Annonce Vocale")) == (s.duree == QLatin1String("-----")),
+                   "une durée sur toute séquence sauf une annonce");
         }
         // What was read writes back as the same records.
         QList<SequenceFichier> relues = l.sequences;
@@ -65,6 +67,9 @@ QList<QByteArray> graines()
         entete("2", "Non", "0") + sequence("Sprint", "90", "39", "17", "00:00:3"),
         entete("2", "Non", "0") + sequence("Nage Libre", "90", "39", "17", "00:00:30"),
         entete("2", "Non", "0") + sequence("Sprint", QByteArray("9\0", 2), "39", "17", "00:00:30"),
+        // Fields that the row's kind never holds.
+        entete("2", "Non", "0") + sequence("Annonce Vocale", "-----", "-----", "-----", "00:05:00", "bip.wav", "-----"),
+        entete("2", "Non", "0") + sequence("Sprint", "-----", "-----", "17", "00:00:30"),
     };
 }
 

@@ -221,7 +221,8 @@ private:
 // the stop, so that "stop" then "status position" reads a fixed number.
 //
 // A "stop" in the last kFinProcheMs of the piece lets it play out to its end
-// (which then comes as usual): GStreamer's pipeline paused there, once set
+// (which then comes as usual): a GStreamer pipeline paused once the file's
+// end has reached the sound server's sink (its last few hundred ms), once set
 // playing again, now and then plays nothing more, reads position 0 and never
 // ends, its stream held on the sound server; the music would stop for good.
 class AppareilSonMpeg : public AppareilLecture

@@ -7,7 +7,6 @@
 
 #include <QUrl>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,27 +63,16 @@ void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin
     p.etat.fin = p.etat.fin || fin;
 }
 
-// What reaches the sound server's sink: whether the file's end is there
-// (until a seek flushes it).
-GstPadProbeReturn surEvenementSortie(GstPad *, GstPadProbeInfo *info, gpointer u)
-{
-    auto *fin = static_cast<std::atomic<bool> *>(u);
-    switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
-    case GST_EVENT_EOS:
-        *fin = true;
-        break;
-    case GST_EVENT_FLUSH_STOP:
-    case GST_EVENT_STREAM_START:
-        *fin = false;
-        break;
-    default:
-        break;
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 // How long a player whose sound output failed waits before it tries again.
 constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
+
+// A pipeline made ready (paused at its start) and kept waiting before it
+// first plays is heard late by as long as it waited: the sound server's sink
+// places its first sound by a clock that ran from the preparation on (a
+// piece held at its start through 8 s of cues was heard 8 s after its play).
+// One asked to play for the first time longer than this after it was made is
+// made again, which takes a small part of that.
+constexpr auto kPreparationPerimee = std::chrono::milliseconds(200);
 
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
@@ -104,6 +92,7 @@ void travailler(std::shared_ptr<Partage> p)
     bool enErreur = false;    // the file cannot play
     bool sortiePerdue = false; // the output failed: a new pipeline is due
     auto prochainEssai = std::chrono::steady_clock::now();
+    auto preparation = std::chrono::steady_clock::now(); // the pipeline was made then
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
     bool pret = false;      // prerolled: a seek can be made
@@ -111,13 +100,12 @@ void travailler(std::shared_ptr<Partage> p)
     double volume = -1;
     qint64 cible = -1;      // a move not yet made
     quint64 deplacement = 0;
-    // The file's end has reached the sink (set on its streaming thread).
-    std::atomic<bool> finDansSortie{false};
 
     // A new pipeline, asked to get ready (paused at its start). False when
     // that failed at once.
     auto construire = [&] {
         pret = joue = aJoue = false;
+        preparation = std::chrono::steady_clock::now();
         vitesse = 1.0;
         volume = -1;
         pipeline = gst_element_factory_make("playbin", nullptr);
@@ -131,16 +119,9 @@ void travailler(std::shared_ptr<Partage> p)
         // element reads its shared main loop there unlocked, while another
         // player's thread closing its own sink may be freeing that loop.
         sortie = gst_element_factory_make("pulsesink", nullptr);
-        finDansSortie = false;
         if (sortie) {
             g_object_set(sortie, "latency-time", gint64(50000), nullptr);
             g_object_set(pipeline, "audio-sink", sortie, nullptr);
-            if (GstPad *entree = gst_element_get_static_pad(sortie, "sink")) {
-                gst_pad_add_probe(entree,
-                                  GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                                  &surEvenementSortie, &finDansSortie, nullptr);
-                gst_object_unref(entree);
-            }
         }
         bus = gst_element_get_bus(pipeline);
         return gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
@@ -156,13 +137,18 @@ void travailler(std::shared_ptr<Partage> p)
         bus = nullptr;
         pret = joue = false;
     };
-    // The output failed: the piece waits where it stood (or for the move
-    // asked) until a new pipeline gets through.
-    auto perdreSortie = [&] {
+    // Where a new pipeline takes the piece up: the move asked, else the
+    // position published since the last one, else the start.
+    auto reprendreOu = [&] {
         if (cible < 0) {
             std::lock_guard<std::mutex> l(p->m);
             cible = p->etat.deplacement == deplacement && p->etat.aPosition ? p->etat.positionMs : 0;
         }
+    };
+    // The output failed: the piece waits where it stood (or for the move
+    // asked) until a new pipeline gets through.
+    auto perdreSortie = [&] {
+        reprendreOu();
         demolir();
         sortiePerdue = true;
         prochainEssai = std::chrono::steady_clock::now() + kRepriseSortie;
@@ -257,6 +243,16 @@ void travailler(std::shared_ptr<Partage> p)
             perdreSortie();
             continue;
         }
+        if (jouerVoulu && !aJoue && pret
+            && std::chrono::steady_clock::now() - preparation > kPreparationPerimee) {
+            // Ready for too long to start on time: a fresh one from the
+            // same place.
+            reprendreOu();
+            demolir();
+            preparer();
+            if (sortiePerdue || enErreur)
+                continue;
+        }
         if (volumeVoulu != volume) {
             volume = volumeVoulu;
             g_object_set(pipeline, "volume", volume, nullptr);
@@ -280,11 +276,8 @@ void travailler(std::shared_ptr<Partage> p)
             cible = -1;
         }
         // A move waits for the pipeline to be ready: it does not start
-        // before the move is made. A piece whose end is already with the
-        // sink plays its last moments out rather than pause: a pipeline
-        // paused there plays nothing more once set playing again (it reads
-        // position 0 and never ends, its stream held on the server).
-        if (jouerVoulu != joue && !(jouerVoulu && cible >= 0) && !(joue && finDansSortie)) {
+        // before the move is made.
+        if (jouerVoulu != joue && !(jouerVoulu && cible >= 0)) {
             joue = jouerVoulu;
             if (joue)
                 aJoue = true;

@@ -38,12 +38,20 @@ QString lireFichier(const QString &chemin, const QString &cle)
 
 } // namespace
 
-QString lireReglage(const QString &dossierProgramme, const QString &cle)
+QString fichierReglages(const QString &dossierDonnees)
+{
+    QString d = dossierDonnees;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    return d + QStringLiteral("/adresses.ini");
+}
+
+QString lireReglage(const QString &dossierDonnees, const QString &cle)
 {
     const QString env = qEnvironmentVariable(("KORBALIN_" + cle.toLatin1()).constData()).trimmed();
     if (!env.isEmpty())
         return env;
-    return lireFichier(dossierProgramme + QStringLiteral("/adresses.ini"), cle);
+    return lireFichier(fichierReglages(dossierDonnees), cle);
 }
 
 Adresses Adresses::parDefaut()
@@ -54,11 +62,11 @@ Adresses Adresses::parDefaut()
             QStringLiteral("contact@korbalin.example")};
 }
 
-Adresses lireAdresses(const QString &dossierProgramme)
+Adresses lireAdresses(const QString &dossierDonnees)
 {
     Adresses a = Adresses::parDefaut();
-    auto lire = [&dossierProgramme](QString &valeur, const char *cle) {
-        const QString v = lireReglage(dossierProgramme, QLatin1String(cle));
+    auto lire = [&dossierDonnees](QString &valeur, const char *cle) {
+        const QString v = lireReglage(dossierDonnees, QLatin1String(cle));
         if (!v.isEmpty())
             valeur = v;
     };

@@ -3,9 +3,14 @@
 
 namespace korbalin {
 
+// The settings file "adresses.ini" of the data folder `dossierDonnees` (the
+// rider's data folder, see common/dossiers.h): its whole path, as the
+// messages name it.
+QString fichierReglages(const QString &dossierDonnees);
+
 // The settings of the maker's addresses. Each value is, first found:
 //   1. the environment variable "KORBALIN_" + its key, when set and not empty;
-//   2. the key in the file "adresses.ini" of the program folder, read as an
+//   2. the key in the file "adresses.ini" of the data folder, read as an
 //      ini file (QSettings' format, UTF-8; ";" and "#" start a comment line);
 //      the key is looked for outside any section first, then in the sections
 //      in their order, e.g.
@@ -15,7 +20,7 @@ namespace korbalin {
 //      list (it holds commas) is taken back whole, its parts joined by ",";
 //   3. the default.
 // The file is read at each use, so an edit shows without a restart.
-QString lireReglage(const QString &dossierProgramme, const QString &cle);
+QString lireReglage(const QString &dossierDonnees, const QString &cle);
 
 // The web addresses and e-mail address shown by the main window's menu and
 // address panel. Only http and https addresses are ever opened (see
@@ -30,7 +35,7 @@ struct Adresses
     static Adresses parDefaut();
 };
 
-// The addresses in force for the program folder `dossierProgramme`.
-Adresses lireAdresses(const QString &dossierProgramme);
+// The addresses in force for the data folder `dossierDonnees`.
+Adresses lireAdresses(const QString &dossierDonnees);
 
 } // namespace korbalin

@@ -4,7 +4,7 @@
 #include "common/messagebox.h"
 #include "common/polices.h"
 #include "common/twips.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/images.h"
 #include "runner/videosaide.h"
 #include "widgets/deplacement.h"

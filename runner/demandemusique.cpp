@@ -23,6 +23,12 @@ void demanderMusique(const QString &requete)
         observateur()(requete);
 }
 
+void tenirMusiqueAvantSon()
+{
+    if (g().CommandeLectureMusique == QLatin1String("non") && formLoaded<LectMCI>())
+        form<LectMCI>().Timer9_Timer();
+}
+
 ObservateurMusique definirObservateurMusique(ObservateurMusique o)
 {
     ObservateurMusique avant = std::move(observateur());

@@ -12,6 +12,12 @@ namespace korbalin {
 // that.
 void demanderMusique(const QString &requete);
 
+// Before a cue holds the thread: a pause request the engine has not yet
+// read is carried out now, so that the cue is not spoken over the music (a
+// request written just before a cue would otherwise be read only once the
+// cue is over). A resume is left for the engine's poll, after the cue.
+void tenirMusiqueAvantSon();
+
 // Tests: sees every request written, in order (an empty function: none).
 // Returns the one installed before.
 using ObservateurMusique = std::function<void(const QString &)>;

@@ -11,7 +11,7 @@
 #include "media/enruneannonce.h"
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "platform/ecranveille.h"
 #include "runner/finprogramme.h"
 #include "runner/images.h"
@@ -667,8 +667,9 @@ void Korbal::Form_Load()
     // Address and help panels.
     deplacerTwips(Picture12, 3480, 3000);
     deplacerTwips(Picture3, 3000, 3240);
-    // The program folder.
-    G.RepApp = dossierProgramme();
+    // The data folder: the program's own in a portable copy, the rider's
+    // per-user one when installed (common/dossiers.h).
+    G.RepApp = dossierDonnees();
     // Data folders.
     creerDossiers();
     // Hours, minutes and seconds.
@@ -909,13 +910,14 @@ bool Korbal::ecrireParametres(const QByteArray &enregistrement)
     const QString chemin = g().RepApp + QStringLiteral("/par.tq3");
     // The record is written over the start of the file; whatever follows it
     // stays as it was.
-    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement))
+    QString raison;
+    if (RecordFile(chemin, ParametresSons::kLongueur).write(1, enregistrement, &raison))
         return true;
     if (!(m_demarrageEnCours && m_echecEcritureSignale)) {
         m_echecEcritureSignale = true;
         MsgBox(QStringLiteral("Les Paramètres des Avertissements Sonores n'ont pas pu être Enregistrés dans le "
                               "Fichier :") +
-                   kCRLF + QDir::toNativeSeparators(chemin) + kCRLF +
+                   kCRLF + QDir::toNativeSeparators(chemin) + kCRLF + raisonSysteme(raison) + kCRLF +
                    QStringLiteral("L'Ancien Fichier est Conservé tel quel; vérifiez que ce Dossier est Accessible en "
                                   "Écriture, puis Recommencez..."),
                vbExclamation, QStringLiteral("Enregistrement Impossible..."));

@@ -3,7 +3,7 @@
 #include "common/fichierstemporaires.h"
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "platform/instanceunique.h"
 #include "runner/korbal.h"
 #include "runner/tracedemarrage.h"
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         // What a copy of the program ended outright left in its data folder
         // (an import's partial copy): this process holds the single-instance
         // lock, so no other copy is writing there.
-        korbalin::supprimerTemporairesKorbalin(korbalin::dossierProgramme());
+        korbalin::supprimerTemporairesKorbalin(korbalin::dossierDonnees());
         auto &k = korbalin::form<korbalin::Korbal>();
         korbalin::traceDemarrage("fenetres-creees");
         k.Form_Load();

@@ -14,7 +14,7 @@
 #include "platform/adresses.h"
 #include "platform/ouvreurbureau.h"
 #include "platform/connexion.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "platform/reglagesson.h"
 #include "runner/aidekr.h"
 #include "runner/panneau.h"
@@ -110,7 +110,7 @@ void Korbal::brancherMenusEtPanneaux()
     connect(MyButton21, &MyButton::MouseUp, this, &Korbal::MyButton21_MouseUp);
 
     // Address panel.
-    adresseAuteur->setText(lireAdresses(dossierProgramme()).courriel);
+    adresseAuteur->setText(lireAdresses(dossierDonnees()).courriel);
     connect(MyButton20, &MyButton::Click, this, &Korbal::MyButton20_Click);
 
     // Menu items.

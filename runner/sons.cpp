@@ -2,6 +2,7 @@
 
 #include "common/attente.h"
 #include "platform/sortieaudio.h"
+#include "runner/demandemusique.h"
 
 #include <QFile>
 
@@ -61,6 +62,7 @@ void JouerSon()
     if (!QFile::exists(cheminEnregistrement(numero)))
         return;
     peindreMaintenant();
+    tenirMusiqueAvantSon();
     sortieSons().jouer(numero);
 }
 

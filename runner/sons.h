@@ -37,9 +37,11 @@ int numeroDuSon(const QString &nom);
 void NumeroSon();
 
 // Plays the recording NomSon names and returns when it has been heard,
-// dispatching nothing meanwhile. Silent, and never an error, when NomSon is
-// empty, "seq0.wav", an untranslated name, or when there is no sound output;
-// silent too once Quit has been asked (sonsCoupes, common/attente.h).
+// dispatching nothing meanwhile; a pause of the music asked just before is
+// carried out first (tenirMusiqueAvantSon). Silent, and never an error, when
+// NomSon is empty, "seq0.wav", an untranslated name, or when there is no
+// sound output; silent too once Quit has been asked (sonsCoupes,
+// common/attente.h).
 void JouerSon();
 
 // The whole protocol for one cue: its name into NomSon, translated, played.

@@ -223,7 +223,10 @@ EOF
 # certificate made here for it (trusted by the tests through their own setting
 # only; valid for 127.0.0.1 and for the name localhost, so that a redirection
 # to that other name would succeed if it were followed), a folder the tests
-# fill, stopped by its PID when the tests end.
+# fill, stopped by its PID when the tests end. The same process serves the
+# files on other ports too (a client certificate required, an expired
+# certificate, a certificate made for other names, plain http) and is an
+# HTTP proxy on 127.0.0.1 whose tunnels lead to the port of other names.
 https_pid=""
 stop_https() {
   stop_pid "$https_pid"
@@ -251,11 +254,17 @@ start_https() {
   openssl ca -batch -config "$ca/ca.cnf" -cert "$d/autorite-expire.pem" -keyfile "$ca/cle-autorite.pem" \
     -in "$ca/demande.pem" -startdate 20200101000000Z -enddate 20200102000000Z -notext \
     -out "$d/certificat-expire.pem" 2>/dev/null
+  # A certificate made for names that lead nowhere but through the test
+  # proxy: another name than the server's when reached as 127.0.0.1.
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj "/CN=maj.korbalin.essai" -addext "subjectAltName=DNS:maj.korbalin.essai,DNS:*.korbalin.essai" \
+    -keyout "$d/cle-nom.pem" -out "$d/certificat-nom.pem" 2>/dev/null
   local py=python3
   [ -x /usr/bin/python3 ] && py=/usr/bin/python3
   "$py" "$here/tools/serveur_maj_essai.py" --racine "$d/racine" --certificat "$d/certificat.pem" \
     --cle "$d/cle.pem" --fichier-port "$d/port" --client \
-    --certificat-expire "$d/certificat-expire.pem" --cle-expire "$d/cle-expire.pem" >"$d/serveur.log" 2>&1 &
+    --certificat-expire "$d/certificat-expire.pem" --cle-expire "$d/cle-expire.pem" \
+    --certificat-nom "$d/certificat-nom.pem" --cle-nom "$d/cle-nom.pem" --clair --proxy >"$d/serveur.log" 2>&1 &
   https_pid=$!
   for _ in $(seq 100); do [ -s "$d/port" ] && break; sleep 0.1; done
   export KORBALIN_REQUIRE_HTTPS=1
@@ -266,9 +275,18 @@ start_https() {
   export KORBALIN_TEST_HTTPS="127.0.0.1:$(cat "$d/port")"
   export KORBALIN_TEST_HTTPS_RACINE="$d/racine"
   export KORBALIN_TEST_HTTPS_CERTIFICAT="$d/certificat.pem"
-  # The port that requires a client certificate, and the one whose
-  # certificate has expired (its authority trusted through its own file).
+  # The ports that require a client certificate (TLS 1.3, TLS 1.2), the one
+  # whose certificate has expired (its authority trusted through its own
+  # file), the one whose certificate names other names, the one in plain
+  # http, and the proxy.
   [ -s "$d/port.client" ] && export KORBALIN_TEST_HTTPS_CLIENT="127.0.0.1:$(cat "$d/port.client")"
+  [ -s "$d/port.client12" ] && export KORBALIN_TEST_HTTPS_CLIENT12="127.0.0.1:$(cat "$d/port.client12")"
+  if [ -s "$d/port.nom" ]; then
+    export KORBALIN_TEST_HTTPS_NOM="127.0.0.1:$(cat "$d/port.nom")"
+    export KORBALIN_TEST_HTTPS_CERTIFICAT_NOM="$d/certificat-nom.pem"
+  fi
+  [ -s "$d/port.clair" ] && export KORBALIN_TEST_HTTP_CLAIR="127.0.0.1:$(cat "$d/port.clair")"
+  [ -s "$d/port.proxy" ] && export KORBALIN_TEST_PROXY="127.0.0.1:$(cat "$d/port.proxy")"
   if [ -s "$d/port.expire" ]; then
     export KORBALIN_TEST_HTTPS_EXPIRE="127.0.0.1:$(cat "$d/port.expire")"
     export KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE="$d/autorite-expire.pem"

@@ -4,7 +4,14 @@
 Serves the files of a folder that the tests fill. A file may have beside it
 "<name>.comportement", a JSON object that changes how it is served:
   {"tronquer": N}        announce the whole length, send N bytes, close
-  {"sans_longueur": 1}   no Content-Length; the end of the body is the close
+                         (without TLS close_notify)
+  {"sans_longueur": 1}   no Content-Length; the end of the body is the close,
+                         announced with TLS close_notify (with "tronquer": N,
+                         N bytes, then a bare close: a cut)
+  {"longueur": N}        announce N bytes and send them: the file's bytes
+                         again and again (a large body without a large file)
+  {"gzip": 1}            the body compressed, "Content-Encoding: gzip"
+  {"entetes": N}         N headers in all (Content-Length and small ones)
   {"lent": S, "morceau": B}  send B bytes (default 4096), then wait S seconds,
                          and so on ({"lent": 5, "morceau": 1}: one byte every
                          5 s, a server trickling)
@@ -26,16 +33,35 @@ A missing file is answered "404 Not Found". The server listens on two ports
 of 127.0.0.1 serving the same files (the second one for redirections to
 another port); the first port is written into the file given by
 --fichier-port once both listen, the second into the same name + ".autre".
-With --client, one more port serves the same files but requires a client
-certificate (which no test has; its port into the name + ".client"); with
---certificat-expire and --cle-expire, one more port presents that
-certificate (its port into the name + ".expire").
+With --client, two more ports serve the same files but require a client
+certificate (which no test has), one in TLS 1.3 (its port into the name +
+".client"), one in TLS 1.2 at most (".client12"); with --certificat-expire
+and --cle-expire, one more port presents that certificate (".expire"); with
+--certificat-nom and --cle-nom, one more presents that certificate, made for
+other names (".nom"). With --clair, one more port serves the same files in
+plain HTTP, no TLS (".clair").
+
+With --proxy, an HTTP proxy listens too (".proxy"): it answers CONNECT only,
+as the host asked for says, and opens a tunnel to the port of
+--certificat-nom whatever the host:
+  entetes-sans-fin.*   "200", then header lines without end (a flood)
+  ligne-sans-fin.*     "200", then one header line that never ends
+  entetes-lents.*      "200", then one byte every 0.2 s, never ending
+  entetes-nombreux.*   "200" with 300 small headers
+  bavard.*             "200", then bytes of its own before the tunnel
+  refus.*              "502 Bad Gateway"
+  mot-de-passe.*       "407" unless "Proxy-Authorization: Basic" gives
+                       moi:secret, then the tunnel
+  any other host       the tunnel
 """
 import argparse
+import base64
+import gzip
 import http.server
 import json
 import os
 import posixpath
+import select
 import socket
 import socketserver
 import ssl
@@ -92,6 +118,26 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
         taille = os.path.getsize(f)
         if self.inonder(comportement):
             return
+        if comportement.get("gzip"):
+            with open(f, "rb") as source:
+                corps = gzip.compress(source.read())
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(corps)))
+            self.end_headers()
+            self.wfile.write(corps)
+            return
+        if "longueur" in comportement:
+            self.longueur(f, comportement["longueur"])
+            return
+        if "entetes" in comportement:
+            with open(f, "rb") as source:
+                corps = source.read()
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n" % len(corps)
+                             + b"".join(b"X-Essai-%d: e\r\n" % i for i in range(comportement["entetes"] - 1))
+                             + b"\r\n" + corps)
+            return
         if comportement.get("morcele"):
             self.morceler(f, taille, comportement)
             return
@@ -121,6 +167,33 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
                 if lent:
                     self.wfile.flush()
                     time.sleep(lent)
+        if comportement.get("sans_longueur") and "tronquer" not in comportement:
+            self.annoncer_fin()
+
+    def annoncer_fin(self):
+        """Ends the connection with TLS close_notify, as a server announces
+        the end of a body that lasts up to it (without waiting long for the
+        client's own)."""
+        self.wfile.flush()
+        if isinstance(self.connection, ssl.SSLSocket):
+            try:
+                self.connection.settimeout(2)
+                self.connection.unwrap()
+            except (ssl.SSLError, OSError):
+                pass
+
+    def longueur(self, f, n):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(n))
+        self.end_headers()
+        with open(f, "rb") as source:
+            contenu = source.read() or b"\0"
+        bloc = contenu * max(1, (1 << 20) // len(contenu))
+        while n > 0:
+            b = bloc[:n]
+            self.wfile.write(b)
+            n -= len(b)
 
 
     def inonder(self, comportement):
@@ -168,6 +241,102 @@ class Serveur(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+class Proxy(socketserver.BaseRequestHandler):
+    """The HTTP proxy of the tests (see the head of this file)."""
+    tunnel = ("127.0.0.1", 0)
+
+    def handle(self):
+        c = self.request
+        c.settimeout(30)
+        demande = b""
+        try:
+            while b"\r\n\r\n" not in demande and len(demande) < 16384:
+                b = c.recv(4096)
+                if not b:
+                    return
+                demande += b
+            premiere = demande.split(b"\r\n", 1)[0].split()
+            if len(premiere) != 3 or premiere[0] != b"CONNECT":
+                c.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
+                return
+            hote = premiere[1].rsplit(b":", 1)[0].decode("latin-1")
+            comportement = hote.split(".", 1)[0]
+            self.repondre(c, comportement, demande)
+        except (BrokenPipeError, ConnectionResetError, socket.timeout, OSError):
+            pass
+
+    def repondre(self, c, comportement, demande):
+        if comportement == "entetes-sans-fin":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\n")
+            ligne = b"X-Remplissage: " + b"a" * 200 + b"\r\n"
+            while True:
+                c.sendall(ligne * 64)
+        if comportement == "ligne-sans-fin":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\nX-Sans-Fin: ")
+            while True:
+                c.sendall(b"a" * 16384)
+        if comportement == "entetes-lents":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\n")
+            while True:
+                time.sleep(0.2)
+                c.sendall(b"X")
+        if comportement == "entetes-nombreux":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\n"
+                      + b"".join(b"X-E-%d: e\r\n" % i for i in range(300)) + b"\r\n")
+            self.attendre_fin(c)
+            return
+        if comportement == "bavard":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\n\r\nBienvenue sur le proxy !\r\n")
+            self.attendre_fin(c)
+            return
+        if comportement == "refus":
+            c.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
+            return
+        if comportement == "mot-de-passe":
+            attendu = b"proxy-authorization: basic " + base64.b64encode(b"moi:secret")
+            lignes = [l.strip().lower() for l in demande.split(b"\r\n")]
+            if attendu.lower() not in lignes:
+                c.sendall(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
+                          b"Proxy-Authenticate: Basic realm=\"essai\"\r\nContent-Length: 0\r\n\r\n")
+                return
+        serveur = socket.create_connection(self.tunnel, timeout=30)
+        c.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+        self.relayer(c, serveur)
+
+    @staticmethod
+    def attendre_fin(c):
+        """Until the client goes."""
+        while c.recv(4096):
+            pass
+
+    @staticmethod
+    def relayer(a, b):
+        """Both ways, until both sides have ended."""
+        ouverts = {a: b, b: a}
+        try:
+            while ouverts:
+                prets, _, _ = select.select(list(ouverts), [], [], 60)
+                if not prets:
+                    return
+                for s in prets:
+                    donnees = s.recv(65536)
+                    if donnees:
+                        ouverts[s].sendall(donnees)
+                    else:
+                        try:
+                            ouverts[s].shutdown(socket.SHUT_WR)
+                        except OSError:
+                            pass
+                        del ouverts[s]
+        finally:
+            b.close()
+
+
+class ServeurProxy(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
 class ServeurPoignee(Serveur):
     """TLS negotiated in the request's own thread, not while accepting: a
     refused handshake is closed cleanly (its alert sent, what the client sent
@@ -203,6 +372,10 @@ def main():
     a.add_argument("--client", action="store_true")
     a.add_argument("--certificat-expire")
     a.add_argument("--cle-expire")
+    a.add_argument("--certificat-nom")
+    a.add_argument("--cle-nom")
+    a.add_argument("--clair", action="store_true")
+    a.add_argument("--proxy", action="store_true")
     args = a.parse_args()
     Gestionnaire.racine = os.path.abspath(args.racine)
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -221,16 +394,36 @@ def main():
         exige.load_verify_locations(cafile=args.certificat)
         exige.verify_mode = ssl.CERT_REQUIRED
         autres.append((".client", exige))
+        exige12 = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        exige12.load_cert_chain(args.certificat, args.cle)
+        exige12.load_verify_locations(cafile=args.certificat)
+        exige12.verify_mode = ssl.CERT_REQUIRED
+        exige12.maximum_version = ssl.TLSVersion.TLSv1_2
+        autres.append((".client12", exige12))
     if args.certificat_expire:
         expire = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         expire.load_cert_chain(args.certificat_expire, args.cle_expire)
         autres.append((".expire", expire))
+    if args.certificat_nom:
+        nom = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        nom.load_cert_chain(args.certificat_nom, args.cle_nom)
+        autres.append((".nom", nom))
     fichiers = [(args.fichier_port + ".autre", Gestionnaire.ports[1])]
     for suffixe, ctx in autres:
         s = ServeurPoignee(("127.0.0.1", 0), Gestionnaire)
         s.contexte = ctx
         serveurs.append(s)
         fichiers.append((args.fichier_port + suffixe, s.server_address[1]))
+        if suffixe == ".nom":
+            Proxy.tunnel = ("127.0.0.1", s.server_address[1])
+    if args.clair:
+        s = Serveur(("127.0.0.1", 0), Gestionnaire)
+        serveurs.append(s)
+        fichiers.append((args.fichier_port + ".clair", s.server_address[1]))
+    if args.proxy:
+        s = ServeurProxy(("127.0.0.1", 0), Proxy)
+        serveurs.append(s)
+        fichiers.append((args.fichier_port + ".proxy", s.server_address[1]))
     for s in serveurs[1:]:
         threading.Thread(target=s.serve_forever, daemon=True).start()
     fichiers.append((args.fichier_port, Gestionnaire.ports[0]))

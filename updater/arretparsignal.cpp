@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,10 +14,27 @@ namespace {
 // The pipe of the object in place; -1 when none.
 volatile sig_atomic_t g_ecriture = -1;
 int g_lecture = -1;
+// A request has come already. Set and read in one step: two signals may be
+// handled at once, on two threads of the process.
+std::atomic<int> g_demande{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 extern "C" void surSignal(int signal)
 {
     const int garde = errno;
+    if (g_demande.exchange(1) != 0) {
+        // The second request ends the program at once, as the signal ends
+        // any program, whether the first one has been seen to or not (the
+        // interface thread may be held up): the default action, the signal
+        // sent again, delivered as this handler returns.
+        struct sigaction sa = {};
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(signal, &sa, nullptr);
+        ::raise(signal);
+        errno = garde;
+        return;
+    }
     const int fd = g_ecriture;
     if (fd >= 0) {
         const unsigned char n = static_cast<unsigned char>(signal);
@@ -37,6 +55,7 @@ ArretParSignal::ArretParSignal(QObject *parent)
         return;
     g_lecture = tube[0];
     g_ecriture = tube[1];
+    g_demande = 0;
     m_notificateur = new QSocketNotifier(tube[0], QSocketNotifier::Read, this);
     connect(m_notificateur, &QSocketNotifier::activated, this, &ArretParSignal::lire);
     struct sigaction sa = {};
@@ -54,6 +73,8 @@ ArretParSignal::~ArretParSignal()
         return;
     retablir();
     delete m_notificateur;
+    // g_demande stays: a handler already under way on another thread, run
+    // late, still sees that a request has come and ends the program.
     const int ecriture = g_ecriture;
     g_ecriture = -1;
     ::close(ecriture);

@@ -11,9 +11,11 @@ namespace korbalin {
 // logout and shutdown, SIGHUP when the terminal goes, SIGINT for Ctrl+C) into
 // a Qt signal on the interface thread, so that the program ends its own way.
 // The handler only writes the signal's number into a pipe (nothing else is
-// safe there), read through a QSocketNotifier. Once one has come, the former
-// handlers are put back: a second request ends the program at once. One
-// object at a time in a process; the former handlers come back when it goes.
+// safe there), read through a QSocketNotifier. A second request ends the
+// program at once, killed by that signal, even before the first one has been
+// read (the handler itself sees to it); once the first has been read, the
+// former handlers are put back. One object at a time in a process; the
+// former handlers come back when it goes.
 class ArretParSignal : public QObject
 {
     Q_OBJECT

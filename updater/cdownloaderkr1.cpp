@@ -1,5 +1,6 @@
 #include "cdownloaderkr1.h"
 
+#include "common/dossiers.h"
 #include "common/dossiersur.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,9 @@
 #include <QNetworkProxyFactory>
 #include <QSslConfiguration>
 #include <QSslSocket>
+
+#include <cerrno>
+#include <cstring>
 
 namespace korbalin {
 
@@ -45,6 +49,29 @@ bool estLocale(const QString &hote)
         return true;
     const QHostAddress a(hote);
     return !a.isNull() && a.isLoopback();
+}
+
+// The host and port of an address as a request names them
+// ("maj.example:8443", "[::1]:443"); the port only when the address gives
+// one, unless `port`.
+QByteArray autorite(const QUrl &url, bool port)
+{
+    QByteArray hote = url.host(QUrl::FullyEncoded).toLatin1();
+    if (hote.contains(':'))
+        hote = '[' + hote + ']';
+    if (port || url.port() > 0)
+        hote += ':' + QByteArray::number(url.port(443));
+    return hote;
+}
+
+// A text from the other side, as it is shown: printable and short.
+QString affichable(const QByteArray &octets, int max)
+{
+    QString texte = QString::fromLatin1(octets.left(max));
+    for (QChar &c : texte)
+        if (!c.isPrint())
+            c = QLatin1Char(' ');
+    return texte;
 }
 
 QString texteProxy(const QNetworkProxy &p)
@@ -110,7 +137,7 @@ QString GetProxy(const QUrl &url)
 
 CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
     : QObject(parent)
-    , m_dossierProgramme(dossierProgramme.isEmpty() ? QCoreApplication::applicationDirPath() : dossierProgramme)
+    , m_dossierProgramme(dossierProgramme.isEmpty() ? dossierDonnees() : dossierProgramme)
 {
     bool ok = false;
     const int essai = qEnvironmentVariableIntValue("KORBALIN_ESSAI_FENETRE_DEBIT_MS", &ok);
@@ -181,13 +208,11 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
     m_debutSignale = false;
 
     m_proxy = GetProxy(url);
-    if (m_proxy.isEmpty()) {
-        m_proxyReseau = QNetworkProxy(QNetworkProxy::NoProxy);
-    } else {
-        const QUrl p(m_proxy);
-        m_proxyReseau = QNetworkProxy(QNetworkProxy::HttpProxy, p.host(), quint16(p.port()),
-                                      p.userName(QUrl::FullyDecoded), p.password(QUrl::FullyDecoded));
-    }
+    const QUrl proxy(m_proxy);
+    m_proxyHote = proxy.host(QUrl::FullyDecoded);
+    m_proxyPort = quint16(proxy.port(0));
+    m_proxyCompte = proxy.userName(QUrl::FullyDecoded);
+    m_proxyMotDePasse = proxy.password(QUrl::FullyDecoded);
 
     lancer(url);
     m_controleDebit.start();
@@ -207,45 +232,137 @@ void CDownloaderKR1::lancer(const QUrl &url)
 {
     m_adresseCourante = url;
     m_lecteur = LecteurReponseHttp();
+    m_lecteurProxy = LecteurReponseHttp(LecteurReponseHttp::Demande::Connect);
     m_erreursTls.clear();
     m_alerteRecue = false;
+    m_finAnnoncee = false;
+    m_phase = m_proxyHote.isEmpty() ? Phase::Securite : Phase::Proxy;
 
     auto *s = new QSslSocket(this);
     m_socket = s;
     // Never more than this unread: a server sending faster than the bytes
     // are looked at waits.
     s->setReadBufferSize(kTamponLecture);
-    s->setProxy(m_proxyReseau);
+    // Never Qt's own proxy: it would read the proxy's answer without bounds.
+    s->setProxy(QNetworkProxy::NoProxy);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     if (!m_certificats.isEmpty() && memeServeur(url, m_serveurCertificats))
         tls.addCaCertificates(m_certificats);
     s->setSslConfiguration(tls);
+    // The certificate must name the server (who is told its name), whatever
+    // the connection goes through.
+    s->setPeerVerifyName(url.host(QUrl::FullyDecoded));
+    connect(s, &QAbstractSocket::connected, this, &CDownloaderKR1::demanderTunnel);
     connect(s, &QSslSocket::encrypted, this, &CDownloaderKR1::envoyerRequete);
     connect(s, &QIODevice::readyRead, this, &CDownloaderKR1::lireConnexion);
     connect(s, &QAbstractSocket::errorOccurred, this, &CDownloaderKR1::erreurConnexion);
     connect(s, &QAbstractSocket::disconnected, this, [this] { erreurConnexion(QAbstractSocket::RemoteHostClosedError); });
     connect(s, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &e) { m_erreursTls = e; });
     connect(s, &QSslSocket::alertReceived, this, [this](QSsl::AlertLevel niveau, QSsl::AlertType type, const QString &) {
+        // The server's announced end of the connection: what came before it
+        // is all it sent.
+        if (type == QSsl::AlertType::CloseNotify)
+            m_finAnnoncee = true;
         if (niveau == QSsl::AlertLevel::Fatal) {
             m_alerteRecue = true;
             m_alerte = type;
         }
     });
     m_inactivite.start(m_delai);
-    // The name is checked against the certificate (and sent by the proxy).
-    s->connectToHostEncrypted(url.host(QUrl::FullyDecoded), quint16(url.port(443)));
+    if (m_phase == Phase::Proxy)
+        s->connectToHost(m_proxyHote, m_proxyPort);
+    else
+        s->connectToHostEncrypted(url.host(QUrl::FullyDecoded), quint16(url.port(443)));
+}
+
+void CDownloaderKR1::demanderTunnel()
+{
+    if (!m_socket || m_phase != Phase::Proxy)
+        return;
+    const QByteArray cible = autorite(m_adresseCourante, true);
+    QByteArray demande = "CONNECT " + cible + " HTTP/1.1\r\nHost: " + cible + "\r\nUser-Agent: Telvane\r\n";
+    if (!m_proxyCompte.isEmpty()) {
+        const QByteArray compte = (m_proxyCompte + QLatin1Char(':') + m_proxyMotDePasse).toUtf8();
+        demande += "Proxy-Authorization: Basic " + compte.toBase64() + "\r\n";
+    }
+    m_socket->write(demande + "\r\n");
+    // The proxy's answer has the time the server's headers have.
+    m_attenteEntetes.start(m_delaiEntetes);
+}
+
+bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
+{
+    QByteArray corps;
+    switch (m_lecteurProxy.lire(bloc, &corps)) {
+    case LecteurReponseHttp::Etat::Entetes:
+        return true;
+    case LecteurReponseHttp::Etat::TropLong:
+        echouerProxy(Raison::ProxyEntetesTropLongs);
+        return false;
+    case LecteurReponseHttp::Etat::TropNombreux:
+        echouerProxy(Raison::ProxyEntetesTropNombreux);
+        return false;
+    case LecteurReponseHttp::Etat::Invalide:
+        echouerProxy(Raison::ProxyReponseInvalide);
+        return false;
+    default:
+        break;
+    }
+    m_attenteEntetes.stop();
+    const int code = m_lecteurProxy.statut();
+    if (code == 407) {
+        echouerProxy(m_proxyCompte.isEmpty() ? Raison::ProxyMotDePasse : Raison::ProxyMotDePasseRefuse);
+        return false;
+    }
+    if (code < 200 || code > 299) {
+        echouerProxy(Raison::ProxyRefus,
+                     QString::number(code) + QLatin1Char(' ') + affichable(m_lecteurProxy.raison(), 80));
+        return false;
+    }
+    // The server speaks only once spoken to: anything after the answer is
+    // the proxy's own.
+    if (m_lecteurProxy.octetsApresFin() > 0 || m_socket->bytesAvailable() > 0) {
+        echouerProxy(Raison::ProxyReponseInvalide);
+        return false;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        // The tunnel closed as soon as opened: nobody answers through it.
+        echouer(Raison::Connexion, QStringLiteral("tunnel closed by the proxy"));
+        return false;
+    }
+    m_phase = Phase::Securite;
+    m_socket->startClientEncryption();
+    return false;
+}
+
+void CDownloaderKR1::erreurProxy(QAbstractSocket::SocketError erreur)
+{
+    if (erreur == QAbstractSocket::RemoteHostClosedError) {
+        // What arrived before the end is read first.
+        lireConnexion();
+        if (!m_socket || m_phase != Phase::Proxy)
+            return;
+        echouerProxy(m_lecteurProxy.octetsEntetes() > 0 ? Raison::ProxyReponseInvalide : Raison::ProxyInjoignable);
+        return;
+    }
+    echouerProxy(Raison::ProxyInjoignable);
+}
+
+void CDownloaderKR1::echouerProxy(Raison raison, const QString &suite)
+{
+    QString proxy = m_proxyHote.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_proxyHote + QLatin1Char(']')
+                                                            : m_proxyHote;
+    proxy += QLatin1Char(':') + QString::number(m_proxyPort);
+    echouer(raison, suite.isEmpty() ? proxy : proxy + QLatin1Char(' ') + suite);
 }
 
 void CDownloaderKR1::envoyerRequete()
 {
     if (!m_socket)
         return;
-    QByteArray hote = m_adresseCourante.host(QUrl::FullyEncoded).toLatin1();
-    if (hote.contains(':'))
-        hote = '[' + hote + ']';
-    if (m_adresseCourante.port() > 0)
-        hote += ':' + QByteArray::number(m_adresseCourante.port());
+    m_phase = Phase::Http;
+    const QByteArray hote = autorite(m_adresseCourante, false);
     QByteArray chemin = m_adresseCourante.path(QUrl::FullyEncoded).toLatin1();
     if (chemin.isEmpty())
         chemin = "/";
@@ -265,7 +382,7 @@ void CDownloaderKR1::lireConnexion()
             break;
         m_octetsLus += bloc.size();
         m_inactivite.start(m_delai);
-        if (!traiter(bloc))
+        if (!(m_phase == Phase::Proxy ? traiterProxy(bloc) : traiter(bloc)))
             return;
     }
 }
@@ -287,6 +404,9 @@ bool CDownloaderKR1::traiter(const QByteArray &bloc)
         echouer(m_lecteur.entetesComplets() ? Raison::ReponseInvalide : Raison::EntetesTropLongs,
                 QString::fromLatin1(m_lecteur.probleme()));
         return false;
+    case LecteurReponseHttp::Etat::TropNombreux:
+        echouer(Raison::EntetesTropNombreux, QString::fromLatin1(m_lecteur.probleme()));
+        return false;
     case LecteurReponseHttp::Etat::Invalide:
         echouer(Raison::ReponseInvalide, QString::fromLatin1(m_lecteur.probleme()));
         return false;
@@ -301,15 +421,26 @@ bool CDownloaderKR1::traiter(const QByteArray &bloc)
 bool CDownloaderKR1::reponseCommencee()
 {
     const int code = m_lecteur.statut();
-    if (code == 200)
+    if (code == 200) {
+        // Only the file's own bytes, as asked ("Accept-Encoding: identity"
+        // and no transfer coding but chunked): a coded body would never
+        // verify, and is no cut or forged file.
+        QByteArrayList codages;
+        for (const QByteArray &c : m_lecteur.codagesContenu())
+            if (c != "identity")
+                codages << c;
+        for (const QByteArray &c : m_lecteur.codagesTransfert())
+            if (c != "chunked" && c != "identity")
+                codages << c;
+        if (!codages.isEmpty()) {
+            echouer(Raison::Codage, affichable(codages.join(", "), 40));
+            return false;
+        }
         return debutReponse();
+    }
     if (redirection(code))
         return false;
-    // The server's reason phrase, as it is shown: printable and short.
-    QString texte = QString::fromLatin1(m_lecteur.raison().left(80));
-    for (QChar &c : texte)
-        if (!c.isPrint())
-            c = QLatin1Char(' ');
+    const QString texte = affichable(m_lecteur.raison(), 80);
     nettoyer();
     Q_EMIT termine();
     Q_EMIT Error(m_url, texte, code);
@@ -399,6 +530,20 @@ void CDownloaderKR1::terminerReponse()
         echouer(Raison::Incomplet, QString());
         return;
     }
+    if (m_verification) {
+        QByteArray corps;
+        if (!m_fichier->terminer() || !m_dossier->lire(m_fichier->nomTemporaire(), m_tailleMax, &corps)) {
+            const int err = m_fichier->erreurSysteme() != 0 ? m_fichier->erreurSysteme() : EIO;
+            echouer(Raison::Ecriture, QString::fromLocal8Bit(std::strerror(err)), err);
+            return;
+        }
+        if (!m_verification(corps)) {
+            echouer(Raison::Refuse, QString());
+            return;
+        }
+        if (!m_socket)
+            return;
+    }
     const auto cible = SplitPath(m_target);
     if (!m_fichier->remplacer(cible.nom + cible.extension)) {
         echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
@@ -413,6 +558,10 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
 {
     if (!m_socket)
         return;
+    if (m_phase == Phase::Proxy) {
+        erreurProxy(erreur);
+        return;
+    }
     if (erreur == QAbstractSocket::RemoteHostClosedError) {
         // What arrived before the end is read first.
         lireConnexion();
@@ -434,7 +583,7 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
 
 void CDownloaderKR1::finConnexion()
 {
-    const LecteurReponseHttp::Etat etat = m_lecteur.finDeConnexion();
+    const LecteurReponseHttp::Etat etat = m_lecteur.finDeConnexion(m_finAnnoncee);
     if (etat == LecteurReponseHttp::Etat::Fini) {
         terminerReponse();
         return;
@@ -453,7 +602,9 @@ void CDownloaderKR1::delaiDepasse(bool entetes)
 {
     if (!m_socket)
         return;
-    if (entetes)
+    if (m_phase == Phase::Proxy)
+        echouerProxy(Raison::ProxyEntetesTropLents);
+    else if (entetes)
         echouer(Raison::EntetesTropLents, QString());
     else
         echouer(m_lecteur.entetesComplets() ? Raison::Incomplet : Raison::Connexion,
@@ -462,27 +613,39 @@ void CDownloaderKR1::delaiDepasse(bool entetes)
 
 void CDownloaderKR1::echecSecurite(const QString &detail)
 {
-    if (m_alerteRecue && m_alerte == QSsl::AlertType::CertificateRequired) {
+    // A server that wants a certificate from this program says so with its
+    // own alert in TLS 1.3; in TLS 1.2 it breaks off the handshake once past
+    // its hello (the version agreed tells it), after asking for one.
+    if (m_alerteRecue
+        && (m_alerte == QSsl::AlertType::CertificateRequired
+            || (m_alerte == QSsl::AlertType::HandshakeFailure && m_socket->sessionProtocol() == QSsl::TlsV1_2))) {
         echouer(Raison::CertificatClient, detail);
         return;
     }
-    // A certificate that would do but for its end date is told as such (the
-    // server's fault, or this machine's clock); any other fault, or several,
-    // as unknown.
-    bool expire = false, autre = false;
+    // A certificate that would do but for one fault is told with it: its
+    // end date (the server's fault, or this machine's clock), or the name it
+    // is made for; any other fault, or several, as unknown.
+    bool expire = false, autreNom = false, autre = false;
     QSslCertificate certificat;
     for (const QSslError &e : std::as_const(m_erreursTls)) {
         if (e.error() == QSslError::CertificateExpired) {
             expire = true;
             certificat = e.certificate();
+        } else if (e.error() == QSslError::HostNameMismatch) {
+            autreNom = true;
         } else {
             autre = true;
         }
     }
     if (m_erreursTls.isEmpty() && m_alerteRecue)
         echouer(Raison::SecuriteRefusee, detail);
-    else if (expire && !autre)
+    else if (m_erreursTls.isEmpty())
+        // Not refused, not even begun: what answers there speaks no TLS.
+        echouer(Raison::PasTls, detail);
+    else if (expire && !autre && !autreNom)
         echouer(Raison::CertificatExpire, certificat.expiryDate().toUTC().toString(Qt::ISODate));
+    else if (autreNom && !autre && !expire)
+        echouer(Raison::CertificatAutreNom, detail);
     else
         echouer(Raison::Certificat, detail);
 }

@@ -2,7 +2,6 @@
 #include "updater/reponsehttp.h"
 
 #include <QElapsedTimer>
-#include <QNetworkProxy>
 #include <QObject>
 #include <QSsl>
 #include <QSslCertificate>
@@ -12,6 +11,7 @@
 #include <QUrl>
 
 #include <QAbstractSocket>
+#include <functional>
 #include <memory>
 
 class QSslSocket;
@@ -50,8 +50,13 @@ QString GetProxy(const QUrl &url);
 //
 // The body goes into a new temporary file beside the target, which replaces
 // the target (by one rename) only when the response ended with status 200 and
-// every announced byte arrived: a failed, cut or cancelled download leaves the
-// file that was there before untouched (and never leaves an empty one).
+// the whole body arrived (every announced byte; a body without a length only
+// when the server announced its end with TLS close_notify, a bare close
+// being a cut) and passed the check of setVerification: a failed, cut,
+// refused or cancelled download leaves the file that was there before
+// untouched (and never leaves an empty one). The body is never held in
+// memory as it comes; only the check reads it back whole, once. A body in a
+// coding this program did not ask for (Content-Encoding gzip...) is refused.
 // Nothing is written through a symbolic link: the target's folder must be a
 // real folder (never a link), and a link standing as the target is replaced.
 //
@@ -60,12 +65,17 @@ QString GetProxy(const QUrl &url);
 // download with Error and the redirection's status (301, 302…). The extra
 // certificates of setCertificats are trusted for that server only.
 //
-// It speaks HTTP/1.1 itself over one TLS connection a request (through the
-// proxy when there is one), so that every byte the server sends is counted:
-// the status line and headers may take at most
-// LecteurReponseHttp::kEntetesMax bytes, and must be complete within
-// delaiEntetes() of the request (EntetesTropLongs, EntetesTropLents); the
-// connection never keeps more than kTamponLecture bytes unread.
+// It speaks HTTP/1.1 itself over one TLS connection a request, so that every
+// byte the server sends is counted: the status line and headers may take at
+// most LecteurReponseHttp::kEntetesMax bytes in at most
+// LecteurReponseHttp::kNombreEntetesMax headers, and must be complete within
+// delaiEntetes() of the request (EntetesTropLongs, EntetesTropNombreux,
+// EntetesTropLents); the connection never keeps more than kTamponLecture
+// bytes unread. Through a proxy it asks for the tunnel itself (CONNECT, on a
+// plain connection to the proxy, with the account of the proxy's address in
+// Basic when there is one), reads the proxy's answer within the same bounds
+// (the Proxy... reasons), then starts TLS with the server through the tunnel,
+// its certificate checked against the server's name.
 //
 // Bounded time: a download that receives less than kDebitMin bytes a second
 // over a window of kFenetreDebit ms ends in Echec(TropLent). The window can
@@ -78,12 +88,14 @@ class CDownloaderKR1 : public QObject
     Q_OBJECT
 public:
     // `dossierProgramme`: where a target without a folder goes (its
-    // "pourMAJ" subfolder); the program's own folder when empty.
+    // "pourMAJ" subfolder); the rider's data folder when empty (see
+    // common/dossiers.h).
     explicit CDownloaderKR1(const QString &dossierProgramme = QString(), QObject *parent = nullptr);
     ~CDownloaderKR1() override;
 
-    // Bodies larger than this are refused (the program file is a few MB).
-    static constexpr qint64 kTailleMax = qint64(256) * 1024 * 1024;
+    // Bodies larger than this are refused (the program file is a few MB):
+    // the check of setVerification reads the body whole.
+    static constexpr qint64 kTailleMax = qint64(64) * 1024 * 1024;
     // The slowest download allowed: kDebitMin bytes a second, measured over
     // each window of kFenetreDebit ms.
     static constexpr qint64 kDebitMin = 1024;
@@ -110,6 +122,13 @@ public:
     // Bodies larger than this are refused (TropGrand), kTailleMax at most.
     void setTailleMax(qint64 octets) { m_tailleMax = qMin(octets, kTailleMax); }
     qint64 tailleMax() const { return m_tailleMax; }
+    // A check the whole body must pass before it replaces the target: given
+    // the body read back from the new file (at most tailleMax() bytes);
+    // false refuses it (Echec(Refuse)), the target untouched. None by default.
+    void setVerification(std::function<bool(const QByteArray &corps)> verification)
+    {
+        m_verification = std::move(verification);
+    }
     // The window of the rate check in force (ms).
     int fenetreDebit() const { return m_fenetreDebit; }
     // The time the headers are given (ms).
@@ -134,16 +153,31 @@ public:
     enum class Raison {
         Connexion,  // no answer: no connection, refused, timed out
         Certificat, // the server's certificate was refused (unknown, or several faults)
-        Incomplet,  // status 200, but the body stopped before its announced end
+        Incomplet,  // status 200, but the body stopped before its end (or its end was not announced)
         TropGrand,  // the body is larger than tailleMax()
         Ecriture,   // the target could not be written (or its folder is a link)
         TropLent,   // less than kDebitMin bytes a second over a window
-        EntetesTropLongs,   // status line and headers over LecteurReponseHttp::kEntetesMax
-        EntetesTropLents,   // status line and headers not complete within delaiEntetes()
-        ReponseInvalide,    // no HTTP/1.x response, or one that breaks its own framing
-        CertificatExpire,   // the certificate would do, but its end date has passed
-        CertificatClient,   // the server asks this program for a certificate, which it has not
-        SecuriteRefusee,    // the server broke off the secure connection (a TLS alert)
+        EntetesTropLongs,    // status line and headers over LecteurReponseHttp::kEntetesMax
+        EntetesTropLents,    // status line and headers not complete within delaiEntetes()
+        ReponseInvalide,     // no HTTP/1.x response, or one that breaks its own framing
+        CertificatExpire,    // the certificate would do, but its end date has passed
+        CertificatClient,    // the server asks this program for a certificate, which it has not
+        SecuriteRefusee,     // the server broke off the secure connection (a TLS alert)
+        EntetesTropNombreux, // more than LecteurReponseHttp::kNombreEntetesMax headers
+        Codage,              // the body comes compressed (or coded) unasked; detail: the codings
+        Refuse,              // the body failed the check of setVerification
+        PasTls,              // what answers on the server's port speaks no TLS (plain http...)
+        CertificatAutreNom,  // the certificate would do, but names another server
+        // The proxy's own failures; `detail` is the proxy as "host:port"
+        // (followed, for ProxyRefus, by a blank, its status and its text).
+        ProxyInjoignable,         // no connection to the proxy, or no answer from it
+        ProxyMotDePasse,          // 407, and the proxy's address gives no account
+        ProxyMotDePasseRefuse,    // 407 to the account the proxy's address gives
+        ProxyRefus,               // another status than 2xx: no tunnel
+        ProxyEntetesTropLongs,    // its answer's headers over LecteurReponseHttp::kEntetesMax
+        ProxyEntetesTropNombreux, // more than LecteurReponseHttp::kNombreEntetesMax headers
+        ProxyEntetesTropLents,    // its answer not complete within delaiEntetes()
+        ProxyReponseInvalide,     // no HTTP/1.x answer, or bytes of its own after it
     };
     Q_ENUM(Raison)
 
@@ -164,9 +198,19 @@ Q_SIGNALS:
     void termine();
 
 private:
+    // Where the connection stands: the proxy's answer to CONNECT awaited,
+    // the secure connection being set up, the HTTP exchange.
+    enum class Phase { Proxy, Securite, Http };
+
     void lancer(const QUrl &url);
+    void demanderTunnel();
     void envoyerRequete();
     void lireConnexion();
+    // Takes one block of the proxy's answer; false once the download has
+    // ended or the tunnel is open (TLS starting).
+    bool traiterProxy(const QByteArray &bloc);
+    void erreurProxy(QAbstractSocket::SocketError erreur);
+    void echouerProxy(Raison raison, const QString &suite = QString());
     // Takes one block from the connection; false once the download has ended
     // (or moved on to a redirection).
     bool traiter(const QByteArray &bloc);
@@ -193,7 +237,11 @@ private:
     QString m_url;
     QString m_target;
     QString m_proxy;
-    QNetworkProxy m_proxyReseau{QNetworkProxy::NoProxy};
+    QString m_proxyHote;
+    quint16 m_proxyPort = 0;
+    QString m_proxyCompte;
+    QString m_proxyMotDePasse;
+    Phase m_phase = Phase::Http;
     qint64 m_contentLength = 0;
     qint64 m_recus = 0;
     qint64 m_octetsLus = 0;
@@ -213,8 +261,11 @@ private:
     QUrl m_serveurCertificats;
     QSslSocket *m_socket = nullptr;
     LecteurReponseHttp m_lecteur;
+    LecteurReponseHttp m_lecteurProxy{LecteurReponseHttp::Demande::Connect};
+    std::function<bool(const QByteArray &)> m_verification;
     QList<QSslError> m_erreursTls;
     bool m_alerteRecue = false;
+    bool m_finAnnoncee = false; // the server's close_notify came
     QSsl::AlertType m_alerte = QSsl::AlertType::UnknownAlertMessage;
     std::unique_ptr<DossierSur> m_dossier;
     std::unique_ptr<FichierNouveau> m_fichier; // after m_dossier: goes first

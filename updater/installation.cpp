@@ -1,6 +1,10 @@
 #include "installation.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korbalin {
 
@@ -29,6 +33,10 @@ bool NouveauProgramme::installer(const QString &nom)
 {
     if (m_fichier.nomTemporaire().isEmpty())
         return echec(Etape::Ecriture, ENOENT);
+    struct stat st;
+    if (::fstatat(m_dossier.fd(), QFile::encodeName(nom).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode))
+        return echec(Etape::Place, EISDIR);
     int err = 0;
     if (!m_dossier.doubler(nom, nom + QStringLiteral(".old"), &err))
         return echec(Etape::Sauvegarde, err);

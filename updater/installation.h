@@ -17,6 +17,7 @@ public:
         Ecriture,     // writing the new file beside the installed one
         Sauvegarde,   // keeping the installed one as `nom`.old
         Remplacement, // renaming the new file over the installed one
+        Place,        // a folder stands where the program goes
     };
 
     NouveauProgramme() = default;
@@ -31,7 +32,8 @@ public:
     // system without hard links), then the new file is renamed over `nom` in
     // one step. Nothing is written through a symbolic link: a link standing
     // as `nom` or `nom`.old is replaced. On any failure before that rename the
-    // installed file is untouched.
+    // installed file is untouched. A folder standing as `nom` is left as it
+    // is: nothing is installed (Place, EISDIR).
     bool installer(const QString &nom);
 
     // After a failure: which step, and the system's error number.

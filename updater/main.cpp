@@ -22,9 +22,9 @@ int main(int argc, char *argv[])
     // Logout, shutdown, Ctrl+C: the window's own way out, nothing left behind.
     korbalin::ArretParSignal arret;
     QObject::connect(&arret, &korbalin::ArretParSignal::arret, &w, &korbalin::TeleMiseJourKR1::arreter);
-    // The program folder: the updater's own, or KORBALIN_HOME (tests,
-    // portable use) as for the main program.
-    w.Form_Load(qEnvironmentVariable("KORBALIN_HOME"));
+    // The rider's data folder as the main program finds it (KORBALIN_HOME
+    // included), and the updater's own folder, where the main program lies.
+    w.Form_Load();
     w.centrerSurEcran();
     int rc = 0;
     if (!w.estTermine()) {

@@ -127,6 +127,8 @@ LecteurReponseHttp::Etat LecteurReponseHttp::lire(const char *octets, qsizetype 
             break;
         }
     }
+    if (m_etat == Etat::Fini)
+        m_apresFin += fin - p;
     return m_etat;
 }
 
@@ -166,7 +168,7 @@ LecteurReponseHttp::Etat LecteurReponseHttp::ligneEntete(QByteArray ligne)
         if (!estCaractereNom(ligne[i]))
             return echec(Etat::Invalide, "invalid header name");
     if (m_entetes.size() >= kNombreEntetesMax)
-        return echec(Etat::TropLong, "too many headers");
+        return echec(Etat::TropNombreux, "too many headers");
     m_entetes.append({ligne.left(deuxPoints).toLower(), sansBlancs(ligne.mid(deuxPoints + 1))});
     return m_etat;
 }
@@ -184,23 +186,24 @@ LecteurReponseHttp::Etat LecteurReponseHttp::finEntetes()
     }
     m_finEntetes = true;
     m_etat = Etat::Corps;
-    if (m_statut == 204 || m_statut == 304) {
+    // A tunnel opened by a proxy: its bytes are no body (any length or
+    // coding announced is ignored).
+    const bool tunnel = m_demande == Demande::Connect && m_statut < 300;
+    if (m_statut == 204 || m_statut == 304 || tunnel) {
         m_cadrage = Cadrage::Aucun;
         m_etat = Etat::Fini;
         return m_etat;
     }
-    QList<QByteArray> codages;
-    QList<QByteArray> longueurs;
-    for (const auto &[nom, valeur] : std::as_const(m_entetes)) {
-        if (nom == "transfer-encoding")
-            codages += valeur.split(',');
-        else if (nom == "content-length")
-            longueurs += valeur.split(',');
-    }
+    // The last transfer coding frames the body.
+    const QList<QByteArray> codages = codagesTransfert();
     if (!codages.isEmpty()) {
-        m_cadrage = sansBlancs(codages.last()).toLower() == "chunked" ? Cadrage::Morceaux : Cadrage::JusquaFermeture;
+        m_cadrage = codages.last() == "chunked" ? Cadrage::Morceaux : Cadrage::JusquaFermeture;
         return m_etat;
     }
+    QList<QByteArray> longueurs;
+    for (const auto &[nom, valeur] : std::as_const(m_entetes))
+        if (nom == "content-length")
+            longueurs += valeur.split(',');
     if (longueurs.isEmpty()) {
         m_cadrage = Cadrage::JusquaFermeture;
         return m_etat;
@@ -274,14 +277,31 @@ LecteurReponseHttp::Etat LecteurReponseHttp::ligneMorceau(const QByteArray &brut
     return m_etat;
 }
 
-LecteurReponseHttp::Etat LecteurReponseHttp::finDeConnexion()
+LecteurReponseHttp::Etat LecteurReponseHttp::finDeConnexion(bool annoncee)
 {
-    if (m_etat == Etat::Corps && m_cadrage == Cadrage::JusquaFermeture)
+    if (m_etat == Etat::Corps && m_cadrage == Cadrage::JusquaFermeture && annoncee)
         m_etat = Etat::Fini;
+    else if (m_etat == Etat::Corps && m_cadrage == Cadrage::JusquaFermeture)
+        echec(Etat::Coupe, "connection cut without close_notify: the body may not be whole");
     else if (m_etat == Etat::Entetes || m_etat == Etat::Corps)
         echec(Etat::Coupe, m_etat == Etat::Entetes ? "connection closed before the end of the headers"
                                                    : "connection closed before the end of the body");
     return m_etat;
+}
+
+QList<QByteArray> LecteurReponseHttp::valeursListe(const QByteArray &nom) const
+{
+    QList<QByteArray> l;
+    for (const auto &[k, v] : m_entetes) {
+        if (k != nom)
+            continue;
+        for (const QByteArray &e : v.split(',')) {
+            const QByteArray t = sansBlancs(e).toLower();
+            if (!t.isEmpty())
+                l << t;
+        }
+    }
+    return l;
 }
 
 QByteArray LecteurReponseHttp::entete(const QByteArray &nom) const

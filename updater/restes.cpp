@@ -14,11 +14,11 @@ bool estResteTelechargement(const QString &nom)
     return estNomTemporaire(nom, u".Korbalin-") || estNomTemporaire(nom, u".Korbalin.sig-");
 }
 
-QStringList supprimerRestes(const DossierSur &programme)
+QStringList supprimerRestes(const DossierSur &programme, const DossierSur &donnees)
 {
     QStringList supprimes = programme.supprimerFichiers(estResteProgramme);
     DossierSur pourMaj;
-    if (pourMaj.ouvrirSousDossier(programme, QStringLiteral("pourMAJ"), false))
+    if (pourMaj.ouvrirSousDossier(donnees, QStringLiteral("pourMAJ"), false))
         for (const QString &nom : pourMaj.supprimerFichiers(estResteTelechargement))
             supprimes << QStringLiteral("pourMAJ/") + nom;
     return supprimes;

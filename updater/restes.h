@@ -15,11 +15,12 @@ class DossierSur;
 bool estResteProgramme(const QString &nom);
 bool estResteTelechargement(const QString &nom);
 
-// Removes those left in the program folder `programme` and in its pourMAJ
-// (only when that is a real folder, never a link): regular files of those
-// names only, each entry itself. Returns the names removed (pourMAJ's with
-// "pourMAJ/" in front). The caller makes sure no other Telvane works in the
-// folder meanwhile.
-QStringList supprimerRestes(const DossierSur &programme);
+// Removes those left in the programs' folder `programme` and in the pourMAJ
+// of the data folder `donnees` (only when that is a real folder, never a
+// link; both folders may be one): regular files of those names only, each
+// entry itself. Returns the names removed (pourMAJ's with "pourMAJ/" in
+// front). The caller makes sure no other Telvane works in the folders
+// meanwhile.
+QStringList supprimerRestes(const DossierSur &programme, const DossierSur &donnees);
 
 } // namespace korbalin

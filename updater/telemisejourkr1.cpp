@@ -1,6 +1,7 @@
 #include "telemisejourkr1.h"
 
 #include "common/attente.h"
+#include "common/dossiers.h"
 #include "common/etiquette.h"
 #include "common/messagebox.h"
 #include "common/modfileinfo.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 
 #include <cerrno>
+#include <unistd.h>
 
 #ifndef KORBALIN_CLE_MAJ
 #define KORBALIN_CLE_MAJ ""
@@ -48,7 +51,6 @@ const QString kTermineTexte = QStringLiteral("Mise à Jour Terminée");
 const QString kProgramme = QStringLiteral("Korbalin");
 const QString kCheminServeur = QStringLiteral("/pourMAJ/Korbalin");
 const QString kDossierMaj = QStringLiteral("pourMAJ");
-const QString kCorrigerReglage = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
 // A detached signature is 64 bytes; anything much larger is no signature.
 constexpr qint64 kTailleMaxSignature = 4096;
 
@@ -153,16 +155,16 @@ QString cleIntegree()
     return QStringLiteral(KORBALIN_CLE_MAJ);
 }
 
-ReglagesMaj lireReglagesMaj(const QString &dossierProgramme)
+ReglagesMaj lireReglagesMaj(const QString &dossierDonnees)
 {
     ReglagesMaj r;
-    r.serveur = lireReglage(dossierProgramme, QStringLiteral("SERVEUR_MAJ"));
+    r.serveur = lireReglage(dossierDonnees, QStringLiteral("SERVEUR_MAJ"));
     if (r.serveur.isEmpty())
         r.serveur = QStringLiteral("maj.korbalin.example");
-    r.cle = lireReglage(dossierProgramme, QStringLiteral("CLE_MAJ"));
+    r.cle = lireReglage(dossierDonnees, QStringLiteral("CLE_MAJ"));
     if (r.cle.isEmpty())
         r.cle = cleIntegree();
-    r.certificats = lireReglage(dossierProgramme, QStringLiteral("CERTIFICATS_MAJ"));
+    r.certificats = lireReglage(dossierDonnees, QStringLiteral("CERTIFICATS_MAJ"));
     return r;
 }
 
@@ -261,7 +263,7 @@ TeleMiseJourKR1::~TeleMiseJourKR1() = default;
 
 QString TeleMiseJourKR1::fichierInstalle() const
 {
-    return RepApp + kProgramme;
+    return RepProgramme + kProgramme;
 }
 
 QString TeleMiseJourKR1::fichierTelecharge() const
@@ -269,22 +271,33 @@ QString TeleMiseJourKR1::fichierTelecharge() const
     return RepApp + QStringLiteral("pourMAJ/") + kProgramme;
 }
 
-void TeleMiseJourKR1::Form_Load(const QString &dossier)
+void TeleMiseJourKR1::Form_Load(const QString &dossierDonnees, const QString &dossierProgramme)
 {
     // The window is a tool window, which never counts as the last window:
     // closing a message box must not end the updater. It ends where it says
     // so (finir).
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QString d = dossier.isEmpty() ? QCoreApplication::applicationDirPath() : dossier;
-    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-        d.chop(1);
-    RepApp = d + QLatin1Char('/');
-    // Only the one Telvane of this folder may take the temporary files it
+    const auto avecSeparateur = [](QString d) {
+        while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+            d.chop(1);
+        return d + QLatin1Char('/');
+    };
+    const QString d = dossierDonnees.isEmpty() ? korbalin::dossierDonnees() : dossierDonnees;
+    RepApp = avecSeparateur(d);
+    RepProgramme = avecSeparateur(!dossierProgramme.isEmpty() ? dossierProgramme
+                                  : !dossierDonnees.isEmpty() ? dossierDonnees
+                                                              : dossierExecutable());
+    // Only the one Telvane of these folders may take the temporary files it
     // finds for leftovers: another one may be writing them.
-    if (m_dossierProgramme.ouvrir(RepApp)) {
-        if (m_dossierProgramme.verrouiller(true))
-            m_restesSupprimes = supprimerRestes(m_dossierProgramme);
+    if (m_dossierProgramme.ouvrir(RepProgramme)) {
+        const QString canonique = QFileInfo(RepApp).canonicalFilePath();
+        const bool unSeul = !canonique.isEmpty() && canonique == QFileInfo(RepProgramme).canonicalFilePath();
+        const bool donnees = unSeul || m_dossierDonnees.ouvrir(RepApp);
+        if (donnees && m_dossierProgramme.verrouiller(true) && (unSeul || m_dossierDonnees.verrouiller(true)))
+            m_restesSupprimes = supprimerRestes(m_dossierProgramme, unSeul ? m_dossierProgramme : m_dossierDonnees);
         m_dossierProgramme.verrouiller(false);
+        if (m_dossierDonnees.estOuvert())
+            m_dossierDonnees.verrouiller(false);
     }
     Text2->setText(fichierInstalle());
     Label3->setText(QStringLiteral("Mise à Jour Prête"));
@@ -295,11 +308,12 @@ void TeleMiseJourKR1::Form_Load(const QString &dossier)
     connect(moDownloader, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::moDownloader_Error);
     connect(moDownloader, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::moDownloader_Finished);
     connect(moDownloader, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::moDownloader_Echec);
+    moDownloader->setVerification([this](const QByteArray &corps) { return verifierTelechargement(corps); });
 
     moSignature = new CDownloaderKR1(d, this);
     moSignature->setTailleMax(kTailleMaxSignature);
     connect(moSignature, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::signatureRecue);
-    connect(moSignature, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::signatureManquante);
+    connect(moSignature, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::signatureErreur);
     connect(moSignature, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::signatureEchec);
 
     Command1_Click();
@@ -315,32 +329,40 @@ void TeleMiseJourKR1::Command1_Click()
     Command3->hide();
     Command1->setEnabled(false);
     Command2->setEnabled(true);
+    Label3->setFont(policeSans(12));
     Label3->setText(QStringLiteral("Début de la Mise à Jour en Cours...") + kCRLF + QStringLiteral("Un instant SVP..."));
 
+    // Nothing is fetched that could not be installed.
+    if (!programmeRemplacable())
+        return;
     m_reglages = lireReglagesMaj(RepApp);
+    const QString corrigerReglage =
+        QStringLiteral("Corrigez ce Réglage dans le Fichier ") + fichierReglages(RepApp) + QStringLiteral("...");
+    m_signature.clear();
     m_octetsVerifies.clear();
+    VersionDerniere.clear();
     QString probleme;
     const QUrl url = adresseMiseAJour(m_reglages.serveur, &probleme);
     if (!url.isValid()) {
         // Code fetched over a channel nobody authenticates is never run.
-        echecMaj(probleme, kCorrigerReglage);
+        echecMaj(probleme, corrigerReglage);
         return;
     }
     // Without a key nothing downloaded can be installed: said before fetching.
     if (m_reglages.cle.trimmed().isEmpty()) {
         echecMaj(QStringLiteral("Aucune Clé de Vérification des Mises à Jour (CLE_MAJ) n'est Définie."),
-                 kCorrigerReglage);
+                 corrigerReglage);
         return;
     }
     if (cleDepuisTexte(m_reglages.cle).isEmpty()) {
         echecMaj(QStringLiteral("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide."),
-                 kCorrigerReglage);
+                 corrigerReglage);
         return;
     }
     if (!m_reglages.certificats.isEmpty()
         && (!moDownloader->setCertificats(m_reglages.certificats, url)
             || !moSignature->setCertificats(m_reglages.certificats, url))) {
-        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."), kCorrigerReglage);
+        echecMaj(QStringLiteral("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible."), corrigerReglage);
         return;
     }
     // pourMAJ must be a folder of the program folder: never a link that
@@ -355,7 +377,19 @@ void TeleMiseJourKR1::Command1_Click()
         return;
     }
     m_recus = 0;
-    moDownloader->GetFile(url.toString(QUrl::FullyEncoded), QString(), true);
+    telechargerSignature();
+}
+
+void TeleMiseJourKR1::telechargerSignature()
+{
+    // The signature first, so that the download is checked before it takes
+    // the place of the copy in pourMAJ. It lies beside the program file on
+    // the server.
+    m_sansSignature = false;
+    const QUrl url = adresseMiseAJour(m_reglages.serveur);
+    if (!moSignature->GetFile(url.toString(QUrl::FullyEncoded) + QStringLiteral(".sig"),
+                              fichierTelecharge() + QStringLiteral(".sig"), true))
+        echecMaj(QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
 }
 
 void TeleMiseJourKR1::moDownloader_Begin(const QString &, const QString &, qint64 vnContentLength)
@@ -410,7 +444,7 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         return;
     // No answer to tell: the rider is told why and "Sortir" is offered.
     const auto sansReponse = [this](const QString &texte) {
-        Label3->setText(texte);
+        ecrireEtat(texte);
         ProgressBar1->hide();
         Label1->hide();
         Command1->hide();
@@ -418,11 +452,19 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         Command3->show();
     };
     const QString identite = QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...");
+    const QString verifierServeur =
+        QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier ") + fichierReglages(RepApp) + QLatin1Char('.');
     const QString refusee = QStringLiteral("la Mise à Jour est Refusée par Sécurité.");
     const QString cliquez = QStringLiteral("Cliquez sur Sortir...");
     const auto date = [&detail] {
         return QDateTime::fromString(detail, Qt::ISODate).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
     };
+    // The proxy's failures name it ("host:port" first in the detail).
+    const QString proxy = detail.section(QLatin1Char(' '), 0, 0);
+    const QString reglagesProxy = QStringLiteral("Vérifiez les Réglages du Proxy de cet Ordinateur.");
+    const int secondes = qMax(1, moDownloader->delaiEntetes() / 1000);
+    const int maxEntetes = int(LecteurReponseHttp::kNombreEntetesMax);
+    const int koEntetes = int(LecteurReponseHttp::kEntetesMax / 1024);
     switch (raison) {
     case CDownloaderKR1::Raison::Connexion:
         sansReponse(QStringLiteral("Vous n'êtes pas Connecté à Internet...") + kCRLF
@@ -439,12 +481,11 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         return;
     case CDownloaderKR1::Raison::CertificatClient:
         sansReponse(QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...")
-                    + kCRLF + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF
-                    + cliquez);
+                    + kCRLF + verifierServeur + kCRLF + cliquez);
         return;
     case CDownloaderKR1::Raison::SecuriteRefusee:
         sansReponse(QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...") + kCRLF
-                    + QStringLiteral("Vérifiez le Réglage SERVEUR_MAJ du Fichier adresses.ini.") + kCRLF + cliquez);
+                    + verifierServeur + kCRLF + cliquez);
         return;
     case CDownloaderKR1::Raison::TropLent:
         echecMaj(QStringLiteral("Le Téléchargement est Trop Lent (moins de 1 ko/s)."));
@@ -453,15 +494,67 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         echecMaj(QStringLiteral("Le Fichier Téléchargé est Incomplet."));
         return;
     case CDownloaderKR1::Raison::TropGrand:
-        echecMaj(QStringLiteral("Le Fichier Téléchargé est Trop Volumineux."));
+        echecMaj(QStringLiteral("Le Fichier Téléchargé est Trop Volumineux (plus de %1 Mo).")
+                     .arg(CDownloaderKR1::kTailleMax / (1024 * 1024)));
         return;
     case CDownloaderKR1::Raison::EntetesTropLongs:
-        echecMaj(QStringLiteral("La Réponse du Serveur est Invalide: ses En-têtes Dépassent %1 ko.")
-                     .arg(LecteurReponseHttp::kEntetesMax / 1024));
+        echecMaj(QStringLiteral("La Réponse du Serveur est Invalide: ses En-têtes Dépassent %1 ko.").arg(koEntetes));
+        return;
+    case CDownloaderKR1::Raison::EntetesTropNombreux:
+        echecMaj(QStringLiteral("La Réponse du Serveur est Invalide: elle a Plus de %1 En-têtes.").arg(maxEntetes));
         return;
     case CDownloaderKR1::Raison::EntetesTropLents:
-        echecMaj(QStringLiteral("Le Serveur n'a pas Envoyé sa Réponse Complète en %1 Secondes.")
-                     .arg(qMax(1, moDownloader->delaiEntetes() / 1000)));
+        echecMaj(QStringLiteral("Le Serveur n'a pas Envoyé sa Réponse Complète en %1 Secondes.").arg(secondes));
+        return;
+    case CDownloaderKR1::Raison::Codage:
+        echecMaj(QStringLiteral("Le Serveur a Envoyé le Fichier Compressé (%1), ce que Telvane ne Demande pas.")
+                     .arg(detail));
+        return;
+    case CDownloaderKR1::Raison::Refuse:
+        echecMaj(m_causeRefus);
+        return;
+    case CDownloaderKR1::Raison::PasTls:
+        sansReponse(QStringLiteral("Le Serveur de Mise à Jour ne Répond pas en https sur ce Port (peut-être en "
+                                   "http)...")
+                    + kCRLF + verifierServeur + kCRLF
+                    + cliquez);
+        return;
+    case CDownloaderKR1::Raison::CertificatAutreNom:
+        sansReponse(identite + kCRLF + QStringLiteral("Son Certificat est Fait pour un autre Nom que ")
+                    + adresseMiseAJour(m_reglages.serveur).host() + QStringLiteral(": ") + refusee + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyInjoignable:
+        sansReponse(QStringLiteral("Le Proxy %1 ne Répond pas...").arg(proxy) + kCRLF + reglagesProxy + kCRLF
+                    + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyMotDePasse:
+        sansReponse(QStringLiteral("Le Proxy %1 Demande un Nom d'Utilisateur et un Mot de Passe...").arg(proxy) + kCRLF
+                    + QStringLiteral("Donnez-les dans les Réglages du Proxy de cet Ordinateur.") + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyMotDePasseRefuse:
+        sansReponse(QStringLiteral("Le Proxy %1 a Refusé le Nom d'Utilisateur ou le Mot de Passe...").arg(proxy)
+                    + kCRLF + QStringLiteral("Corrigez-les dans les Réglages du Proxy de cet Ordinateur.") + kCRLF
+                    + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyRefus:
+        sansReponse(QStringLiteral("Le Proxy %1 n'a pas Joint le Serveur de Mise à Jour (erreur %2: %3)...")
+                        .arg(proxy, detail.section(QLatin1Char(' '), 1, 1), detail.section(QLatin1Char(' '), 2))
+                    + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyEntetesTropLongs:
+        echecMaj(QStringLiteral("La Réponse du Proxy %1 est Invalide: ses En-têtes Dépassent %2 ko.")
+                     .arg(proxy, QString::number(koEntetes)));
+        return;
+    case CDownloaderKR1::Raison::ProxyEntetesTropNombreux:
+        echecMaj(QStringLiteral("La Réponse du Proxy %1 est Invalide: elle a Plus de %2 En-têtes.")
+                     .arg(proxy, QString::number(maxEntetes)));
+        return;
+    case CDownloaderKR1::Raison::ProxyEntetesTropLents:
+        echecMaj(QStringLiteral("Le Proxy %1 n'a pas Envoyé sa Réponse Complète en %2 Secondes.")
+                     .arg(proxy, QString::number(secondes)));
+        return;
+    case CDownloaderKR1::Raison::ProxyReponseInvalide:
+        echecMaj(QStringLiteral("La Réponse du Proxy %1 n'est pas une Réponse HTTP Valide.").arg(proxy));
         return;
     case CDownloaderKR1::Raison::ReponseInvalide:
         echecMaj(QStringLiteral("La Réponse du Serveur n'est pas une Réponse HTTP Valide."));
@@ -493,29 +586,44 @@ void TeleMiseJourKR1::moDownloader_Finished(const QString &, const QString &vsTa
 void TeleMiseJourKR1::ComparerVersions()
 {
     VersionActuelle.clear();
-    VersionDerniere.clear();
-    m_octetsVerifies.clear();
-    DossierSur pourMaj;
-    if (!ouvrirPourMaj(pourMaj, false) || !pourMaj.existe(kProgramme)) {
+    if (m_octetsVerifies.isEmpty()) {
         // Nothing downloaded: nothing to compare, the installed version is
         // the latest.
         Label3->setText(aJour(VersionDerniere));
         Timer1->setEnabled(true);
         return;
     }
-    // The signature first: nothing of the download is parsed before it is
-    // known to be the maker's. It lies beside the program file on the server.
-    const QUrl url = adresseMiseAJour(m_reglages.serveur);
-    if (!moSignature->GetFile(url.toString(QUrl::FullyEncoded) + QStringLiteral(".sig"),
-                              fichierTelecharge() + QStringLiteral(".sig"), true))
-        signatureManquante();
+    // The download's version was read once its signature was checked
+    // (verifierTelechargement).
+    const QString installe = fichierInstalle();
+    VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
+    // Never backwards: only a newer version replaces the installed one. An
+    // older one (a stale or hostile server) or the same one leaves it as it
+    // is, and the rider has the latest. An installed program without a
+    // readable version (missing, damaged) is replaced.
+    if (estVersion(VersionActuelle) && comparerVersions(VersionDerniere, VersionActuelle) <= 0) {
+        m_octetsVerifies.clear();
+        Label3->setText(aJour(VersionActuelle));
+        Timer1->setEnabled(true);
+        return;
+    }
+    InstallMAJ();
 }
 
-void TeleMiseJourKR1::signatureManquante()
+void TeleMiseJourKR1::signatureErreur(const QString &vsURL, const QString &vsMessage, int vnCode)
 {
     if (m_termine)
         return;
-    echecMaj(QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
+    if (m_annulation) {
+        moDownloader_Error(vsURL, vsMessage, vnCode);
+        return;
+    }
+    // No signature on the server: the program is fetched all the same, so
+    // that a server without the file says so with its own status; a file
+    // without a signature is refused before it takes its place.
+    m_signature.clear();
+    m_sansSignature = true;
+    moDownloader->GetFile(adresseMiseAJour(m_reglages.serveur).toString(QUrl::FullyEncoded), QString(), true);
 }
 
 void TeleMiseJourKR1::signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison,
@@ -536,44 +644,40 @@ void TeleMiseJourKR1::signatureRecue()
         return;
     DossierSur pourMaj;
     ouvrirPourMaj(pourMaj, false);
-    QByteArray octets, signature;
     bool trop = false;
-    const QString invalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
-    if (!pourMaj.lire(kProgramme, CDownloaderKR1::kTailleMax, &octets)) {
-        echecMaj(invalide);
-        return;
-    }
-    if (!pourMaj.lire(kProgramme + QStringLiteral(".sig"), kTailleMaxSignature, &signature, &trop)) {
+    if (!pourMaj.lire(kProgramme + QStringLiteral(".sig"), kTailleMaxSignature, &m_signature, &trop)) {
         echecMaj(trop ? QStringLiteral("La Signature de la Mise à Jour est Trop Volumineuse.")
                       : QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
         return;
     }
-    if (!signatureValide(octets, signature, cleDepuisTexte(m_reglages.cle))) {
-        echecMaj(QStringLiteral("La Signature de la Mise à Jour est Incorrecte."));
-        return;
+    moDownloader->GetFile(adresseMiseAJour(m_reglages.serveur).toString(QUrl::FullyEncoded), QString(), true);
+}
+
+bool TeleMiseJourKR1::verifierTelechargement(const QByteArray &corps)
+{
+    m_octetsVerifies.clear();
+    VersionDerniere.clear();
+    // The signature first: nothing of the download is parsed before it is
+    // known to be the maker's.
+    if (m_sansSignature) {
+        m_causeRefus = QStringLiteral("La Signature de la Mise à Jour est Introuvable.");
+        return false;
+    }
+    if (!signatureValide(corps, m_signature, cleDepuisTexte(m_reglages.cle))) {
+        m_causeRefus = QStringLiteral("La Signature de la Mise à Jour est Incorrecte.");
+        return false;
     }
     // Signed: now it may be read. Only the main program is installed as the
     // main program, and only with a version.
-    const QString version = versionDeKorbalin(octets);
+    const QString version = versionDeKorbalin(corps);
     if (!estVersion(version)) {
-        echecMaj(invalide);
-        return;
-    }
-    VersionDerniere = version;
-    const QString installe = fichierInstalle();
-    VersionActuelle = QFileInfo::exists(installe) ? GetFileInfo(installe).FileVersion : QString();
-    // Never backwards: only a newer version replaces the installed one. An
-    // older one (a stale or hostile server) or the same one leaves it as it
-    // is, and the rider has the latest. An installed program without a
-    // readable version (missing, damaged) is replaced.
-    if (estVersion(VersionActuelle) && comparerVersions(VersionDerniere, VersionActuelle) <= 0) {
-        Label3->setText(aJour(VersionActuelle));
-        Timer1->setEnabled(true);
-        return;
+        m_causeRefus = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
+        return false;
     }
     // From here on these checked bytes are used, never the download again.
-    m_octetsVerifies = octets;
-    InstallMAJ();
+    VersionDerniere = version;
+    m_octetsVerifies = corps;
+    return true;
 }
 
 void TeleMiseJourKR1::InstallMAJ()
@@ -581,7 +685,7 @@ void TeleMiseJourKR1::InstallMAJ()
     if (m_termine || m_octetsVerifies.isEmpty())
         return;
     NouveauProgramme nouveau;
-    if (!nouveau.ecrire(RepApp.chopped(1), m_octetsVerifies)) {
+    if (!nouveau.ecrire(RepProgramme.chopped(1), m_octetsVerifies)) {
         echecInstallation(nouveau);
         return;
     }
@@ -629,6 +733,13 @@ void TeleMiseJourKR1::echecInstallation(const NouveauProgramme &nouveau)
         cause = QStringLiteral("Korbalin.old est un Dossier");
         conseil = QStringLiteral("Déplacez le Dossier Korbalin.old, puis Relancez la Mise à Jour...");
     }
+    if (nouveau.etapeEchouee() == NouveauProgramme::Etape::Place) {
+        // No program there to keep: the folder is left as it is.
+        echecMaj(QStringLiteral("Impossible d'Installer le Programme Principal: un Dossier Nommé Korbalin Occupe sa "
+                                "Place."),
+                 QStringLiteral("Déplacez ce Dossier, puis Relancez la Mise à Jour..."));
+        return;
+    }
     const QString conservee = QStringLiteral("L'Ancienne Version est Conservée.");
     echecMaj(QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin)")
                  + (cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause + QLatin1Char('.')),
@@ -644,9 +755,35 @@ void TeleMiseJourKR1::echecMaj(const QString &raison, const QString &conseil)
 {
     ProgressBar1->hide();
     Label1->hide();
-    Label3->setText(QStringLiteral("Mise à Jour Intérompue") + kCRLF + raison + kCRLF
-                    + QStringLiteral("Mise à Jour Annulée") + kCRLF + conseil);
+    ecrireEtat(QStringLiteral("Mise à Jour Intérompue") + kCRLF + raison + kCRLF + QStringLiteral("Mise à Jour Annulée")
+               + kCRLF + conseil);
     demarrerCompteARebours();
+}
+
+void TeleMiseJourKR1::ecrireEtat(const QString &texte)
+{
+    QString lignes = texte;
+    lignes.replace(kCRLF, QStringLiteral("\n"));
+    Label3->setFont(policeQuiTientDans(policeSans(12), lignes, Label3->size(), 7));
+    Label3->setText(texte);
+}
+
+bool TeleMiseJourKR1::programmeRemplacable()
+{
+    // The new program is written beside the installed one and renamed over
+    // it: the folder must be the rider's to write.
+    const QString dossier = RepProgramme.chopped(1);
+    if (::access(QFile::encodeName(dossier).constData(), W_OK | X_OK) == 0)
+        return true;
+    const int err = errno;
+    const QString impossible = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin)");
+    if (err == EACCES || err == EPERM)
+        echecMaj(impossible + QStringLiteral(": son Dossier ") + dossier
+                     + QStringLiteral(" n'est pas Modifiable par vous (Installation pour tout le Système)."),
+                 QStringLiteral("Demandez la Mise à Jour à l'Administrateur de cet Ordinateur..."));
+    else
+        echecMaj(impossible + QStringLiteral(": ") + causeSysteme(err) + QLatin1Char('.'), conseilSysteme(err));
+    return false;
 }
 
 void TeleMiseJourKR1::demarrerCompteARebours()
@@ -685,8 +822,15 @@ void TeleMiseJourKR1::Command3_Click()
         finir();
         return;
     }
-    if (QFileInfo(fichierInstalle()).isFile()) {
+    const QFileInfo installe(fichierInstalle());
+    if (installe.isFile()) {
         lanceur(fichierInstalle());
+        finir();
+        return;
+    }
+    if (installe.isDir()) {
+        // Not gone: a folder stands in its place, which a new download
+        // cannot mend (the window has said so). Nothing to start.
         finir();
         return;
     }
@@ -725,8 +869,13 @@ void TeleMiseJourKR1::Command2_Click()
 {
     Command1->setEnabled(true);
     Command2->setEnabled(false);
+    // Whichever transfer is under way, the signature's or the program's.
+    m_annulation = true;
+    if (moSignature)
+        moSignature->Abort();
     if (moDownloader)
         moDownloader->Abort();
+    m_annulation = false;
     if (Label3->text() != kTermineTexte)
         Label3->setText(Label3->text() + QStringLiteral(" - Réessayez Ultérieurement..."));
     // The partial download goes; removed inside pourMAJ only, a link never

@@ -26,7 +26,7 @@ class VbTimer;
 // `*probleme` says in French what is wrong with it.
 QUrl adresseMiseAJour(const QString &serveur, QString *probleme = nullptr);
 
-// The settings of the updater, read from the program folder's adresses.ini
+// The settings of the updater, read from the data folder's adresses.ini
 // and the environment (see lireReglage): SERVEUR_MAJ, the update server;
 // CLE_MAJ, the public key that signs the updates (base64 of its 32 bytes),
 // by default the one this program was built with; CERTIFICATS_MAJ, a PEM file
@@ -37,16 +37,17 @@ struct ReglagesMaj
     QString cle;
     QString certificats;
 };
-ReglagesMaj lireReglagesMaj(const QString &dossierProgramme);
+ReglagesMaj lireReglagesMaj(const QString &dossierDonnees);
 // The key built into this program (empty: none).
 QString cleIntegree();
 
-// The only window of Telvane. On load it downloads the current main program
-// into pourMAJ, shows the progress, fetches its signature and checks it, and
-// only then reads the download: when it is a Korbalin program whose version
-// is newer than the installed one (compared as numbers), it replaces the
-// installed program, never with an older one; then it
-// starts the main program and ends. It ends only through finir() (the
+// The only window of Telvane. On load it fetches the signature of the
+// current main program, then downloads the program into pourMAJ, showing the
+// progress; the download is checked against the signature before it takes
+// the place of the copy in pourMAJ, and only then read: when it is a
+// Korbalin program whose version is newer than the installed one (compared
+// as numbers), it replaces the installed program, never with an older one;
+// then it starts the main program and ends. It ends only through finir() (the
 // application does not quit with its last window: the window is a tool
 // window, and a message box closing must not end it).
 class TeleMiseJourKR1 : public Form
@@ -81,12 +82,16 @@ public:
     QLineEdit *Text3;
     QLabel *Image4;             // hidden
 
-    // The updater's folder, with a trailing "/".
+    // The rider's data folder, as the main program finds it (adresses.ini,
+    // pourMAJ; see common/dossiers.h), with a trailing "/".
     QString RepApp;
+    // The programs' folder: the updater's own, where the main program lies
+    // and is replaced, with a trailing "/".
+    QString RepProgramme;
     QString VersionActuelle;
     QString VersionDerniere;
     CDownloaderKR1 *moDownloader = nullptr;
-    // Fetches the signature beside the program file.
+    // Fetches the signature beside the program file, first.
     CDownloaderKR1 *moSignature = nullptr;
 
     // What the window stands on; tests replace them before Form_Load.
@@ -97,10 +102,12 @@ public:
     // Name of the main program's single-instance lock.
     QString nomVerrou = QStringLiteral("Korbalin");
 
-    // Load: `dossier` is the updater's folder (the program's own when empty).
-    // Unless another Telvane works in the same folder, what an updater ended
-    // outright left behind is removed first (see supprimerRestes).
-    void Form_Load(const QString &dossier = QString());
+    // Load. With no folder given, the data folder and the programs' folder
+    // of the running updater (as the main program finds its own); a folder
+    // alone serves as both, as in a portable copy. Unless another Telvane
+    // works in the same folders, what an updater ended outright left behind
+    // is removed first (see supprimerRestes).
+    void Form_Load(const QString &dossierDonnees = QString(), const QString &dossierProgramme = QString());
 
     // The end asked from outside (logout, shutdown, Ctrl+C): the window's own
     // way out, without starting anything. The download under way is dropped
@@ -146,28 +153,47 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void telechargerSignature();
     void signatureRecue();
-    void signatureManquante();
+    void signatureErreur(const QString &vsURL, const QString &vsMessage, int vnCode);
+    // The check of the download before it takes its place in pourMAJ: its
+    // signature, then its version; false (and the cause kept) when refused.
+    bool verifierTelechargement(const QByteArray &corps);
     void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
                         const QString &detail, int erreurSysteme);
     void echecMaj(const QString &raison);
     void echecInstallation(const NouveauProgramme &nouveau);
     void echecMaj(const QString &raison, const QString &conseil);
     void demarrerCompteARebours();
+    // The status text, in the largest size up to the window's own that
+    // shows it whole (a long folder path in it).
+    void ecrireEtat(const QString &texte);
+    // Can the main program be replaced in the programs' folder? When not,
+    // says so (before anything is fetched) and false.
+    bool programmeRemplacable();
     bool korbalinOuvert() const;
     void finir();
     QString listing(const QString &chemin) const;
-    // pourMAJ, a real folder of the program folder (never a link), made
-    // when `creer` and absent.
+    // pourMAJ, a real folder of the data folder (never a link), made when
+    // `creer` and absent.
     bool ouvrirPourMaj(DossierSur &pourMaj, bool creer) const;
 
     ReglagesMaj m_reglages;
-    // The program folder, held open for the updater's life with a shared
-    // lock: another Telvane starting then leaves the temporary files alone.
+    // The programs' folder and the data folder, held open for the updater's
+    // life with a shared lock: another Telvane starting then leaves the
+    // temporary files alone. The second stays closed when both are one.
     DossierSur m_dossierProgramme;
+    DossierSur m_dossierDonnees;
     QStringList m_restesSupprimes;
+    // The signature fetched; none when the server has none.
+    QByteArray m_signature;
+    bool m_sansSignature = false;
     // The download, once its signature has been checked: what is installed.
     QByteArray m_octetsVerifies;
+    // Why the last download was refused by verifierTelechargement.
+    QString m_causeRefus;
+    // The rider cancels: the transfer's end is his.
+    bool m_annulation = false;
     qint64 m_recus = 0;
     bool m_termine = false;
     QTimer m_attenteVerrou;

@@ -9,6 +9,19 @@
 
 namespace korbalin {
 
+namespace {
+
+// Puts the client area of top-level `fenetre` at `place` on the screen,
+// whatever frame Qt believes the window has: move() takes the frame's place
+// and adds the frame's offset as Qt knows it at that moment, and the same
+// offset is taken off here.
+void placerZoneClient(QWidget *fenetre, QPoint place)
+{
+    fenetre->move(place - (fenetre->geometry().topLeft() - fenetre->pos()));
+}
+
+} // namespace
+
 void deplacementMouseDown(Form &fenetre, FormeDeplacement forme, float x, float y)
 {
     if (forme == FormeDeplacement::Gardee && fenetre.estMaximisee())
@@ -52,12 +65,14 @@ void rendreDeplacable(QWidget *control, Form &fenetre, FormeDeplacement forme, Q
         if (!f->drag.DeplacementEnCours)
             return;
         f->drag.pressionEcran = n->dernierePositionEcran();
-        f->drag.departCible = c->pos();
-        // A window shown again a moment ago: until the window manager's last
-        // notification has been handled, Qt may still believe an older place.
-        // The drag starts from where the X server has it.
-        if (c->isWindow())
-            f->drag.departCible += ecartPositionReelle(c);
+        // A window's drag starts from where the X server has its client
+        // area now, and places its client area: a window shown a moment ago
+        // may be pressed before Qt has handled what the window manager said
+        // of it, so that Qt still believes an older place, or no frame at
+        // all around it, and learns of its frame (a title bar) during the
+        // drag. A frame position taken at the press would then be read back
+        // a title bar lower at the first move.
+        f->drag.departCible = c->isWindow() ? c->geometry().topLeft() + ecartPositionReelle(c) : c->pos();
         f->drag.cible = c;
     });
     QObject::connect(n, &MouseNotifier::MouseMove, control, [f, c, n](int, int, float x, float y) {
@@ -68,7 +83,11 @@ void rendreDeplacable(QWidget *control, Form &fenetre, FormeDeplacement forme, Q
             return;
         }
         const QPointF delta = n->dernierePositionEcran() - f->drag.pressionEcran;
-        c->move(f->drag.departCible + delta.toPoint());
+        const QPoint vers = f->drag.departCible + delta.toPoint();
+        if (c->isWindow())
+            placerZoneClient(c, vers);
+        else
+            c->move(vers);
     });
     QObject::connect(n, &MouseNotifier::MouseUp, control, [f](int, int, float, float) {
         if (f)

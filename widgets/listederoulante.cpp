@@ -3,6 +3,8 @@
 #include "common/polices.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -23,8 +25,15 @@ void ListeDeroulante::setHauteurOuverte(int pixels)
         // The list opens under the closed one (not over its current entry,
         // as some styles place it), with as many rows as the height holds.
         const QString dessous = QStringLiteral("QComboBox { combobox-popup: 0; }");
-        if (!styleSheet().contains(dessous))
+        if (!styleSheet().contains(dessous)) {
             setStyleSheet(styleSheet() + QLatin1Char(' ') + dessous);
+            // A list that had a style sheet already keeps the entries of an
+            // opened list of the other kind (a menu's, whose measure its
+            // style sheet spoils) until told that its style has changed.
+            ensurePolished();
+            QEvent changement(QEvent::StyleChange);
+            QCoreApplication::sendEvent(this, &changement);
+        }
         // Enough rows for the height; showPopup() then gives the exact height.
         const int ligne = std::max(1, view()->sizeHintForRow(0) > 0 ? view()->sizeHintForRow(0)
                                                                     : fontMetrics().height() + 4);

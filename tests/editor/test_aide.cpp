@@ -7,7 +7,7 @@
 #include "media/lectmci.h"
 #include "media/volumegeneral.h"
 #include "../runner/bureaudouble.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/aidekr.h"
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"

@@ -1,6 +1,7 @@
 // What the editor shows is never cut: the faces it asks for are the ones
-// drawn, every caption of its buttons and labels fits its control, and an
-// opened value list shows every entry whole.
+// drawn, every caption of its buttons and labels fits its control, an opened
+// value list shows every entry whole, and the help panel's red word lies
+// exactly over its word.
 #include "grille.h"
 
 #include "common/polices.h"
@@ -10,6 +11,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QStyleOptionComboBox>
 #include <QLabel>
@@ -17,6 +20,58 @@
 
 using namespace korbalin;
 using namespace korbalin::test;
+
+namespace {
+
+// Closed: the current entry fits the list's text area in the face drawn.
+void entreeFermeeEntiere(ListeDeroulante *l)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(l);
+    opt.currentText = l->currentText();
+    const QRect champ = l->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, l);
+    QVERIFY2(QFontMetrics(l->policeAffichee()).horizontalAdvance(opt.currentText) <= champ.width() - 2,
+             qPrintable(opt.currentText));
+}
+
+// Opened (by the caller): each entry as the open list draws it, then drawn
+// again in a list far wider: the same pixels, and nothing drawn beyond the
+// width the list has (an entry cut or shortened would differ).
+void entreesOuvertesEntieres(QComboBox *l)
+{
+    QAbstractItemView *v = l->view();
+    QWidget *liste = v->window();
+    const int largeur = v->viewport()->width();
+    // (No entry highlighted: the highlight and its frame span the row.)
+    v->selectionModel()->clear();
+    const auto rangees = [&] {
+        QList<QImage> r;
+        for (int i = 0; i < l->count(); ++i) {
+            const QModelIndex ix = l->model()->index(i, l->modelColumn());
+            v->scrollTo(ix);
+            QCoreApplication::processEvents();
+            r << v->viewport()->grab(v->visualRect(ix)).toImage();
+        }
+        return r;
+    };
+    const QList<QImage> tellesQuelles = rangees();
+    liste->resize(liste->width() + 400, liste->height());
+    QTRY_VERIFY(v->viewport()->width() >= largeur + 400);
+    const QList<QImage> auLarge = rangees();
+    for (int i = 0; i < l->count(); ++i) {
+        const QImage &a = tellesQuelles[i];
+        const QImage &b = auLarge[i];
+        const QString entree = l->itemText(i);
+        QVERIFY2(a.width() >= largeur - 1 && b.width() > a.width(), qPrintable(entree));
+        QVERIFY2(b.copy(0, 0, a.width(), a.height()) == a, qPrintable(entree + " is cut in the open list"));
+        const QRgb fond = b.pixel(b.width() - 1, b.height() / 2);
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = a.width() - 1; x < b.width(); ++x)
+                QVERIFY2(b.pixel(x, y) == fond, qPrintable(entree + " goes beyond the open list"));
+    }
+}
+
+} // namespace
 
 class TestApparence : public QObject
 {
@@ -146,13 +201,7 @@ private Q_SLOTS:
         QVERIFY(c.Combo1->isVisible());
         QCOMPARE(c.Combo1->currentText(), valeur);
 
-        // Closed: the entry fits the list's text area in the face drawn.
-        QStyleOptionComboBox opt;
-        opt.initFrom(c.Combo1);
-        opt.currentText = valeur;
-        const QRect champ = c.Combo1->style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                               QStyle::SC_ComboBoxEditField, c.Combo1);
-        QVERIFY(QFontMetrics(c.Combo1->policeAffichee()).horizontalAdvance(valeur) <= champ.width() - 2);
+        entreeFermeeEntiere(c.Combo1);
 
         c.Combo1->showPopup();
         QAbstractItemView *v = c.Combo1->view();
@@ -160,39 +209,91 @@ private Q_SLOTS:
         QTRY_VERIFY(v->isVisible());
         QTRY_COMPARE(liste->height(), 300);
         QVERIFY(liste->geometry().right() <= c.screen()->availableGeometry().right());
-        const int largeur = v->viewport()->width();
-
-        // Each entry as the open list draws it, then drawn again in a list
-        // far wider: the same pixels, and nothing drawn beyond the width
-        // the list has (an entry cut or shortened would differ).
-        // (No entry highlighted: the highlight and its frame span the row.)
-        v->selectionModel()->clear();
-        const auto rangees = [&] {
-            QList<QImage> r;
-            for (int i = 0; i < c.Combo1->count(); ++i) {
-                const QModelIndex ix = c.Combo1->model()->index(i, c.Combo1->modelColumn());
-                v->scrollTo(ix);
-                QCoreApplication::processEvents();
-                r << v->viewport()->grab(v->visualRect(ix)).toImage();
-            }
-            return r;
-        };
-        const QList<QImage> tellesQuelles = rangees();
-        liste->resize(liste->width() + 400, liste->height());
-        QTRY_VERIFY(v->viewport()->width() >= largeur + 400);
-        const QList<QImage> auLarge = rangees();
-        for (int i = 0; i < c.Combo1->count(); ++i) {
-            const QImage &a = tellesQuelles[i];
-            const QImage &b = auLarge[i];
-            const QString entree = c.Combo1->itemText(i);
-            QVERIFY2(a.width() >= largeur - 1 && b.width() > a.width(), qPrintable(entree));
-            QVERIFY2(b.copy(0, 0, a.width(), a.height()) == a, qPrintable(entree + " is cut in the open list"));
-            const QRgb fond = b.pixel(b.width() - 1, b.height() / 2);
-            for (int y = 0; y < b.height(); ++y)
-                for (int x = a.width() - 1; x < b.width(); ++x)
-                    QVERIFY2(b.pixel(x, y) == fond, qPrintable(entree + " goes beyond the open list"));
-        }
+        entreesOuvertesEntieres(c.Combo1);
         c.Combo1->hidePopup();
+    }
+
+    // The help panel's list of videos shows each shipped film's name whole,
+    // closed (the longest one chosen) and opened.
+    void videosEntieres()
+    {
+        const QDir films(qEnvironmentVariable("KORBALIN_SOURCE_DIR") + QStringLiteral("/resources/videos"));
+        const QStringList noms = films.entryList({QStringLiteral("*.avi")}, QDir::Files);
+        if (noms.isEmpty())
+            QSKIP("needs the source folder's films: run it through ctest (KORBALIN_SOURCE_DIR)");
+        QVERIFY(QDir(g().RepApp).mkpath(QStringLiteral("Vid")));
+        for (const QString &nom : noms) {
+            QFile f(QDir(g().RepApp).filePath(QStringLiteral("Vid/") + nom));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        auto &c = editeur({ligneEntete(), ligneNouvelle(2)});
+        c.show();
+        c.MyButton11_Click();
+        QCOMPARE(c.Combo6->count(), noms.size());
+        QCOMPARE(QFontInfo(c.Combo6->font()).family(), kPoliceSans);
+        QString longue;
+        for (const QString &nom : noms)
+            if (QFontMetrics(c.Combo6->font()).horizontalAdvance(nom) > QFontMetrics(c.Combo6->font()).horizontalAdvance(longue))
+                longue = nom;
+        c.Combo6->setCurrentIndex(c.Combo6->findText(longue));
+        entreeFermeeEntiere(c.Combo6);
+        c.Combo6->showPopup();
+        QTRY_VERIFY(c.Combo6->view()->isVisible());
+        entreesOuvertesEntieres(c.Combo6);
+        c.Combo6->hidePopup();
+    }
+
+    // The red word of the help panel lies exactly over the word "Rouge" of
+    // its text, in the face and at the scale it is drawn. With the red word
+    // shown and hidden, the ink is the same everywhere (the green drops
+    // alike under the navy text and under the red word: nothing moved,
+    // nothing covered), and the red ink spans the columns it spans when the
+    // label itself draws its text with that word in red.
+    void motRougeSurSonMot()
+    {
+        auto &c = editeur({ligneEntete(), ligneNouvelle(2)});
+        c.show();
+        c.MyButton11_Click();
+        QVERIFY(c.Label24->isVisible());
+        const auto image = [&] { return c.Picture5->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage avec = image();
+        c.Label24->hide();
+        const QImage sans = image();
+        const QString texte = c.Label23->text();
+        c.Label23->setTextFormat(Qt::RichText);
+        c.Label23->setText(texte.toHtmlEscaped().replace(
+            QStringLiteral("(Rouge)"), QStringLiteral("(<span style=\"color:#ff0000\">Rouge</span>)")));
+        const QImage reference = image();
+        c.Label23->setTextFormat(Qt::PlainText);
+        c.Label23->setText(texte);
+        c.Label24->show();
+
+        // Navy text and red word on the pale panel: all three are full in
+        // green where there is no ink.
+        const auto encre = [](QRgb p) { return (255 - qGreen(p)) / 255.0; };
+        const auto rouge = [&](QRgb p) { return encre(p) > 0.5 && qRed(p) > 160; };
+        QStringList defauts;
+        for (int y = 0; y < avec.height(); ++y)
+            for (int x = 0; x < avec.width(); ++x)
+                if (std::abs(encre(avec.pixel(x, y)) - encre(sans.pixel(x, y))) > 0.2 && defauts.size() < 10)
+                    defauts << QStringLiteral("%1,%2").arg(x).arg(y);
+        QVERIFY2(defauts.isEmpty(), qPrintable(QStringLiteral("ink moved at ") + defauts.join(QStringLiteral(" "))));
+
+        const auto colonnesRouges = [&](const QImage &im) {
+            int gauche = im.width(), droite = -1;
+            for (int y = 0; y < im.height(); ++y)
+                for (int x = 0; x < im.width(); ++x)
+                    if (rouge(im.pixel(x, y))) {
+                        gauche = std::min(gauche, x);
+                        droite = std::max(droite, x);
+                    }
+            return QPoint(gauche, droite);
+        };
+        const QPoint vu = colonnesRouges(avec), attendu = colonnesRouges(reference);
+        QVERIFY(attendu.y() > attendu.x());
+        QVERIFY2(std::abs(vu.x() - attendu.x()) <= 1 && std::abs(vu.y() - attendu.y()) <= 1,
+                 qPrintable(QStringLiteral("red from column %1 to %2 instead of %3 to %4")
+                                .arg(vu.x()).arg(vu.y()).arg(attendu.x()).arg(attendu.y())));
     }
 
     // Every value of every value list shows whole in its grid column, at

@@ -692,6 +692,17 @@ private Q_SLOTS:
             << "Nul.tq2"
             << entete("3", "Non", "0") + sequenceA() + sequence("Sprint", QByteArray("9\0", 2), "39", "17", "00:00:30")
             << "Fichier Illisible..." << illisible;
+        // Fields the row's kind never holds: an announcement with a
+        // duration would lengthen the total and the time left, "-----" in a
+        // sprint's cadence and chainring would be cells no click fills.
+        QTest::newRow("announcement with a duration")
+            << "Duree.tq2"
+            << entete("3", "Non", "0") + sequenceA()
+                   + sequence("Annonce Vocale", "-----", "-----", "-----", "00:05:00", "bip.wav", "-----")
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("dashes in a sprint")
+            << "Tirets.tq2" << entete("3", "Non", "0") + sequenceA() + sequence("Sprint", "-----", "-----", "17", "00:00:30")
+            << "Fichier Illisible..." << illisible;
         QTest::newRow("older, damaged") << "Vieux.tq2"
                                         << entete("3", "Non", "0", true) + ancienneSequence(kRecup, "00:02:00")
                                                + ancienneSequence("Sprint", "0:00:30")

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 using namespace korbalin;
 
 using namespace korbalin::test;
@@ -295,7 +297,9 @@ private Q_SLOTS:
         QTest::newRow("kind in other letters") << avec("sprint", "00:00:30") << endommage;
         QTest::newRow("NUL in the cadence") << avec("Sprint", "00:00:30", QByteArray("9\0", 2)) << endommage;
         QTest::newRow("LF in the announcement")
-            << avec("Annonce Vocale", "-----", "-----", "bip\n.wav", "-----") << endommage;
+            << entete("3", "Non", "0") + a
+                   + sequence("Annonce Vocale", "-----", "-----", "-----", "-----", "bip\n.wav", "-----")
+            << endommage;
         QTest::newRow("tab in the heart rate") << avec("Sprint", "00:00:30", "90", "-----", "140-\t70 %") << endommage;
         QTest::newRow("DEL in the gear") << avec("Sprint", "00:00:30", "90", "-----", "000", "1\x7f") << endommage;
         QTest::newRow("CR at the end of a field") << avec("Sprint", "00:00:30", "90\r") << endommage;
@@ -313,6 +317,75 @@ private Q_SLOTS:
         const LectureSeance l = lireSeance(octets);
         QCOMPARE(int(l.etat), etat);
         QCOMPARE(l.sequences.isEmpty(), etat != int(LectureSeance::Ok));
+    }
+
+    // Each field holds only what the editor can write for the row's kind:
+    // "-----" in the cadence, chainring, gear and duration of an
+    // announcement, a value of its list in the cadence, chainring and gear
+    // of any other kind. The editor's own file of each kind loads; the same
+    // file with one such field changed is damage, in the current format and
+    // in an older file converted.
+    void fieldsOfTheRowsKind_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<int>("champ"); // 0 none, 1 cadence, 2 chainring, 3 gear, 4 duration
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<bool>("ecrit"); // a record the editor writes
+        const char *noms[] = {"", "cadence", "chainring", "gear", "duration"};
+        for (const QString &g : typesSequence()) {
+            QTest::addRow("%s as written", qPrintable(g)) << g << 0 << QString() << true;
+            if (g == QStringLiteral("Annonce Vocale"))
+                continue;
+            for (int champ = 1; champ <= 3; ++champ)
+                QTest::addRow("%s, dashes in the %s", qPrintable(g), noms[champ]) << g << champ << "-----" << false;
+        }
+        // An announcement with what only other kinds hold.
+        const QList<std::pair<int, QString>> annonce{{4, "00:05:00"}, {4, "00:00:00"}, {4, ""},    {1, "90"},
+                                                     {1, ""},         {2, "39"},       {2, "Petit Plateau"},
+                                                     {2, ""},         {3, "17"},       {3, ""}};
+        for (const auto &[champ, valeur] : annonce)
+            QTest::addRow("announcement, %s \"%s\"", noms[champ], qPrintable(valeur))
+                << "Annonce Vocale" << champ << valeur << false;
+        // Values no list of the editor offers, and the ends of each list.
+        const QList<std::tuple<int, QString, bool>> valeurs{
+            {1, "145", false},          {1, "5", false},           {1, "155", false},       {1, "90-100", false},
+            {1, "150 à 160", false},    {1, "Grand Plateau", false}, {1, "10", true},        {1, "140 à 150", true},
+            {1, "150", true},           {1, "", true},             {2, "23", false},        {2, "57", false},
+            {2, "Moyen Plateau", false}, {2, "Petit Braquet", false}, {2, "24", true},       {2, "56", true},
+            {2, "Grand Plateau", true}, {3, "9", false},           {3, "41", false},        {3, "Petit Plateau", false},
+            {3, "10", true},            {3, "40", true},           {3, "Petit Braquet", true}};
+        for (const auto &[champ, valeur, ecrit] : valeurs)
+            QTest::addRow("Sprint, %s \"%s\"", noms[champ], qPrintable(valeur)) << "Sprint" << champ << valeur << ecrit;
+    }
+    void fieldsOfTheRowsKind()
+    {
+        QFETCH(QString, genre);
+        QFETCH(int, champ);
+        QFETCH(QString, valeur);
+        QFETCH(bool, ecrit);
+        // The row as the editor leaves it once its kind is chosen.
+        const bool annonce = genre == QStringLiteral("Annonce Vocale");
+        SequenceFichier s = annonce ? SequenceFichier{genre, "-----", "-----", "-----", "-----", "bip.wav", "-----"}
+                                    : SequenceFichier{genre, "90 à 100", "Petit Plateau", "17", "00:05:00", "-----",
+                                                      "140-70 %"};
+        QString *champs[] = {nullptr, &s.cadence, &s.plateau, &s.braquet, &s.duree};
+        if (champ)
+            *champs[champ] = valeur;
+        const SequenceFichier avant{"Echauffement", "90", "39", "Grand Braquet", "00:10:00", "-----", "000"};
+        const LectureSeance::Etat attendu = ecrit ? LectureSeance::Ok : LectureSeance::Endommage;
+
+        const LectureSeance l = lireSeance(ecrireSeance("Non", "0", {avant, s, avant}));
+        QCOMPARE(l.etat, attendu);
+        QCOMPARE(l.sequences.size(), ecrit ? 3 : 0);
+
+        // The same record in an older file: its first eight fields.
+        const QByteArray ancienne = enreg({{}, versCp1252(genre.left(15)), versCp1252(s.cadence), versCp1252(s.plateau),
+                                           versCp1252(s.braquet), {}, {}, versCp1252(s.duree)},
+                                          true);
+        const QByteArray converti =
+            convertirAncienneSeance(entete("3", "Non", "0", true) + ancienneSequence(kRecup, "00:02:00") + ancienne);
+        QCOMPARE(converti.size(), 3 * 150);
+        QCOMPARE(lireSeance(converti).etat, attendu);
     }
 
     // An older file converts whole whatever its records hold; the converted

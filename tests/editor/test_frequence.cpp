@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <cerrno>
+
 using namespace korbalin;
 using namespace korbalin::test;
 
@@ -636,7 +638,14 @@ private Q_SLOTS:
         const MessageBoxRequest &echec = boites.shown.at(1);
         QCOMPARE(echec.title, QStringLiteral("Paramètres Persos..."));
         QCOMPARE(echec.icon(), int(vbExclamation));
-        QVERIFY(echec.text.startsWith("Impossible d'Enregistrer vos Paramètres Persos"));
+        // With the system's reason (its text for the size limit met).
+        QCOMPARE(echec.text,
+                 QStringLiteral("Impossible d'Enregistrer vos Paramètres Persos (ParPerso.kr1)...\r\nRaison donnée "
+                                "par le Système : ")
+                     + qt_error_string(EFBIG)
+                     + QStringLiteral("...\r\nVérifiez que le Dossier du Programme n'est pas Protégé en Écriture et "
+                                      "qu'il reste de la Place sur le Disque.\r\nVos Paramètres Persos Enregistrés "
+                                      "Précédemment sont Conservés."));
         QCOMPARE(lire(cheminParam()), ancien);
         QCOMPARE(g().AgePerso, QStringLiteral("52"));
         QVERIFY(!c.Picture8->isHidden());

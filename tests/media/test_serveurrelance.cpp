@@ -253,8 +253,8 @@ private Q_SLOTS:
 
     // A three-piece playlist across a five-second outage of the server: the
     // piece that was playing is not taken for played to its end (nothing
-    // else is opened meanwhile) and goes on from where it stopped once the
-    // server is back.
+    // else is opened meanwhile) and goes on from where it stood when the
+    // server went, within a second or two, once the server is back.
     void listeAcrossUneCoupure()
     {
         test::ServeurSonArretable serveur;
@@ -278,24 +278,47 @@ private Q_SLOTS:
         banc.cocher({1, 2, 3});
         e.MyButton12->click();
         const QString position = QStringLiteral("status ") + l.AliasMci + QStringLiteral(" position");
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > 1500, 20000);
+        // Far enough into the piece that its start is not "a second or two"
+        // from where it stands.
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > 3500, 20000);
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
 
+        // Where the piece stands as the server goes.
+        const qint64 avant = nombre(position);
         serveur.tuer();
         QTest::qWait(600);
         const qint64 arret = nombre(position);
         QTest::qWait(4400);
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
         QCOMPARE(e.Label6->text(), QStringLiteral("a.mp3"));
-        // Where it stopped, held there.
+        // Held where it stopped, a moment after where it stood.
         QCOMPARE(nombre(position), arret);
+        QVERIFY2(arret >= avant && arret - avant <= 2000, qPrintable(QStringLiteral("%1 then %2").arg(avant).arg(arret)));
         QVERIFY(e.Timer4->Enabled());
 
         QVERIFY(serveur.relancer());
-        // The same piece goes on: from where it stopped, not from its start.
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > arret + 1000, 20000);
+        // The same piece goes on: the first position that moves from the
+        // one held is where it went on from, within a second or two of
+        // where it stood, not its start.
+        qint64 repris = -1;
+        QElapsedTimer attente;
+        attente.start();
+        while (repris < 0 && attente.elapsed() < 20000) {
+            const qint64 p = nombre(position);
+            if (p != arret)
+                repris = p;
+            else
+                QTest::qWait(10);
+        }
+        const QString detail = QStringLiteral("at %1 ms before the outage, held at %2, going on at %3")
+                                   .arg(avant)
+                                   .arg(arret)
+                                   .arg(repris);
+        qInfo("%s", qPrintable(detail));
+        QVERIFY2(repris >= 0 && std::abs(repris - avant) <= 2000, qPrintable(detail));
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
-        qInfo("stopped at %lld ms by the outage, going on at %lld ms", arret, nombre(position));
+        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > repris + 1000, 20000);
+        QCOMPARE(ouverts, QStringList({"a.mp3"}));
         // And the playlist goes on after it.
         QTRY_VERIFY_WITH_TIMEOUT(ouverts.size() >= 2, 30000);
         QCOMPARE(ouverts.mid(0, 2), (QStringList{"a.mp3", "b.mp3"}));

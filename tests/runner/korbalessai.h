@@ -4,7 +4,7 @@
 #include "common/forms.h"
 #include "common/globales.h"
 #include "common/vbtimer.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/korbal.h"
 #include "runner/panneau.h"
 #include "testsupport.h"

@@ -5,7 +5,7 @@
 #include "korbalessai.h"
 
 #include "common/twips.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/aidekr.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"

@@ -3,7 +3,8 @@
 // driven with real pointer and keyboard events (xdotool). Once a window has
 // been hidden and shown again, and after a drag, every place that starts
 // from the window's position must be where the window really is: the main
-// menu, the drag itself, the editor's row menu, the in-place lists. The
+// menu, the drag itself (pressed too at once after the window shows), the
+// editor's row menu, the in-place lists. The
 // fixed tool windows get a frame with no resize, maximise or minimise. The
 // built program, started on that desktop with a scaled screen, is dragged
 // with the pointer as at scale 1.
@@ -29,11 +30,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -329,6 +333,94 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
         QCOMPARE(positionReelle(&k), depart + QPoint(40, 30));
+    }
+
+    // The music library, shown just after the recorder was closed, pressed
+    // and dragged at once: the window follows the pointer from the first
+    // move, on each of ten tries. Pressed with the real pointer as soon as
+    // the window manager has put the window on the screen; and pressed
+    // before Qt has handled what the window manager said of the window (its
+    // place, its title bar), as a busy desktop can deliver a press: the
+    // press given to the count label at that moment, then the moves, once
+    // Qt knows the window's title bar. The window's place is read on the X
+    // server after each step.
+    void deplacementAussitotMontree_data()
+    {
+        QTest::addColumn<bool>("avantGestionnaire");
+        QTest::newRow("real pointer") << false;
+        QTest::newRow("press before the window manager's news") << true;
+    }
+    void deplacementAussitotMontree()
+    {
+        QFETCH(bool, avantGestionnaire);
+        EXIGER_BUREAU();
+        ConnexionX x;
+        QVERIFY(x.d);
+        Korbal &k = test::demarrerKorbal(test::dossierTemporaire());
+        k.Picture2->hide();
+        k.show();
+        QTRY_VERIFY_WITH_TIMEOUT(enPlace(k), kAttenteMs);
+        const QPoint course(40, 30);
+        QStringList ecarts;
+        for (int essai = 1; essai <= 10; ++essai) {
+            k.mnEnrAnnVocale_Click();
+            EnrUneAnnonce &e = form<EnrUneAnnonce>();
+            QTRY_VERIFY_WITH_TIMEOUT(enPlace(e), kAttenteMs);
+            const Window w = static_cast<Window>(e.winId());
+            e.MyButton7_Click();
+            QTRY_VERIFY_WITH_TIMEOUT(x.place(w).isEmpty() && enPlace(k), kAttenteMs);
+
+            k.mnambiance_Click();
+            // On the screen; with the second row, nothing that Qt was told
+            // meanwhile has been handled yet.
+            QRect depart;
+            QElapsedTimer attente;
+            attente.start();
+            while ((depart = x.place(w)).isEmpty() && attente.elapsed() < kAttenteMs) {
+                if (!avantGestionnaire)
+                    QCoreApplication::processEvents();
+                QThread::usleep(200);
+            }
+            QVERIFY(!depart.isEmpty());
+            const QPoint dansLeLabel = e.Label20->rect().center();
+            const QPoint prise = depart.topLeft() + e.Label20->mapTo(&e, dansLeLabel);
+            const auto glisser = [&](QEvent::Type type, QPoint ecran) {
+                const Qt::MouseButton bouton = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+                const Qt::MouseButtons tenus = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent m(type, dansLeLabel + ecran - prise, ecran, bouton, tenus, Qt::NoModifier);
+                QApplication::sendEvent(e.Label20, &m);
+            };
+            if (avantGestionnaire) {
+                glisser(QEvent::MouseButtonPress, prise);
+                QTRY_VERIFY_WITH_TIMEOUT(e.frameGeometry().top() < e.geometry().top(), kAttenteMs);
+            } else {
+                pointeur(prise);
+                outil(QStringLiteral("xdotool"), {"mousedown", "1"});
+            }
+            for (int pas = 1; pas <= 4; ++pas) {
+                const QPoint ici = prise + course * pas / 4;
+                if (avantGestionnaire)
+                    glisser(QEvent::MouseMove, ici);
+                else
+                    pointeur(ici);
+                const QPoint attendu = depart.topLeft() + course * pas / 4;
+                if (!QTest::qWaitFor([&] { return x.place(w).topLeft() == attendu; }, 5000)) {
+                    const QPoint p = x.place(w).topLeft();
+                    ecarts << QStringLiteral("try %1, step %2: window at %3,%4 instead of %5,%6")
+                                  .arg(essai).arg(pas).arg(p.x()).arg(p.y()).arg(attendu.x()).arg(attendu.y());
+                }
+            }
+            if (avantGestionnaire)
+                glisser(QEvent::MouseButtonRelease, prise + course);
+            else
+                outil(QStringLiteral("xdotool"), {"mouseup", "1"});
+            QTRY_VERIFY_WITH_TIMEOUT(!e.drag.DeplacementEnCours, kAttenteMs);
+
+            // Back to the main window (the library, empty, unloads).
+            e.MyButton9_Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!formLoaded<EnrUneAnnonce>() && enPlace(k), kAttenteMs);
+        }
+        QVERIFY2(ecarts.isEmpty(), qPrintable(ecarts.join(QStringLiteral("\n"))));
     }
 
     // The built program on a scaled screen: the X server places the window

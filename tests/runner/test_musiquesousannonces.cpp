@@ -4,9 +4,13 @@
 // the pause lets its last moments play out (a piece paused there may never
 // play again), the next piece comes while the cue holds the music and waits
 // paused at its start, the resume after the cue starts it, and the change of
-// piece inside the cue's wait does not stretch the wait.
+// piece inside the cue's wait does not stretch the wait. A piece that ends as
+// a sequence's cues begin, or before them: the music comes back as soon as
+// the cues let it go. The run started with the music playing: no cue is
+// spoken over it, from "Top départ de l'entraînement" on.
 #include "../media/ambiancesessai.h"
 #include "korbalessai.h"
+#include "musiqueannoncesessai.h"
 #include "mp3essai.h"
 #include "puitprive.h"
 #include "sonsdouble.h"
@@ -18,6 +22,7 @@
 #include "platform/sortieaudio.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
+#include "widgets/myframe.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -43,6 +48,83 @@ class TestMusiqueSousAnnonces : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A piece that ends as a sequence's cues begin (played out at the
+    // sequence number's pause) or just before them: once the cues let the
+    // music go, it comes back (the next piece) within the playlist watcher's
+    // second, and no cue is spoken over it. A piece opened while the cues
+    // held the music used to be heard only as long after its play as it had
+    // waited: the 7 to 8 s of the cues.
+    void musiqueApresLesAnnonces_data()
+    {
+        QTest::addColumn<int>("resteMs"); // of the first piece at the engine's call; < 0: since its end
+        QTest::newRow("ends at the first cue") << 1150;
+        QTest::newRow("ends before the cues") << -500;
+    }
+    void musiqueApresLesAnnonces()
+    {
+        QFETCH(int, resteMs);
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        const test::Enchainement r = test::enchainerSequence(resteMs);
+        QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
+        qInfo("music back %d ms after the last cue", r.depuisDerniereMs);
+        QVERIFY2(r.musiqueSousAnnonces.isEmpty(), qPrintable(r.detail));
+        QVERIFY2(r.depuisDerniereMs >= 0, qPrintable(r.detail));
+        // The watcher's second, and as much again for a loaded machine.
+        QVERIFY2(r.depuisDerniereMs <= 2000, qPrintable(r.detail));
+    }
+
+    // The run started with the music already playing ("Jouer ma Musique",
+    // then "Démarrer Chrono"): the music pauses before "Top départ de
+    // l'entraînement", stays paused through the countdown and its end, up to
+    // the first sequence's pass cue, is never heard under a cue, and comes
+    // back once the first sequence's cues are over.
+    void departAvecLaMusique()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        test::BancMusiqueAnnonces banc({30000});
+        QVERIFY2(banc.ok, qPrintable(banc.erreur));
+        banc.confier({20});
+        Korbal &k = *banc.k;
+        k.MyButton19_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(banc.position() > 1500, 20000);
+        k.MyButton1_Click();
+        QVERIFY(!k.MyFrame2->isHidden());
+        k.choisirCombo5(QStringLiteral("2"));
+        k.MyButton3_Click();
+        // The countdown, its end and the first sequence's cues: eight cues,
+        // "topdepartentrainement", "dementrainement", "seance1", "seq1",
+        // then the kind, cadence, chainring and gear.
+        QTRY_VERIFY_WITH_TIMEOUT(banc.cues().size() >= 8 && g().NumSequence == 1 && k.Timer1->Enabled(), 60000);
+        k.Timer1->setEnabled(false);
+        QTest::qWait(3000);
+        const test::Ecoute ecoute = banc.ecouter();
+        const QList<test::Span> cues = banc.cues();
+        QCOMPARE(cues.size(), 8);
+        QString detail;
+        for (const test::Span &s : cues)
+            detail += QStringLiteral("%1-%2 ").arg(s.debutMs).arg(s.finMs);
+
+        // Heard before the start: the monitor tells the music.
+        const int avant = ecoute.premier(0, [&](int ms) { return ecoute.musique(ms); });
+        QVERIFY2(avant >= 0 && avant < cues[0].debutMs, qPrintable(detail));
+        for (const test::Span &s : cues)
+            QVERIFY2(ecoute.musiqueDans(s).isEmpty(),
+                     qPrintable(QStringLiteral("music under the cue at %1 ms; cues %2").arg(s.debutMs).arg(detail)));
+        // Held from the start cue to the end of the pass cue.
+        const QList<int> tenue = ecoute.musiqueDans({cues[0].debutMs, cues[2].finMs});
+        QVERIFY2(tenue.isEmpty(), qPrintable(QStringLiteral("music at %1 ms; cues %2").arg(tenue.value(0)).arg(detail)));
+        // Back after the first sequence's cues.
+        const int apres = ecoute.premier(cues.last().finMs, [&](int ms) { return ecoute.musique(ms); });
+        qInfo("music back %d ms after the first sequence's last cue", apres - cues.last().finMs);
+        QVERIFY2(apres >= 0 && apres - cues.last().finMs <= 2000, qPrintable(detail));
+    }
+
     void finDansLaPauseDuMiParcours_data()
     {
         QTest::addColumn<int>("resteMs"); // what is left of the first piece at the pause

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -332,7 +333,15 @@ private Q_SLOTS:
         QCOMPARE(test::lireFichier(dossier + "/par.tq3"), ancien);
         QCOMPARE(boites.shown.size(), 1);
         QCOMPARE(boites.shown[0].title, QStringLiteral("Enregistrement Impossible..."));
-        QVERIFY(boites.shown[0].text.contains(QStringLiteral("par.tq3")));
+        // The file named, and the system's reason (its text for the size
+        // limit met).
+        QCOMPARE(boites.shown[0].text,
+                 QStringLiteral("Les Paramètres des Avertissements Sonores n'ont pas pu être Enregistrés dans le "
+                                "Fichier :\r\n")
+                     + QDir::toNativeSeparators(dossier + "/par.tq3")
+                     + QStringLiteral("\r\nRaison donnée par le Système : ") + qt_error_string(EFBIG)
+                     + QStringLiteral("...\r\nL'Ancien Fichier est Conservé tel quel; vérifiez que ce Dossier est "
+                                      "Accessible en Écriture, puis Recommencez..."));
         // Nothing is announced as saved.
         QVERIFY(sons.joues.isEmpty());
         if (!parDefaut) {

@@ -1,7 +1,6 @@
-// The platform pieces of start-up and quit: the single-instance lock, the
-// data folder, and the screen saver over D-Bus (a private bus with a stand-in
-// service).
-#include "platform/dossierprogramme.h"
+// The platform pieces of start-up and quit: the single-instance lock and the
+// screen saver over D-Bus (a private bus with a stand-in service). The data
+// folder's rule is common.dossiers'.
 #include "platform/ecranveille.h"
 #include "platform/instanceunique.h"
 #include "testsupport.h"
@@ -117,18 +116,6 @@ private Q_SLOTS:
         a.liberer();
         InstanceUnique c;
         QVERIFY(c.acquerir());
-    }
-
-    void dossierDesDonnees()
-    {
-        const QString base = test::dossierTemporaire();
-        qputenv("KORBALIN_HOME", (base + "/portable/Korbalin/").toLocal8Bit());
-        const QString d = dossierProgramme();
-        QCOMPARE(d, base + "/portable/Korbalin");
-        QVERIFY(QFileInfo(d).isDir());
-        qunsetenv("KORBALIN_HOME");
-        // The test program's folder is writable: it is the program's folder.
-        QCOMPARE(dossierProgramme(), QCoreApplication::applicationDirPath());
     }
 
     // The screen saver over D-Bus, on a private session bus (the program's

@@ -9,7 +9,7 @@
 
 #include "common/globales.h"
 #include "editor/creercycle.h"
-#include "platform/dossierprogramme.h"
+#include "common/dossiers.h"
 #include "runner/aidekr.h"
 #include "runner/korbal.h"
 #include "runner/videosaide.h"

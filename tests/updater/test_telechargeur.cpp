@@ -1,4 +1,5 @@
 // The downloader against the test command's HTTPS server on 127.0.0.1.
+#include "memoirecrete.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "updater/cdownloaderkr1.h"
@@ -74,25 +75,6 @@ QByteArray aleatoire(int n)
     return b;
 }
 
-// The peak of this process's resident memory (kB), from /proc.
-qint64 memoireCrete()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Starts the peak over from the present use; false when the system cannot.
-bool repartirCrete()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 QByteArray lire(const QString &chemin)
 {
     QFile f(chemin);
@@ -118,6 +100,23 @@ QString preparerTelechargement(const QString &site, const QByteArray &corps, con
     if (!QDir().mkpath(dir + "/pourMAJ") || !test::ecrire(dir + "/pourMAJ/Korbalin", "copie précédente"))
         return {};
     return dir;
+}
+
+// Fetches the program of `site` from the test server with `d` (the test
+// certificate trusted for it), until `j` tells the end or `delai` ms pass.
+bool telechargerSite(CDownloaderKR1 &d, const Journal &j, const QString &site, int delai = 30000)
+{
+    d.setCertificats(test::certificatServeur(), test::origineServeur());
+    d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
+    return QTest::qWaitFor([&j] { return j.fini(); }, delai);
+}
+
+// The program folder `dir` holds the copy downloaded before, whole, and
+// nothing else in pourMAJ.
+bool copiePrecedenteIntacte(const QString &dir)
+{
+    return lire(dir + "/pourMAJ/Korbalin") == QByteArray("copie précédente")
+           && contenu(dir + "/pourMAJ") == QStringList{"Korbalin"};
 }
 
 } // namespace
@@ -542,16 +541,13 @@ private Q_SLOTS:
         const QString dir = preparerTelechargement(site, aleatoire(200000), R"({"tronquer": 70000})");
         QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
-        d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
-        d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
+        QVERIFY(telechargerSite(d, j, site));
         QCOMPARE(j.evenements.first(), QStringLiteral("Begin"));
         QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
         QVERIFY(!j.evenements.contains("Finished"));
         QCOMPARE(j.raison, CDownloaderKR1::Raison::Incomplet);
-        QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
-        QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+        QVERIFY(copiePrecedenteIntacte(dir));
     }
 
     // No length announced: 0 in Begin and in every chunk; the file is whole.
@@ -575,6 +571,177 @@ private Q_SLOTS:
         QCOMPARE(j.longueurDebut, 0);
         QVERIFY(std::all_of(longueurs.begin(), longueurs.end(), [](qint64 l) { return l == 0; }));
         QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+    }
+
+    // No length, and the connection's end is the body's: whole only when the
+    // server announced that end (TLS close_notify); a bare close may come
+    // anywhere, even after the last byte, and the copy downloaded before
+    // stays.
+    void sansLongueurCoupe_data()
+    {
+        QTest::addColumn<int>("envoyes");
+        QTest::newRow("coupé à moitié") << 150000;
+        QTest::newRow("tout envoyé, fin non annoncée") << 300000;
+    }
+    void sansLongueurCoupe()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(int, envoyes);
+        const QString site = test::nouveauSite();
+        const QJsonObject c{{"sans_longueur", 1}, {"tronquer", envoyes}};
+        const QString dir = preparerTelechargement(site, aleatoire(300000), QJsonDocument(c).toJson());
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        Journal j(d);
+        QVERIFY(telechargerSite(d, j, site));
+        QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Echec"}));
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Incomplet);
+        QCOMPARE(j.total(), envoyes);
+        QVERIFY(copiePrecedenteIntacte(dir));
+    }
+
+    // A body compressed without being asked ("Accept-Encoding: identity"):
+    // refused as such before any byte is written, never taken for the file.
+    void codageNonDemande()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        const QString dir = preparerTelechargement(site, aleatoire(20000), R"({"gzip": 1})");
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        Journal j(d);
+        QVERIFY(telechargerSite(d, j, site));
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Codage);
+        QCOMPARE(j.detail, QStringLiteral("gzip"));
+        QVERIFY(copiePrecedenteIntacte(dir));
+    }
+
+    // The headers' number is bounded on its own: as many as the bound
+    // allows come through, one more is refused with its own reason.
+    void nombreDEntetes_data()
+    {
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<bool>("accepte");
+        const int n = int(LecteurReponseHttp::kNombreEntetesMax);
+        QTest::newRow("au nombre limite") << n << true;
+        QTest::newRow("un de trop") << n + 1 << false;
+        QTest::newRow("300 petits en-têtes") << 300 << false;
+    }
+    void nombreDEntetes()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(int, nombre);
+        QFETCH(bool, accepte);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(5000);
+        const QJsonObject c{{"entetes", nombre}};
+        const QString dir = preparerTelechargement(site, corps, QJsonDocument(c).toJson());
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        Journal j(d);
+        QVERIFY(telechargerSite(d, j, site));
+        if (accepte) {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+        } else {
+            QCOMPARE(j.evenements, QStringList{"Echec"});
+            QCOMPARE(j.raison, CDownloaderKR1::Raison::EntetesTropNombreux);
+            QVERIFY(copiePrecedenteIntacte(dir));
+        }
+    }
+
+    // The check the body must pass before it takes the target's place: it
+    // gets the whole body, once; refused, the copy downloaded before stays.
+    // A body that did not arrive whole is never shown to it.
+    void verification_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::addColumn<bool>("accepte");
+        QTest::addColumn<int>("appels");
+        QTest::newRow("acceptée") << "{}" << true << 1;
+        QTest::newRow("refusée") << "{}" << false << 1;
+        QTest::newRow("morcelée, refusée") << R"({"morcele": 1, "morceau": 7000})" << false << 1;
+        QTest::newRow("tronquée") << R"({"tronquer": 1000})" << true << 0;
+    }
+    void verification()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        QFETCH(bool, accepte);
+        QFETCH(int, appels);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(100000);
+        const QString dir = preparerTelechargement(site, corps, comportement.toUtf8());
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        QList<QByteArray> vus;
+        d.setVerification([&](const QByteArray &c) {
+            vus << c;
+            return accepte;
+        });
+        Journal j(d);
+        QVERIFY(telechargerSite(d, j, site));
+        QCOMPARE(vus.size(), appels);
+        if (appels > 0)
+            QCOMPARE(vus.first(), corps);
+        if (appels > 0 && accepte) {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Finished"));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
+        } else {
+            QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+            QCOMPARE(j.raison, appels > 0 ? CDownloaderKR1::Raison::Refuse : CDownloaderKR1::Raison::Incomplet);
+            QVERIFY(copiePrecedenteIntacte(dir));
+        }
+    }
+
+    // Large bodies: one announced beyond the bound is refused before any
+    // byte; one without a length once it passes it; one just under it
+    // arrives and is checked. The memory of this process never holds more
+    // than the body once (the body streams to disk; only the check reads it
+    // back), and the copy downloaded before stays.
+    void tresGrand_data()
+    {
+        QTest::addColumn<QString>("comportement");
+        QTest::addColumn<CDownloaderKR1::Raison>("raison");
+        QTest::addColumn<qint64>("recusMax"); // bytes of body that may arrive
+        const qint64 borne = CDownloaderKR1::kTailleMax;
+        QTest::newRow("250 Mo annoncés") << R"({"longueur": 262144000})" << CDownloaderKR1::Raison::TropGrand
+                                         << qint64(0);
+        QTest::newRow("sans longueur, sans fin") << R"({"sans_fin": 1})" << CDownloaderKR1::Raison::TropGrand
+                                                 << borne + CDownloaderKR1::kTamponLecture;
+        QTest::newRow("juste sous la borne, refusé")
+            << QStringLiteral(R"({"longueur": %1})").arg(borne - 4096) << CDownloaderKR1::Raison::Refuse << borne;
+    }
+    void tresGrand()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, comportement);
+        QFETCH(CDownloaderKR1::Raison, raison);
+        QFETCH(qint64, recusMax);
+        const QString site = test::nouveauSite();
+        const QString dir = preparerTelechargement(site, aleatoire(1 << 20), comportement.toUtf8());
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        qint64 verifie = -1;
+        d.setVerification([&](const QByteArray &c) {
+            verifie = c.size();
+            return false;
+        });
+        Journal j(d);
+        const test::CreteMemoire crete;
+        QVERIFY(telechargerSite(d, j, site, 120000));
+        QCOMPARE(j.evenements.last(), QStringLiteral("Echec"));
+        QCOMPARE(j.raison, raison);
+        QVERIFY2(j.total() <= recusMax, qPrintable(QString::number(j.total())));
+        QCOMPARE(verifie, raison == CDownloaderKR1::Raison::Refuse ? CDownloaderKR1::kTailleMax - 4096 : -1);
+        const qint64 haussePermise = 100 * 1024;
+        if (crete.mesurable() && !test::kSousSanitiseur)
+            QVERIFY2(crete.hausseKo() < haussePermise, qPrintable(QString::number(crete.hausseKo())));
+        qInfo("peak rise: %lld kB", crete.hausseKo());
+        QVERIFY(copiePrecedenteIntacte(dir));
     }
 
     // Cancelled in the middle: one Error "Aborted by user" 400, nothing after
@@ -629,8 +796,7 @@ private Q_SLOTS:
         d.setDelaiEntetes(2000);
         d.setCertificats(test::certificatServeur(), test::origineServeur());
         Journal j(d);
-        const bool crete = repartirCrete();
-        const qint64 avant = memoireCrete();
+        const test::CreteMemoire crete;
         d.GetFile(test::adresseSite(site, "pourMAJ/Korbalin"), QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
         QCOMPARE(j.evenements, QStringList{"Echec"});
@@ -642,8 +808,8 @@ private Q_SLOTS:
             QVERIFY(d.octetsLus() > LecteurReponseHttp::kEntetesMax);
         // The server floods at tens of MB a second: unbounded headers would
         // have taken hundreds of MB by now.
-        if (crete && avant > 0)
-            QVERIFY2(memoireCrete() - avant < 32 * 1024, qPrintable(QString::number(memoireCrete() - avant)));
+        if (crete.mesurable())
+            QVERIFY2(crete.hausseKo() < 32 * 1024, qPrintable(QString::number(crete.hausseKo())));
         QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("copie précédente"));
         QCOMPARE(contenu(dir + "/pourMAJ"), QStringList{"Korbalin"});
     }
@@ -699,6 +865,16 @@ private Q_SLOTS:
                                            << CDownloaderKR1::Raison::Certificat << "";
         QTest::newRow("certificat client exigé") << "KORBALIN_TEST_HTTPS_CLIENT" << "KORBALIN_TEST_HTTPS_CERTIFICAT"
                                                  << CDownloaderKR1::Raison::CertificatClient << "";
+        QTest::newRow("certificat client exigé en TLS 1.2")
+            << "KORBALIN_TEST_HTTPS_CLIENT12" << "KORBALIN_TEST_HTTPS_CERTIFICAT" << CDownloaderKR1::Raison::CertificatClient
+            << "";
+        // Trusted, but made for other names than the one asked for.
+        QTest::newRow("certificat d'un autre nom") << "KORBALIN_TEST_HTTPS_NOM" << "KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"
+                                                   << CDownloaderKR1::Raison::CertificatAutreNom << "";
+        QTest::newRow("autre nom et inconnu") << "KORBALIN_TEST_HTTPS_NOM" << "" << CDownloaderKR1::Raison::Certificat
+                                              << "";
+        // No TLS on that port: a plain http server answers there.
+        QTest::newRow("http en clair") << "KORBALIN_TEST_HTTP_CLAIR" << "" << CDownloaderKR1::Raison::PasTls << "";
     }
     void certificatsRefuses()
     {
@@ -780,6 +956,80 @@ private Q_SLOTS:
         for (const char *v : {"https_proxy", "http_proxy", "no_proxy"})
             qunsetenv(v);
         QTEST(obtenu, "proxy");
+    }
+
+    // Through the test command's proxy (on 127.0.0.1): the tunnel it opens
+    // leads to the server, whose certificate is checked against the name
+    // asked for; whatever the proxy answers instead is bounded as the
+    // server's headers are (size, number, time), and each failure says it
+    // is the proxy's. The memory of this process stays low while the proxy
+    // floods; the copy downloaded before stays.
+    void proxy_hostile_data()
+    {
+        QTest::addColumn<QString>("hote");   // the server's name, which tells the proxy what to do
+        QTest::addColumn<QString>("compte"); // "user:password" in the proxy's address
+        QTest::addColumn<bool>("proxyFerme");
+        QTest::addColumn<CDownloaderKR1::Raison>("raison"); // Connexion for "the file arrives"
+        QTest::addColumn<QString>("suite");                 // the detail after the proxy's name
+        using R = CDownloaderKR1::Raison;
+        QTest::newRow("tunnel") << "maj" << "" << false << R::Connexion << "";
+        QTest::newRow("mot de passe donné") << "mot-de-passe" << "moi:secret" << false << R::Connexion << "";
+        QTest::newRow("mot de passe demandé") << "mot-de-passe" << "" << false << R::ProxyMotDePasse << "";
+        QTest::newRow("mot de passe refusé") << "mot-de-passe" << "moi:faux" << false << R::ProxyMotDePasseRefuse
+                                             << "";
+        QTest::newRow("refus") << "refus" << "" << false << R::ProxyRefus << " 502 Bad Gateway";
+        QTest::newRow("en-têtes sans fin") << "entetes-sans-fin" << "" << false << R::ProxyEntetesTropLongs << "";
+        QTest::newRow("une ligne sans fin") << "ligne-sans-fin" << "" << false << R::ProxyEntetesTropLongs << "";
+        QTest::newRow("300 en-têtes") << "entetes-nombreux" << "" << false << R::ProxyEntetesTropNombreux << "";
+        QTest::newRow("en-têtes lents") << "entetes-lents" << "" << false << R::ProxyEntetesTropLents << "";
+        QTest::newRow("bavard") << "bavard" << "" << false << R::ProxyReponseInvalide << "";
+        QTest::newRow("proxy fermé") << "maj" << "" << true << R::ProxyInjoignable << "";
+    }
+    void proxy_hostile()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, hote);
+        QFETCH(QString, compte);
+        QFETCH(bool, proxyFerme);
+        QFETCH(CDownloaderKR1::Raison, raison);
+        QFETCH(QString, suite);
+        QString proxy = qEnvironmentVariable("KORBALIN_TEST_PROXY");
+        QVERIFY(!proxy.isEmpty());
+        if (proxyFerme) {
+            QTcpServer ferme;
+            QVERIFY(ferme.listen(QHostAddress::LocalHost));
+            proxy = QStringLiteral("127.0.0.1:%1").arg(ferme.serverPort());
+        }
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(200000);
+        const QString dir = preparerTelechargement(site, corps, "{}");
+        QVERIFY(!dir.isEmpty());
+        const QString serveur = hote + QStringLiteral(".korbalin.essai");
+        CDownloaderKR1 d(dir);
+        d.setDelaiEntetes(2000);
+        QVERIFY(d.setCertificats(qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"),
+                                 QUrl("https://" + serveur)));
+        Journal j(d);
+        qputenv("https_proxy", ("http://" + (compte.isEmpty() ? QString() : compte + "@") + proxy).toUtf8());
+        const test::CreteMemoire crete;
+        d.GetFile(QStringLiteral("https://%1/%2/pourMAJ/Korbalin").arg(serveur, site), QString(), true);
+        qunsetenv("https_proxy");
+        QVERIFY(!d.Proxy().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
+        QVERIFY2(d.octetsLus() <= LecteurReponseHttp::kEntetesMax + CDownloaderKR1::kTamponLecture + corps.size() + 4096,
+                 qPrintable(QString::number(d.octetsLus())));
+        if (crete.mesurable())
+            QVERIFY2(crete.hausseKo() < 32 * 1024, qPrintable(QString::number(crete.hausseKo())));
+        if (raison == CDownloaderKR1::Raison::Connexion) {
+            QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            return;
+        }
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, raison);
+        QCOMPARE(j.detail, proxy + suite);
+        QVERIFY(d.octetsLus() <= LecteurReponseHttp::kEntetesMax + CDownloaderKR1::kTamponLecture);
+        QVERIFY(copiePrecedenteIntacte(dir));
     }
 
     // The proxy of the environment is the one the request goes through.

@@ -5,9 +5,11 @@
 #include "common/vbtimer.h"
 #include "platform/instanceunique.h"
 #include "cleessai.h"
+#include "memoirecrete.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
+#include "updater/arretparsignal.h"
 #include "updater/restes.h"
 #include "updater/telemisejourkr1.h"
 #include "updater/verification.h"
@@ -34,6 +36,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -113,12 +116,17 @@ const QString kCertificatExpire =
     + QStringLiteral(" (ou la Date de cet Ordinateur est Fausse): la Mise à Jour est Refusée par Sécurité.\r\nCliquez "
                      "sur Sortir...");
 
+// "{reglages}": the whole path of the settings file (Banc::avecReglages).
 const QString kCertificatClient =
     QStringLiteral("Le Serveur de Mise à Jour Exige un Certificat Client, que Telvane n'a pas...\r\nVérifiez le "
-                   "Réglage SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir...");
+                   "Réglage SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir...");
 
 const QString kInvalide = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
-const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier adresses.ini...");
+// The programs' folder (%1) is not the rider's to write.
+const QString kSysteme = QStringLiteral("Impossible de Remplacer le Programme Principal (Korbalin): son Dossier %1 "
+                                        "n'est pas Modifiable par vous (Installation pour tout le Système).");
+const QString kDemandez = QStringLiteral("Demandez la Mise à Jour à l'Administrateur de cet Ordinateur...");
+const QString kCorriger = QStringLiteral("Corrigez ce Réglage dans le Fichier {reglages}...");
 
 QString serveurMaj(const QString &quoi)
 {
@@ -167,6 +175,24 @@ QMap<QString, QByteArray> horsMaj(const QString &dossier)
     return instantane(dossier, {QStringLiteral("/pourMAJ"), QStringLiteral("/lancements")});
 }
 
+// The process `pid` is stopped (SIGSTOP): every one of its threads.
+bool arrete(pid_t pid)
+{
+    const QDir taches(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = taches.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile f(taches.filePath(id + QStringLiteral("/stat")));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const QByteArray stat = f.readAll();
+        const qsizetype fin = stat.lastIndexOf(')');
+        if (fin < 0 || stat.mid(fin + 2, 1) != "T")
+            return false;
+    }
+    return !ids.isEmpty();
+}
+
 // A port of 127.0.0.1 where nobody listens.
 quint16 portFerme()
 {
@@ -177,9 +203,12 @@ quint16 portFerme()
 }
 
 // One program folder with its settings, one site on the server, one window.
+// The data folder (settings, pourMAJ) is the programs' folder, as in a
+// portable copy, unless `programmes` names another one.
 struct Banc
 {
     QString dossier;
+    QString programmes;
     QString site;
     QString verrou = QStringLiteral("KorbalinEssai-") + QUuid::createUuid().toString(QUuid::Id128);
     std::unique_ptr<TeleMiseJourKR1> w;
@@ -191,6 +220,7 @@ struct Banc
     {
         dossier = test::dossierTemporaire() + QStringLiteral("/Mon dossier \"Korbalin\" l'essai");
         QDir().mkpath(dossier + QStringLiteral("/pourMAJ"));
+        programmes = dossier;
         site = test::nouveauSite();
     }
     ~Banc()
@@ -198,8 +228,13 @@ struct Banc
         w.reset();
     }
 
-    QString installe() const { return dossier + QStringLiteral("/Korbalin"); }
-    QString lancements() const { return dossier + QStringLiteral("/lancements"); }
+    QString installe() const { return programmes + QStringLiteral("/Korbalin"); }
+    QString lancements() const { return programmes + QStringLiteral("/lancements"); }
+    // `texte` with "{reglages}" made the whole path of the settings file.
+    QString avecReglages(QString texte) const
+    {
+        return texte.replace(QStringLiteral("{reglages}"), dossier + QStringLiteral("/adresses.ini"));
+    }
 
     static bool copier(const QString &de, const QString &vers)
     {
@@ -212,13 +247,18 @@ struct Banc
 
     bool reglages(const QString &serveur, const QString &cle, bool certificats = true) const
     {
+        return reglages(serveur, cle, certificats ? test::certificatServeur() : QString());
+    }
+    // The same, with the certificates of `certificats` (none when empty).
+    bool reglages(const QString &serveur, const QString &cle, const QString &certificats) const
+    {
         QByteArray ini = "; réglages de l'essai\n";
         if (!serveur.isEmpty())
             ini += "SERVEUR_MAJ=" + serveur.toUtf8() + "\n";
         if (!cle.isEmpty())
             ini += "CLE_MAJ=" + cle.toUtf8() + "\n";
-        if (certificats)
-            ini += "CERTIFICATS_MAJ=" + test::certificatServeur().toUtf8() + "\n";
+        if (!certificats.isEmpty())
+            ini += "CERTIFICATS_MAJ=" + certificats.toUtf8() + "\n";
         return test::ecrire(dossier + QStringLiteral("/adresses.ini"), ini);
     }
     QString serveur() const { return test::serveurHttps() + QLatin1Char('/') + site; }
@@ -240,7 +280,7 @@ struct Banc
         w->terminer = [this] { termine = true; };
         w->nomVerrou = verrou;
         QObject::connect(w->Timer1, &VbTimer::Timer, w.get(), [this] { comptes << w->Label10->text(); });
-        w->Form_Load(dossier);
+        w->Form_Load(dossier, programmes);
     }
 
     // The temporary files of an installation are all gone.
@@ -674,7 +714,7 @@ private Q_SLOTS:
         if (lent)
             QCOMPARE(b.w->moDownloader->fenetreDebit(), 4000);
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
-        QCOMPARE(b.w->Label3->text(), texte);
+        QCOMPARE(b.w->Label3->text(), b.avecReglages(texte));
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
         QCOMPARE(inode(b.installe()), inodeAncien);
         QCOMPARE(lire(b.installe()), ancien);
@@ -684,6 +724,186 @@ private Q_SLOTS:
         if (cas != "remplacement impossible")
             QVERIFY(!QFile::exists(b.installe() + ".old"));
         QTRY_COMPARE_WITH_TIMEOUT(lire(b.lancements()), QByteArray("1.00.0194\n"), 20000);
+    }
+
+    // A hostile server, proxy or folder, and what the rider is told: each
+    // cause its own text. A fault that leaves nothing to do but try again
+    // later ends in the countdown and the installed program starting; one
+    // the rider must mend (a password, a setting, another server) waits for
+    // "Sortir". Whatever happens, the installed program and the copy
+    // downloaded before stay as they were (but for a sound download),
+    // nothing is left behind, and the memory of the process stays low: the
+    // peak rises by less than 100 MB, where Telvane starts at about 40 MB.
+    void hostile_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::addColumn<QString>("fin"); // "compte à rebours", "sortir", "installé", "rien"
+        QTest::addColumn<QString>("texte");
+        const QString proxy = qEnvironmentVariable("KORBALIN_TEST_PROXY");
+        const QString cliquez = QStringLiteral("\r\nCliquez sur Sortir...");
+        const QString reglagesProxy = QStringLiteral("\r\nVérifiez les Réglages du Proxy de cet Ordinateur.");
+        const QString decompte = QStringLiteral("compte à rebours");
+        // Through a proxy: bounded as the server is, each fault naming it.
+        QTest::newRow("proxy: en-têtes sans fin")
+            << "proxy entetes-sans-fin" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+        QTest::newRow("proxy: une ligne sans fin")
+            << "proxy ligne-sans-fin" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+        QTest::newRow("proxy: 300 en-têtes")
+            << "proxy entetes-nombreux" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: elle a Plus de 256 En-têtes.");
+        QTest::newRow("proxy: en-têtes lents")
+            << "proxy entetes-lents" << decompte
+            << texteRefus("Le Proxy " + proxy + " n'a pas Envoyé sa Réponse Complète en 2 Secondes.");
+        QTest::newRow("proxy: réponse et octets à lui")
+            << "proxy bavard" << decompte
+            << texteRefus("La Réponse du Proxy " + proxy + " n'est pas une Réponse HTTP Valide.");
+        QTest::newRow("proxy: mot de passe demandé")
+            << "proxy mot-de-passe" << "sortir"
+            << "Le Proxy " + proxy + " Demande un Nom d'Utilisateur et un Mot de Passe...\r\nDonnez-les dans les "
+                   "Réglages du Proxy de cet Ordinateur." + cliquez;
+        QTest::newRow("proxy: mot de passe refusé")
+            << "proxy mot-de-passe moi:faux" << "sortir"
+            << "Le Proxy " + proxy + " a Refusé le Nom d'Utilisateur ou le Mot de Passe...\r\nCorrigez-les dans les "
+                   "Réglages du Proxy de cet Ordinateur." + cliquez;
+        QTest::newRow("proxy: refus")
+            << "proxy refus" << "sortir"
+            << "Le Proxy " + proxy + " n'a pas Joint le Serveur de Mise à Jour (erreur 502: Bad Gateway)..."
+                   + reglagesProxy + cliquez;
+        QTest::newRow("proxy: fermé") << "proxy ferme" << "sortir"
+                                      << "Le Proxy <fermé> ne Répond pas..." + reglagesProxy + cliquez;
+        QTest::newRow("proxy: mis à jour") << "proxy maj" << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: mis à jour, mot de passe") << "proxy mot-de-passe moi:secret" << "installé"
+                                                         << aJour("1.00.0195");
+        // Bodies: bounded, never held whole but once, never a cut taken
+        // for a whole.
+        const QString volumineux = texteRefus("Le Fichier Téléchargé est Trop Volumineux (plus de 64 Mo).");
+        QTest::newRow("corps de 250 Mo") << "250 Mo" << decompte << volumineux;
+        QTest::newRow("corps sans fin") << "sans fin" << decompte << volumineux;
+        QTest::newRow("corps juste sous la borne")
+            << "sous la borne" << decompte << texteRefus("La Signature de la Mise à Jour est Incorrecte.");
+        QTest::newRow("sans longueur, coupé") << "coupe" << decompte
+                                              << texteRefus("Le Fichier Téléchargé est Incomplet.");
+        QTest::newRow("sans longueur, fin annoncée") << "fin annoncee" << "installé" << aJour("1.00.0195");
+        QTest::newRow("compressé sans demande")
+            << "gzip" << decompte
+            << texteRefus("Le Serveur a Envoyé le Fichier Compressé (gzip), ce que Telvane ne Demande pas.");
+        // The headers' bounds, each with its text.
+        QTest::newRow("256 en-têtes") << "256" << "installé" << aJour("1.00.0195");
+        QTest::newRow("300 en-têtes") << "300" << decompte
+                                      << texteRefus("La Réponse du Serveur est Invalide: elle a Plus de 256 En-têtes.");
+        // The secure connection: what failed, not "unknown".
+        QTest::newRow("http en clair")
+            << "clair" << "sortir"
+            << "Le Serveur de Mise à Jour ne Répond pas en https sur ce Port (peut-être en http)...\r\nVérifiez le "
+               "Réglage SERVEUR_MAJ du Fichier {reglages}." + cliquez;
+        QTest::newRow("certificat client exigé en TLS 1.2") << "client12" << "sortir" << kCertificatClient;
+        QTest::newRow("certificat d'un autre nom")
+            << "autre nom" << "sortir"
+            << "L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat est Fait pour un "
+               "autre Nom que 127.0.0.1: la Mise à Jour est Refusée par Sécurité." + cliquez;
+        // A folder where the program goes: said, and no "Korbalin a Disparu"
+        // over and over; nothing to start.
+        QTest::newRow("dossier Korbalin")
+            << "dossier" << "rien"
+            << texteRefus("Impossible d'Installer le Programme Principal: un Dossier Nommé Korbalin Occupe sa Place.",
+                          "Déplacez ce Dossier, puis Relancez la Mise à Jour...");
+    }
+    void hostile()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        QFETCH(QString, fin);
+        QFETCH(QString, texte);
+        Banc b;
+        texte = b.avecReglages(texte);
+        QVERIFY(preparer(b));
+        QVERIFY(test::ecrire(b.dossier + "/pourMAJ/Korbalin", "copie précédente"));
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const auto comportement = [&b](const QJsonObject &c) {
+            return test::publier(b.site, "pourMAJ/Korbalin.comportement", QJsonDocument(c).toJson());
+        };
+        const auto ailleurs = [&](const char *variable, const char *certificats) {
+            const QString serveur = qEnvironmentVariable(variable);
+            return !serveur.isEmpty()
+                   && b.reglages(serveur + "/" + b.site, m_cle->publique(),
+                                 certificats ? qEnvironmentVariable(certificats) : QString());
+        };
+        QString proxy;
+        if (cas.startsWith("proxy ")) {
+            // The proxy's behaviour is the first part of the server's name;
+            // its tunnel leads to the server of the test names.
+            const QStringList p = cas.split(' ');
+            proxy = p[1] == "ferme" ? QStringLiteral("127.0.0.1:%1").arg(portFerme())
+                                    : qEnvironmentVariable("KORBALIN_TEST_PROXY");
+            QVERIFY(!proxy.isEmpty());
+            texte.replace("<fermé>", proxy);
+            QVERIFY(b.reglages((p[1] == "ferme" ? "maj" : p[1]) + ".korbalin.essai/" + b.site, m_cle->publique(),
+                               qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM")));
+            qputenv("https_proxy", ("http://" + (p.size() > 2 ? p[2] + "@" : QString()) + proxy).toUtf8());
+            qputenv("KORBALIN_ESSAI_DELAI_ENTETES_MS", "2000");
+        } else if (cas == "250 Mo") {
+            QVERIFY(comportement({{"longueur", 250 * 1024 * 1024}}));
+        } else if (cas == "sans fin") {
+            QVERIFY(comportement({{"sans_fin", 1}}));
+        } else if (cas == "sous la borne") {
+            // The length allowed, the signature of another file.
+            QVERIFY(comportement({{"longueur", CDownloaderKR1::kTailleMax - 4096}}));
+        } else if (cas == "coupe") {
+            QVERIFY(comportement({{"sans_longueur", 1}, {"tronquer", nouveau.size() / 2}}));
+        } else if (cas == "fin annoncee") {
+            QVERIFY(comportement({{"sans_longueur", 1}}));
+        } else if (cas == "gzip") {
+            QVERIFY(comportement({{"gzip", 1}}));
+        } else if (cas == "256" || cas == "300") {
+            QVERIFY(comportement({{"entetes", cas.toInt()}}));
+        } else if (cas == "clair") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTP_CLAIR", nullptr));
+        } else if (cas == "client12") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTPS_CLIENT12", "KORBALIN_TEST_HTTPS_CERTIFICAT"));
+        } else if (cas == "autre nom") {
+            QVERIFY(ailleurs("KORBALIN_TEST_HTTPS_NOM", "KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"));
+        } else if (cas == "dossier") {
+            QVERIFY(QFile::remove(b.installe()));
+            QVERIFY(QDir().mkpath(b.installe() + "/contenu"));
+            QVERIFY(test::ecrire(b.installe() + "/contenu/fichier", "à garder"));
+        }
+        const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
+        const ino_t inodeAncien = inode(b.installe());
+        test::MessageBoxRecorder boites;
+        const test::CreteMemoire crete;
+        b.ouvrir();
+        if (fin == "sortir") {
+            QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), texte, 60000);
+            QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
+            QVERIFY(!b.w->Timer1->Enabled());
+            QVERIFY(!b.termine);
+            b.w->Command3_Click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 120000);
+        qunsetenv("https_proxy");
+        qunsetenv("KORBALIN_ESSAI_DELAI_ENTETES_MS");
+        QCOMPARE(b.w->Label3->text(), texte);
+        qInfo("peak rise: %lld kB", crete.hausseKo());
+        if (crete.mesurable() && !test::kSousSanitiseur)
+            QVERIFY2(crete.hausseKo() < 100 * 1024, qPrintable(QString::number(crete.hausseKo())));
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(b.restes().isEmpty());
+        QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (fin == "installé") {
+            QCOMPARE(lire(b.installe()), nouveau);
+            QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), nouveau);
+            QCOMPARE(b.lances, QStringList{b.installe()});
+            return;
+        }
+        QCOMPARE(horsMaj(b.dossier), avant);
+        QCOMPARE(inode(b.installe()), inodeAncien);
+        // The folder in the way refuses a download that was sound: that one is kept.
+        QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), fin == "rien" ? nouveau : QByteArray("copie précédente"));
+        if (fin != QLatin1String("sortir"))
+            QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
+        QCOMPARE(b.lances, fin == "rien" ? QStringList{} : QStringList{b.installe()});
     }
 
     // Nothing is written through a symbolic link, whatever stands where
@@ -783,20 +1003,36 @@ private Q_SLOTS:
     }
 
     // The transfer cancelled half-way.
+    void annule_data()
+    {
+        QTest::addColumn<bool>("signature"); // cancelled while the signature comes, before the program
+        QTest::newRow("pendant le programme") << false;
+        QTest::newRow("pendant la signature") << true;
+    }
     void annule()
     {
         KORBALIN_EXIGER_SERVEUR();
+        QFETCH(bool, signature);
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         const QByteArray ancien = lire(b.installe());
         const QByteArray programme = lire(DOUBLURE_0195);
         QVERIFY(b.publier(programme, m_cle->signer(programme)));
-        QVERIFY(test::publier(b.site, "pourMAJ/Korbalin.comportement", R"({"lent": 0.2, "morceau": 1024})"));
+        QVERIFY(test::publier(b.site, signature ? "pourMAJ/Korbalin.sig.comportement" : "pourMAJ/Korbalin.comportement",
+                              R"({"lent": 0.2, "morceau": 8})"));
         QVERIFY(b.reglages(b.serveur(), m_cle->publique()));
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
+        if (signature)
+            QVERIFY(b.w->moSignature->enCours());
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), QStringLiteral("Mise à Jour en Cours"), 30000);
         b.w->Command2_Click();
+        QVERIFY(!b.w->moSignature->enCours());
+        QVERIFY(!b.w->moDownloader->enCours());
+        // Cancelled before the program: it was never asked for.
+        if (signature)
+            QVERIFY(b.w->moDownloader->URL().isEmpty());
         QCOMPARE(b.w->Label3->text(), erreurHttp("400: Aborted by user") + " - Réessayez Ultérieurement...");
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
         QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
@@ -949,6 +1185,95 @@ private Q_SLOTS:
         QCOMPARE(b.lances, QStringList{b.installe()});
     }
 
+    // Installed, the programs' folder holds Korbalin and the data folder the
+    // rider's settings and pourMAJ: the settings are read there and named by
+    // their whole path, the download kept there, Korbalin replaced in the
+    // programs' folder, each folder's leftovers removed from it (unless
+    // another Telvane works in either).
+    void dossiersSepares_data()
+    {
+        QTest::addColumn<QString>("cas");
+        QTest::newRow("installation") << "installation";
+        QTest::newRow("réglage invalide") << "cle abc";
+        QTest::newRow("un autre Telvane sur les données") << "autre telvane";
+    }
+    void dossiersSepares()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, cas);
+        Banc b;
+        b.programmes = test::dossierTemporaire() + QStringLiteral("/usr/bin");
+        QVERIFY(QDir().mkpath(b.programmes));
+        QVERIFY(preparer(b));
+        if (cas == "cle abc")
+            QVERIFY(b.reglages(b.serveur(), QStringLiteral("abc")));
+        // Leftovers in their own folders, and names of the other folder's
+        // kind where they are no leftover of Telvane's.
+        const QStringList siens = {b.programmes + "/.Korbalin-nouveau-Q1w2E3", b.dossier + "/pourMAJ/.Korbalin-AbC123"};
+        const QStringList autres = {b.dossier + "/.Korbalin-nouveau-Q1w2E3",
+                                    b.programmes + "/pourMAJ/.Korbalin-AbC123"};
+        QVERIFY(QDir().mkpath(b.programmes + "/pourMAJ"));
+        for (const QString &f : siens + autres)
+            QVERIFY(test::ecrire(f, "reste"));
+        const int autre =
+            cas == "autre telvane" ? ::open(QFile::encodeName(b.dossier).constData(), O_RDONLY | O_DIRECTORY) : -1;
+        if (autre >= 0)
+            QVERIFY(::flock(autre, LOCK_SH) == 0);
+        b.ouvrir();
+        QCOMPARE(b.w->RepApp, b.dossier + "/");
+        QCOMPARE(b.w->RepProgramme, b.programmes + "/");
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        if (autre >= 0)
+            ::close(autre);
+        for (const QString &f : siens)
+            QVERIFY2(QFile::exists(f) == (cas == "autre telvane"), qPrintable(f));
+        for (const QString &f : autres)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+        QCOMPARE(b.lances, QStringList{b.programmes + "/Korbalin"});
+        QVERIFY(!QFile::exists(b.programmes + "/pourMAJ/Korbalin"));
+        if (cas == "cle abc") {
+            QCOMPARE(b.w->Label3->text(),
+                     texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.",
+                                "Corrigez ce Réglage dans le Fichier " + b.dossier + "/adresses.ini..."));
+            QCOMPARE(lire(b.installe()), lire(DOUBLURE_0194));
+            QVERIFY(!QFile::exists(b.dossier + "/pourMAJ/Korbalin"));
+            return;
+        }
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), lire(DOUBLURE_0195));
+        QCOMPARE(lire(b.installe()), lire(DOUBLURE_0195));
+        QCOMPARE(lire(b.installe() + ".old"), lire(DOUBLURE_0194));
+        QVERIFY(!QFile::exists(b.dossier + "/Korbalin"));
+    }
+
+    // A status text naming a long path is shown whole, smaller.
+    void cheminLong()
+    {
+        Banc b;
+        QString profond = b.dossier;
+        while (profond.size() < 150)
+            profond += QStringLiteral("/un-dossier-de-plus");
+        QVERIFY(QDir().mkpath(profond));
+        b.dossier = profond;
+        b.programmes = profond;
+        QVERIFY(b.installer(DOUBLURE_0194));
+        QVERIFY(b.reglages(QStringLiteral("maj.example"), QStringLiteral("abc"), false));
+        b.ouvrir();
+        const QString texte = texteRefus("La Clé de Vérification des Mises à Jour (CLE_MAJ) n'est pas Valide.",
+                                         "Corrigez ce Réglage dans le Fichier " + profond + "/adresses.ini...");
+        QCOMPARE(b.w->Label3->text(), texte);
+        QString lignes = texte;
+        lignes.replace(CRLF, "\n");
+        const QRect r = QFontMetrics(b.w->Label3->font())
+                            .boundingRect(QRect(QPoint(0, 0), b.w->Label3->size()), Qt::TextWordWrap | Qt::AlignCenter,
+                                          lignes);
+        QVERIFY2(r.width() <= b.w->Label3->width() && r.height() <= b.w->Label3->height(),
+                 qPrintable(QStringLiteral("%1 x %2 at %3 pt").arg(r.width()).arg(r.height())
+                                .arg(b.w->Label3->font().pointSizeF())));
+        QVERIFY(b.w->Label3->font().pointSizeF() >= 7);
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
+    }
+
     // A plain http server is refused before anything is fetched.
     void httpRefuse()
     {
@@ -959,7 +1284,7 @@ private Q_SLOTS:
         b.ouvrir();
         QCOMPARE(b.w->Label3->text(),
                  texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://",
-                       "Corrigez ce Réglage dans le Fichier adresses.ini..."));
+                            "Corrigez ce Réglage dans le Fichier " + b.dossier + "/adresses.ini..."));
         QVERIFY(!b.w->moDownloader->enCours());
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
         QCOMPARE(b.lances, QStringList{b.installe()});
@@ -978,7 +1303,7 @@ private Q_SLOTS:
                                                               + "/absent.pem\n"));
         b.ouvrir();
         QCOMPARE(b.w->Label3->text(), texteRefus("Le Fichier de Certificats (CERTIFICATS_MAJ) est Illisible.",
-                                                 "Corrigez ce Réglage dans le Fichier adresses.ini..."));
+                                                 b.avecReglages(kCorriger)));
         QVERIFY(!b.w->moDownloader->enCours());
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 30000);
         QCOMPARE(b.lances, QStringList{b.installe()});
@@ -1036,7 +1361,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> avant = instantane(b.dossier, {QStringLiteral("/lancements")});
         test::MessageBoxRecorder boites;
         b.ouvrir();
-        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), texte, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.w->Label3->text(), b.avecReglages(texte), 30000);
         QCOMPARE(instantane(b.dossier, {QStringLiteral("/lancements")}), avant);
         QVERIFY(!b.w->Command1->isVisibleTo(b.w.get()));
         QVERIFY(b.w->Command3->isVisibleTo(b.w.get()));
@@ -1213,19 +1538,28 @@ private Q_SLOTS:
     // to close: the real program ends its own way, says which signal ended
     // it, removes its partial download, installs nothing and starts
     // nothing; everything outside pourMAJ stays byte for byte.
+    //
+    // A second request ends it at once, killed by the signal, even before
+    // the first one has been seen to: both come while it is stopped
+    // (SIGSTOP), and are delivered together as it goes on (SIGCONT); two of
+    // one kind would make one there (see secondSignal for those).
     void signaux_data()
     {
         QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("second"); // 0: none
         QTest::addColumn<bool>("attenteKorbalin");
-        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << false;
-        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << false;
-        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << true;
+        QTest::newRow("SIGTERM pendant le téléchargement") << int(SIGTERM) << 0 << false;
+        QTest::newRow("SIGHUP pendant le téléchargement") << int(SIGHUP) << 0 << false;
+        QTest::newRow("SIGINT pendant le téléchargement") << int(SIGINT) << 0 << false;
+        QTest::newRow("SIGTERM en attendant Korbalin") << int(SIGTERM) << 0 << true;
+        QTest::newRow("SIGTERM puis Ctrl+C") << int(SIGTERM) << int(SIGINT) << false;
+        QTest::newRow("Ctrl+C puis SIGTERM en attendant Korbalin") << int(SIGINT) << int(SIGTERM) << true;
     }
     void signaux()
     {
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(int, signal);
+        QFETCH(int, second);
         QFETCH(bool, attenteKorbalin);
         Banc b;
         QVERIFY(preparer(b));
@@ -1239,26 +1573,53 @@ private Q_SLOTS:
             QVERIFY(verrou >= 0);
             QVERIFY(::flock(verrou, LOCK_EX) == 0);
         }
+        // Telvane in the program folder, as in a portable copy: its folder
+        // is the data folder too.
+        QVERIFY(Banc::copier(construit("updater/Telvane"), b.dossier + "/Telvane"));
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         QProcess telvane;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORBALIN_HOME", b.dossier);
+        env.remove("KORBALIN_HOME");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", execution);
         telvane.setProcessEnvironment(env);
         telvane.setProcessChannelMode(QProcess::ForwardedChannels);
-        telvane.start(construit("updater/Telvane"), QStringList());
+        telvane.start(b.dossier + "/Telvane", QStringList());
         QVERIFY(telvane.waitForStarted(30000));
         const QString pourMaj = b.dossier + "/pourMAJ";
         const auto partiel = [&] {
             return !QDir(pourMaj).entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty();
         };
+        // Waiting for Korbalin: the download is in place (it is, from the
+        // handler that goes on to the installation).
         if (attenteKorbalin)
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pourMaj + "/Korbalin.sig") && !partiel(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pourMaj + "/Korbalin") && !partiel(), 60000);
         else
             QTRY_VERIFY_WITH_TIMEOUT(partiel(), 60000);
         QCOMPARE(telvane.state(), QProcess::Running);
-        QVERIFY(::kill(pid_t(telvane.processId()), signal) == 0);
+        const pid_t pid = pid_t(telvane.processId());
+        if (second != 0) {
+            // Stopped for sure (every thread), then both signals, to its
+            // main thread: handled there one after the other, never by two
+            // threads at once, one of which might not run before the end.
+            QVERIFY(::kill(pid, SIGSTOP) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(arrete(pid), 10000);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, signal) == 0);
+            QVERIFY(::syscall(SYS_tgkill, pid, pid, second) == 0);
+            QVERIFY(::kill(pid, SIGCONT) == 0);
+            QVERIFY(telvane.waitForFinished(60000));
+            QVERIFY2(telvane.exitStatus() == QProcess::CrashExit, qPrintable(QString::number(telvane.exitCode())));
+            // Ended outright: its own temporary files may stay (the next
+            // start removes them), nothing else has changed.
+            QMap<QString, QByteArray> apres = horsMaj(b.dossier);
+            apres.removeIf([](const auto &e) { return estResteProgramme(e.key().mid(1)); });
+            QCOMPARE(apres, avant);
+            QVERIFY(!QFile::exists(b.lancements()));
+            if (verrou >= 0)
+                ::close(verrou);
+            return;
+        }
+        QVERIFY(::kill(pid, signal) == 0);
         QVERIFY(telvane.waitForFinished(60000));
         QCOMPARE(telvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(telvane.exitCode(), 128 + signal);
@@ -1271,9 +1632,50 @@ private Q_SLOTS:
             ::close(verrou);
     }
 
+    // The second request, of any kind, the same as the first or not, ends
+    // the program at once, killed by the signal, though the first one has
+    // not been seen to (its event loop never ran): the handlers as Telvane
+    // puts them in place, in this test program run again.
+    void secondSignal_data()
+    {
+        QTest::addColumn<int>("premier");
+        QTest::addColumn<int>("second");
+        QTest::newRow("Ctrl+C deux fois") << int(SIGINT) << int(SIGINT);
+        QTest::newRow("SIGTERM deux fois") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGHUP puis Ctrl+C") << int(SIGHUP) << int(SIGINT);
+    }
+    void secondSignal()
+    {
+        QFETCH(int, premier);
+        QFETCH(int, second);
+        if (qEnvironmentVariable("KORBALIN_ESSAI_SECOND_SIGNAL") == "1") {
+            ArretParSignal arret;
+            QVERIFY(arret.estActif());
+            ::raise(premier);
+            std::fputs("premier reçu\n", stdout);
+            std::fflush(stdout);
+            ::raise(second);
+            std::fputs("encore en vie\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_ESSAI_SECOND_SIGNAL", "1");
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("secondSignal:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray sortie = p.readAllStandardOutput();
+        QVERIFY2(sortie.contains("premier reçu"), sortie.constData());
+        QVERIFY2(!sortie.contains("encore en vie"), sortie.constData());
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    }
+
     // A program folder that is full or read-only: refused cleanly with the
     // system's reason and what to do, the installed program and everything
-    // outside pourMAJ as they were. Each case runs this test program again
+    // outside pourMAJ as they were; a programs' folder that cannot be written
+    // is said before anything is fetched. Each case runs this test program again
     // in a mount namespace of its own, the folder on a small file system
     // made for it; without the right to make one, skipped.
     void disque_data()
@@ -1289,10 +1691,10 @@ private Q_SLOTS:
             << "plein" << texteRefus(pourMaj + "plus de Place sur le Disque.", liberez);
         QTest::newRow("plein à l'installation")
             << "plein installation" << texteRefus(programme + "plus de Place sur le Disque.", conservee + liberez);
-        QTest::newRow("en lecture seule") << "lecture seule"
-                                          << texteRefus(pourMaj + "Disque en Lecture Seule.", rendez);
+        QTest::newRow("pourMAJ en lecture seule") << "lecture seule"
+                                                  << texteRefus(pourMaj + "Disque en Lecture Seule.", rendez);
         QTest::newRow("programme en lecture seule")
-            << "programme lecture seule" << texteRefus(programme + "Disque en Lecture Seule.", conservee + rendez);
+            << "programme lecture seule" << texteRefus(programme + "Disque en Lecture Seule.", rendez);
     }
     void disque()
     {
@@ -1332,9 +1734,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(b.dossier + "/pourMAJ"));
         QVERIFY(preparer(b));
         const qint64 taille = QFileInfo(DOUBLURE_0195).size();
-        if (cas == "programme lecture seule") {
-            QVERIFY(::mount("tmpfs", QFile::encodeName(b.dossier + "/pourMAJ").constData(), "tmpfs", 0, "size=2m") == 0);
-        }
+        // pourMAJ a file system of its own: writable while the folder around
+        // it is not, or the other way round.
+        const QByteArray pourMajMonte = QFile::encodeName(b.dossier + "/pourMAJ");
+        if (cas.endsWith("lecture seule"))
+            QVERIFY(::mount("tmpfs", pourMajMonte.constData(), "tmpfs", 0, "size=2m") == 0);
         if (cas.startsWith("plein")) {
             // Room left: none, or for the download and its signature only.
             struct statvfs sv;
@@ -1351,7 +1755,9 @@ private Q_SLOTS:
             rempli.close();
         }
         if (cas.endsWith("lecture seule"))
-            QVERIFY(::mount(nullptr, dossier.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+            QVERIFY(::mount(nullptr, cas == "lecture seule" ? pourMajMonte.constData() : dossier.constData(), nullptr,
+                            MS_REMOUNT | MS_RDONLY, nullptr)
+                    == 0);
         const QMap<QString, QByteArray> avant = horsMaj(b.dossier);
         const ino_t inodeAncien = inode(b.installe());
         b.ouvrir();
@@ -1363,10 +1769,12 @@ private Q_SLOTS:
         QCOMPARE(horsMaj(b.dossier), avant);
         QVERIFY(b.restes().isEmpty());
         QVERIFY(QDir(b.dossier + "/pourMAJ").entryList({".Korbalin-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (cas == "programme lecture seule")
+            QVERIFY(QDir(b.dossier + "/pourMAJ").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QCOMPARE(b.lances, QStringList{b.installe()});
         b.w.reset();
-        if (cas == "programme lecture seule")
-            ::umount2(QFile::encodeName(b.dossier + "/pourMAJ").constData(), MNT_DETACH);
+        if (cas.endsWith("lecture seule"))
+            ::umount2(pourMajMonte.constData(), MNT_DETACH);
         ::umount2(dossier.constData(), MNT_DETACH);
     }
 
@@ -1436,8 +1844,7 @@ private Q_SLOTS:
             kPasConnecte,
             aJour("1.00.0194"),
             texteRefus("Impossible de Remplacer le Programme Principal (Korbalin).", "L'Ancienne Version est Conservée."),
-            texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://",
-                  "Corrigez ce Réglage dans le Fichier adresses.ini..."),
+            texteRefus("L'Adresse du Serveur de Mise à Jour (SERVEUR_MAJ) doit Commencer par https://", kCorriger),
             texteRefus(serveurMaj("ne doit pas Contenir de Nom d'Utilisateur ni de Mot de Passe (avant @)."), kCorriger),
             texteRefus(serveurMaj("n'est pas une Adresse Valide (Nom de Serveur ou Chemin Incorrect)."), kCorriger),
             texteRefus(serveurMaj("a un Numéro de Port Invalide (de 1 à 65535)."), kCorriger),
@@ -1452,7 +1859,7 @@ private Q_SLOTS:
             kCertificatExpire,
             kCertificatClient,
             QStringLiteral("Le Serveur de Mise à Jour a Refusé la Connexion Sécurisée...\r\nVérifiez le Réglage "
-                           "SERVEUR_MAJ du Fichier adresses.ini.\r\nCliquez sur Sortir..."),
+                           "SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir..."),
             texteRefus("La Réponse du Serveur est Invalide: ses En-têtes Dépassent 32 ko."),
             texteRefus("Le Serveur n'a pas Envoyé sa Réponse Complète en 15 Secondes."),
             texteRefus("La Réponse du Serveur n'est pas une Réponse HTTP Valide."),
@@ -1473,9 +1880,40 @@ private Q_SLOTS:
                        "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
             QStringLiteral("Korbalin est Ouvert...\r\nQuittez Korbalin pour Terminer la Mise à Jour,\r\nelle se "
                            "Poursuivra d'elle-même.\r\nOu Cliquez sur Sortir pour l'Abandonner..."),
+            texteRefus(kSysteme.arg("/usr/local/bin"), kDemandez),
+            texteRefus("Impossible de Remplacer le Programme Principal (Korbalin): Disque en Lecture Seule.",
+                       "Rendez le Dossier Modifiable, puis Relancez la Mise à Jour..."),
+            texteRefus("Le Fichier Téléchargé est Trop Volumineux (plus de 64 Mo)."),
+            texteRefus("La Réponse du Serveur est Invalide: elle a Plus de 256 En-têtes."),
+            texteRefus("Le Serveur a Envoyé le Fichier Compressé (x-compress, deflate), ce que Telvane ne Demande pas."),
+            texteRefus("Impossible d'Installer le Programme Principal: un Dossier Nommé Korbalin Occupe sa Place.",
+                       "Déplacez ce Dossier, puis Relancez la Mise à Jour..."),
+            QStringLiteral("Le Serveur de Mise à Jour ne Répond pas en https sur ce Port (peut-être en http)...\r\n"
+                           "Vérifiez le Réglage SERVEUR_MAJ du Fichier {reglages}.\r\nCliquez sur Sortir..."),
+            QStringLiteral("L'Identité du Serveur de Mise à Jour n'a pas pu être Vérifiée...\r\nSon Certificat est "
+                           "Fait pour un autre Nom que maj.korbalin.example: la Mise à Jour est Refusée par "
+                           "Sécurité.\r\nCliquez sur Sortir..."),
+            // A proxy's name as long as they come.
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 est Invalide: ses En-têtes Dépassent 32 ko."),
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 est Invalide: elle a Plus de 256 En-têtes."),
+            texteRefus("Le Proxy proxy.entreprise.example:3128 n'a pas Envoyé sa Réponse Complète en 15 Secondes."),
+            texteRefus("La Réponse du Proxy proxy.entreprise.example:3128 n'est pas une Réponse HTTP Valide."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 ne Répond pas...\r\nVérifiez les Réglages du "
+                           "Proxy de cet Ordinateur.\r\nCliquez sur Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 Demande un Nom d'Utilisateur et un Mot de "
+                           "Passe...\r\nDonnez-les dans les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur "
+                           "Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 a Refusé le Nom d'Utilisateur ou le Mot de "
+                           "Passe...\r\nCorrigez-les dans les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur "
+                           "Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 n'a pas Joint le Serveur de Mise à Jour (erreur "
+                           "503: Service Unavailable)...\r\nVérifiez les Réglages du Proxy de cet Ordinateur.\r\n"
+                           "Cliquez sur Sortir..."),
         };
         const QFontMetrics fm(w.Label3->font());
         for (QString t : textes) {
+            // The settings file where a rider's usually is.
+            t.replace("{reglages}", "/home/cycliste/.local/share/Korbalin/adresses.ini");
             t.replace(CRLF, "\n");
             const QRect r = fm.boundingRect(QRect(0, 0, w.Label3->width(), 10000), Qt::TextWordWrap | Qt::AlignCenter, t);
             QVERIFY2(r.height() <= w.Label3->height() && r.width() <= w.Label3->width(), qPrintable(t));

@@ -1,4 +1,4 @@
-#include "dossierprogramme.h"
+#include "dossiers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,12 +20,6 @@ QString &dossierExecutableRemplace()
     return chemin;
 }
 
-QString dossierExecutable()
-{
-    return dossierExecutableRemplace().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                 : dossierExecutableRemplace();
-}
-
 QString propre(const QString &chemin)
 {
     QString c = QDir::cleanPath(QDir(chemin).absolutePath());
@@ -40,32 +34,61 @@ bool memeDossier(const QString &a, const QString &b)
     const QString cb = QFileInfo(b).canonicalFilePath();
     return !ca.isEmpty() && ca == cb;
 }
+
+void ajouterUneFois(QStringList &dossiers, const QString &d)
+{
+    for (const QString &deja : std::as_const(dossiers))
+        if (deja == d || memeDossier(deja, d))
+            return;
+    dossiers << d;
+}
 } // namespace
 
-QString dossierProgramme()
+QString dossierExecutable()
 {
-    const QString home = qEnvironmentVariable("KORBALIN_HOME");
-    if (!home.isEmpty()) {
-        QDir().mkpath(home);
+    return propre(dossierExecutableRemplace().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                         : dossierExecutableRemplace());
+}
+
+QString dossierPartage(const QString &dossierExe)
+{
+    return QDir::cleanPath(propre(dossierExe) + QStringLiteral("/../share/korbalin"));
+}
+
+bool estInstallation(const QString &dossierExe)
+{
+    return !dossierExe.isEmpty() && QFileInfo(dossierPartage(dossierExe)).isDir();
+}
+
+QString dossierDonneesSelon(const QString &dossierExe, const QString &home, const QString &donneesUtilisateur)
+{
+    if (!home.isEmpty())
         return propre(home);
-    }
-    const QString dossierExe = dossierExecutable();
-    if (!dossierExe.isEmpty() && QFileInfo(dossierExe).isWritable())
+    if (!dossierExe.isEmpty() && !estInstallation(dossierExe) && QFileInfo(dossierExe).isWritable())
         return propre(dossierExe);
-    const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(donnees);
-    return propre(donnees);
+    return propre(donneesUtilisateur + QStringLiteral("/Korbalin"));
+}
+
+QString dossierDonnees()
+{
+    const QString d =
+        dossierDonneesSelon(dossierExecutable(), qEnvironmentVariable("KORBALIN_HOME"),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QDir().mkpath(d);
+    return d;
+}
+
+QStringList dossiersFournis(const QString &nom)
+{
+    const QString dossierExe = dossierExecutable();
+    return {dossierExe + QLatin1Char('/') + nom, dossierPartage(dossierExe) + QLatin1Char('/') + nom};
 }
 
 QStringList dossiersVideos(const QString &repApp)
 {
     QStringList dossiers{propre(repApp) + QStringLiteral("/Vid")};
-    const QString dossierExe = dossierExecutable();
-    if (!dossierExe.isEmpty() && !memeDossier(repApp, dossierExe) && propre(repApp) != propre(dossierExe)) {
-        dossiers << propre(dossierExe) + QStringLiteral("/Vid");
-        // An install under a prefix keeps them with its shared data.
-        dossiers << QDir::cleanPath(propre(dossierExe) + QStringLiteral("/../share/korbalin/Vid"));
-    }
+    for (const QString &d : dossiersFournis(QStringLiteral("Vid")))
+        ajouterUneFois(dossiers, d);
     return dossiers;
 }
 

@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "fenetresx11.h"
+#include "finapplication.h"
 #include "twips.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,8 @@ Form::Form(QWidget *parent, Qt::WindowFlags flags)
     // Every window's place, and so every popup, list and drag placed from
     // it, follows where the window manager really shows it.
     suivrePositionsFenetres();
+    // Every window goes before the application object does.
+    inscrireFinApplication();
 }
 
 Form::~Form()

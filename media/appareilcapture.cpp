@@ -1,6 +1,7 @@
 #include "appareilcapture.h"
 
 #include "appareillecture.h"
+#include "filsmedia.h"
 #include "common/globales.h"
 #include "common/recordfile.h"
 
@@ -17,7 +18,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace korbalin {
 
@@ -144,7 +144,7 @@ int AppareilCapture::executer(const QString &verbeBrut, const QStringList &mots,
         format.channels = uint8_t(m_canaux);
         m_etat = std::make_shared<Etat>();
         const qsizetype max = qsizetype(octetsParSeconde()) * kDureeMaxSecondes;
-        std::thread(enregistrer, m_etat, format, m_source.toUtf8(), max).detach();
+        lancerFilMedia([e = m_etat, format, source = m_source.toUtf8(), max] { enregistrer(e, format, source, max); });
         return MciOk;
     }
     if (verbe == QLatin1String("stop")) {

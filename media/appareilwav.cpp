@@ -4,6 +4,7 @@
 // the server does not answer.
 
 #include "appareillecture.h"
+#include "filsmedia.h"
 
 #include "platform/sortieaudio.h"
 
@@ -18,7 +19,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace korbalin {
 
@@ -194,17 +194,12 @@ public:
 
     ~AppareilWav() override
     {
-        if (!m_fil.joinable())
+        if (!m_filLance)
             return;
         std::unique_lock verrou(m_e->m);
         m_e->quitter = true;
         m_e->cv.notify_all();
-        const bool fini = m_e->cv.wait_for(verrou, kAttenteFinFil, [&] { return m_e->termine; });
-        verrou.unlock();
-        if (fini)
-            m_fil.join();
-        else
-            m_fil.detach();
+        m_e->cv.wait_for(verrou, kAttenteFinFil, [&] { return m_e->termine; });
     }
 
 protected:
@@ -217,8 +212,10 @@ protected:
             m_e->jouer = true;
             m_e->fini = false;
         }
-        if (!m_fil.joinable())
-            m_fil = std::thread(boucleWav, m_e);
+        if (!m_filLance) {
+            m_filLance = true;
+            lancerFilMedia([e = m_e] { boucleWav(e); });
+        }
         m_e->cv.notify_all();
     }
 
@@ -276,7 +273,7 @@ protected:
 
 private:
     const std::shared_ptr<EtatWav> m_e;
-    std::thread m_fil;
+    bool m_filLance = false;
 };
 
 } // namespace

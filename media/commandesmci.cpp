@@ -1,10 +1,10 @@
 #include "commandesmci.h"
 
 #include "appareillecture.h"
+#include "common/finapplication.h"
 #include "lecteurgst.h"
 #include "platform/volumeonde.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QVariant>
@@ -76,17 +76,18 @@ CommandesMci *&installee()
 SessionMci &sessionMci()
 {
     static SessionMci s;
-    static const bool fermeture = [] {
-        // The players are Qt objects: they go before the application does.
-        // The mp3 players' threads are given a moment to release their
-        // pipelines (not longer: a stopped sound server holds them).
-        qAddPostRoutine([] {
-            sessionMci().fermerTout();
-            LecteurGst::attendreFinDesFils(2000);
+    // The players are Qt objects and hold GStreamer and the sound server:
+    // they go before the application does. Their threads are waited for
+    // after that (a step added when the first of them started, which the
+    // session's own start does first: see SessionMci's constructor).
+    static bool fermetureInscrite = false;
+    if (!fermetureInscrite) {
+        fermetureInscrite = true;
+        avantFinApplication([] {
+            fermetureInscrite = false;
+            s.fermerTout();
         });
-        return true;
-    }();
-    Q_UNUSED(fermeture);
+    }
     return s;
 }
 
@@ -104,6 +105,9 @@ CommandesMci *definirMci(CommandesMci *commandes)
 
 SessionMci::SessionMci()
 {
+    // GStreamer and its plugins load on a thread of their own meanwhile;
+    // that first thread also sets the end of the application to wait for
+    // the players' threads, after the session has closed them.
     LecteurGst::preparer();
 }
 

@@ -3,6 +3,8 @@
 
 #include "lecteurgst.h"
 
+#include "filsmedia.h"
+
 #include <QUrl>
 
 #include <chrono>
@@ -12,21 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace korbalin {
 
 namespace {
-
-// The players' threads still running (they outlive their player when a
-// state change waits on the sound server).
-std::mutex g_mutexFils;
-std::condition_variable g_finFil;
-int g_fils = 0;
-
-// How long a program's end waits for the threads before ending without its
-// libraries' destructors (see finirProcessus).
-constexpr int kAttenteFinMs = 10000;
 
 constexpr guint kSonSeulement = 0x2 | 0x10; // playbin: audio, soft-volume
 
@@ -310,39 +301,13 @@ void travailler(std::shared_ptr<Partage> p)
     demolir();
 }
 
-// Runs `f` on a thread of its own, counted among the threads the end of the
-// program waits for.
-template <class F>
-void lancerFil(F f)
-{
-    {
-        std::lock_guard<std::mutex> l(g_mutexFils);
-        ++g_fils;
-    }
-    std::thread([f = std::move(f)]() mutable {
-        f();
-        std::lock_guard<std::mutex> l(g_mutexFils);
-        --g_fils;
-        g_finFil.notify_all();
-    }).detach();
-}
-
 } // namespace
 
 void LecteurGst::preparer()
 {
     static std::once_flag fait;
     std::call_once(fait, [] {
-        // Any program that loads GStreamer: its end waits for the threads,
-        // or ends without the destructors (a program that knows its exit
-        // status calls finirProcessus itself, before this).
-        std::atexit([] {
-            if (!attendreFinDesFils(kAttenteFinMs)) {
-                std::fputs("Korbalin: GStreamer threads still running at exit\n", stderr);
-                finirProcessus(EXIT_FAILURE);
-            }
-        });
-        lancerFil([] {
+        lancerFilMedia([] {
             gst_init(nullptr, nullptr);
             for (const char *nom : {"playbin", "pulsesink", "mpegaudioparse", "mpg123audiodec", "id3demux"})
                 if (GstElement *e = gst_element_factory_make(nom, nullptr))
@@ -356,7 +321,7 @@ LecteurGst::LecteurGst(const QString &chemin)
 {
     m_p->uri = QUrl::fromLocalFile(chemin).toEncoded().toStdString();
     // The thread's share goes with travailler's end, before it is counted out.
-    lancerFil([p = m_p]() mutable { travailler(std::move(p)); });
+    lancerFilMedia([p = m_p]() mutable { travailler(std::move(p)); });
 }
 
 LecteurGst::~LecteurGst()
@@ -409,13 +374,12 @@ LecteurGst::Etat LecteurGst::etat() const
 
 bool LecteurGst::attendreFinDesFils(int ms)
 {
-    std::unique_lock<std::mutex> l(g_mutexFils);
-    return g_finFil.wait_for(l, std::chrono::milliseconds(ms), [] { return g_fils == 0; });
+    return attendreFinDesFilsMedia(ms);
 }
 
 void LecteurGst::finirProcessus(int code)
 {
-    if (attendreFinDesFils(0))
+    if (attendreFinDesFilsMedia(0))
         return;
     std::fflush(nullptr);
     std::_Exit(code);

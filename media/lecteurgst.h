@@ -46,12 +46,12 @@ public:
     // own, so that the first file played does not wait for it.
     static void preparer();
 
-    // Waits, at most `ms`, until every player's thread has ended (the end of
-    // the program). True when none is left.
+    // Waits, at most `ms`, until every player's thread has ended, and the
+    // recorder's (filsmedia.h). True when none is left.
     static bool attendreFinDesFils(int ms);
 
-    // The end of a program, everything saved: when a thread is still inside
-    // GStreamer (a player held by a stopped sound server, or the plugins
+    // The end of a program, everything saved: when such a thread is still
+    // running (a player held by a stopped sound server, or the plugins
     // still loading at a first start), the process ends here with `code`,
     // without the libraries' destructors. Once the C library has run a
     // library's destructor it counts that library as not started: a plugin

@@ -1,4 +1,5 @@
 #include "common/application.h"
+#include "common/finapplication.h"
 #include "common/fichierstemporaires.h"
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
@@ -91,7 +92,9 @@ int main(int argc, char *argv[])
         }
 
         rc = app.exec();
-        korbalin::FormRegistry::instance().unloadAll();
+        // The windows, the players and their threads go before the
+        // application object does (common/finapplication.h).
+        korbalin::finirApplication();
     }
     // The application is gone, everything saved. A player's thread still
     // inside GStreamer (held by a stopped sound server, or the first start's

@@ -1,4 +1,6 @@
-// Timers, message boxes and the single-instance window registry.
+// Timers, message boxes, the single-instance window registry and the end of
+// the application.
+#include "common/finapplication.h"
 #include "common/forms.h"
 #include "common/messagebox.h"
 #include "common/twips.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -16,12 +19,23 @@
 #include <QTimer>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace korbalin;
 
 namespace {
 int gCrees = 0;
 struct FenetreA : Form { FenetreA() { ++gCrees; } };
 struct FenetreB : Form {};
+// Says, as it goes, whether the application object is still there.
+struct FenetreFin : Form
+{
+    ~FenetreFin() override
+    {
+        std::printf("FENETRE application %s\n", QApplication::instance() ? "oui" : "non");
+        std::fflush(stdout);
+    }
+};
 } // namespace
 
 class TestFenetres : public QObject
@@ -221,6 +235,47 @@ private Q_SLOTS:
         QTest::qWait(1); // the unloaded window goes once control returns
         FormRegistry::instance().unloadAll();
         QVERIFY(!formLoaded<FenetreB>());
+    }
+
+    // The end of the application: the windows first (those unloaded whose
+    // deletion still waits too), then the steps, the last added first, each
+    // once; a step added by a step runs in the same end.
+    void finDeLApplication()
+    {
+        QPointer<FenetreA> restee = &form<FenetreA>();
+        QPointer<FenetreB> dechargee = &form<FenetreB>();
+        dechargee->Unload();
+        QVERIFY(dechargee); // its deletion waits for the event loop
+        QStringList vu;
+        const auto etat = [&](const char *nom) {
+            vu << QString::fromLatin1(nom) + (restee || dechargee ? QStringLiteral(" fenetres") : QString());
+        };
+        avantFinApplication([&] { etat("premiere"); });
+        avantFinApplication([&] {
+            etat("seconde");
+            avantFinApplication([&] { etat("ajoutee"); });
+        });
+        finirApplication();
+        QCOMPARE(vu, (QStringList{"seconde", "ajoutee", "premiere"}));
+        QVERIFY(!restee && !dechargee);
+        finirApplication();
+        QCOMPARE(vu.size(), 3);
+    }
+
+    // It runs by itself as the application object starts going, before
+    // anything of it has gone, once a window has been made: a child of this
+    // test makes one, which says, as it goes after its test is over, whether
+    // the application object is still there.
+    void finAvantLObjetApplication()
+    {
+        if (!test::enfantEssai().isEmpty()) {
+            form<FenetreFin>();
+            return;
+        }
+        QByteArray sortie;
+        QVERIFY2(test::relancerDansEnfant(QStringLiteral("fin"), &sortie), sortie.constData());
+        const qsizetype fin = sortie.indexOf("Finished testing");
+        QVERIFY2(fin >= 0 && sortie.indexOf("FENETRE application oui\n", fin) > fin, sortie.constData());
     }
 
     void twips()

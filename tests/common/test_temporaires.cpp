@@ -98,7 +98,10 @@ private Q_SLOTS:
             avant = contenu(reel);
         }
 
-        const QStringList supprimes = supprimerTemporairesKorbalin(donnees.path());
+        // In the order the folder lists them, which depends on the file
+        // system: compared as a set.
+        QStringList supprimes = supprimerTemporairesKorbalin(donnees.path());
+        supprimes.sort();
 
         QStringList attendus;
         if (cas == QLatin1String("dossier"))

@@ -108,20 +108,22 @@ QByteArray octetsSauves()
          + sequence(kRecup, "90 \xE0 100", "Petit Plateau", "Grand Braquet", "00:05:30");
 }
 
-// Runs `f` with the file-system rights of an ordinary user when the tests
-// run as root, so that a folder's or a file's rights apply (to the checks
-// made with the real user too).
-template <class F>
-void commeUtilisateur(F f)
-{
-    if (geteuid() != 0) {
-        f();
-        return;
-    }
-    QVERIFY(setresuid(65534, 65534, 0) == 0);
-    f();
-    QVERIFY(setresuid(0, 0, 0) == 0);
-}
+// Root writes whatever a file's or a folder's modes say. When the tests run
+// as root, a case that needs them to hold runs again in a child that gives
+// that right up for good (test::respecterModesFichiers), and the child's
+// verdict is the case's; the case goes on past this only where the modes
+// hold: not as root, or in that child.
+#define KORBALIN_MODES_RESPECTES()                                                                  \
+    do {                                                                                           \
+        if (geteuid() == 0) {                                                                      \
+            if (test::enfantEssai().isEmpty()) {                                                   \
+                QByteArray sortie;                                                                 \
+                QVERIFY2(test::relancerDansEnfant(QStringLiteral("modes"), &sortie), sortie.constData()); \
+                return;                                                                            \
+            }                                                                                      \
+            QVERIFY2(test::respecterModesFichiers(), "root cannot give up overriding the files' modes"); \
+        }                                                                                          \
+    } while (false)
 
 // The reason the system gives when a file of the rider's cannot be
 // replaced: its text for `erreur`, or, for 0, the one for an existing file
@@ -303,6 +305,8 @@ private Q_SLOTS:
         QFETCH(int, protege);
         QFETCH(bool, disquePlein);
         QFETCH(int, erreur);
+        if (protege)
+            KORBALIN_MODES_RESPECTES();
         const QString chemin = cheminSeance(nom);
         const bool existe = !nom.contains(QLatin1Char('/'));
         const QByteArray ancien = fichierCourant();
@@ -313,15 +317,13 @@ private Q_SLOTS:
         DialogueFichierRecorder dialogue({chemin});
         Boites boites({vbOK, vbOK});
         if (protege) {
-            // The folders above stay open to the ordinary user; a read-only
-            // file stands in a folder the user may write.
-            QVERIFY(chmod(QFile::encodeName(g().RepApp).constData(), 0755) == 0);
+            // A read-only file stands in a folder the user may write.
             const QByteArray dossier = QFile::encodeName(g().RepSeances);
             QVERIFY(chmod(dossier.constData(), protege == 1 ? 0555 : 0777) == 0);
             // A file the user may write, in a read-only folder; or a
             // read-only file.
             QVERIFY(chmod(QFile::encodeName(chemin).constData(), protege == 1 ? 0666 : 0444) == 0);
-            commeUtilisateur([&] { c.Command6_Click(); });
+            c.Command6_Click();
             QVERIFY(chmod(dossier.constData(), 0755) == 0);
         } else if (disquePlein) {
             LimiteTailleFichiers limite(100);
@@ -618,16 +620,16 @@ private Q_SLOTS:
     {
         QFETCH(bool, dossier);
         QFETCH(int, erreur);
+        KORBALIN_MODES_RESPECTES();
         const QString chemin = cheminSeance("Vieux.tq2");
         ecrire(chemin, fichierAncien());
         auto &c = nouvelleSeance();
         DialogueFichierRecorder dialogue({chemin});
         Boites boites({vbOK, vbOK});
-        QVERIFY(chmod(QFile::encodeName(g().RepApp).constData(), 0755) == 0);
         const QByteArray rep = QFile::encodeName(g().RepSeances);
         QVERIFY(chmod(rep.constData(), dossier ? 0555 : 0777) == 0);
         QVERIFY(chmod(QFile::encodeName(chemin).constData(), dossier ? 0666 : 0444) == 0);
-        commeUtilisateur([&] { c.AjouterSeanceEnregistree(); });
+        c.AjouterSeanceEnregistree();
         QVERIFY(chmod(rep.constData(), 0755) == 0);
 
         QCOMPARE(boites.shown.size(), 2);

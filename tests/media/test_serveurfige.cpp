@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include "media/appareillecture.h"
+#include "media/filsmedia.h"
 #include "platform/sortieaudio.h"
 #include "platform/volumemaitre.h"
 
@@ -91,11 +92,14 @@ private Q_SLOTS:
     }
 
     // A device closed while its thread is held opening its stream on the
-    // stopped server goes at once too.
+    // stopped server goes at once too. Its thread, left to end by itself, is
+    // one the end of the application waits for: none may be inside the sound
+    // library when its static destructors run.
     void fermetureAvantConnexion()
     {
         test::ServeurSonArretable serveur;
         KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
+        QVERIFY(attendreFinDesFilsMedia(kAttenteFinFilsMs));
         serveur.arreter();
         std::unique_ptr<AppareilLecture> a = ouvrirSonPcm(ton(500));
         QVERIFY(a);
@@ -105,6 +109,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         a.reset();
         QVERIFY2(t.elapsed() < 200 + kBorneMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!attendreFinDesFilsMedia(200));
+        serveur.reprendre();
+        QVERIFY(attendreFinDesFilsMedia(kAttenteFinFilsMs));
     }
 
     // A cue: held about a second at most by the stopped server, then every

@@ -35,6 +35,11 @@ using namespace korbalin;
 
 namespace {
 
+// The windows show the volume of a sound server that came back within this
+// time, and a step that takes no time may take this long on a busy machine.
+constexpr qint64 kRetourVolumeMs = 1000;
+constexpr qint64 kChargeMs = 1000;
+
 // pactl on the server this process's sounds go to (PULSE_SERVER).
 QString pactl(const QStringList &arguments)
 {
@@ -179,10 +184,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(k.Label38->text() == texteVolume(35) && v.VScroll1->isEnabled(), 10000);
         const qint64 delai = t.elapsed();
         qInfo("the windows show the server's volume %lld ms after it answers again", delai);
-        // It answers again within the link's pause between attempts and a
-        // tick of the monitor; far more than that is a link that waits for
-        // something else.
-        QVERIFY2(delai < 3000, qPrintable(QString::number(delai)));
+        // Within a second of its return (the link's pause between attempts
+        // and a tick of the monitor), with the second the other real-time
+        // checks allow a step that takes no time on a busy machine; a link
+        // that tries again only every few seconds is past it.
+        QVERIFY2(delai < kRetourVolumeMs + kChargeMs, qPrintable(QString::number(delai)));
         QVERIFY(fenetre); // the same window, never reloaded
         QCOMPARE(v.Lbl_Volume->text(), QStringLiteral("35 %"));
         QCOMPARE(v.VScroll1->value(), 35);

@@ -4,13 +4,16 @@
 // on after one idle second. A workout handed over and run by the program's
 // own timers (in a process of its own, on that desktop, with the session
 // bus the case gives) keeps the screen saver off for as long as it runs,
-// however long nobody touches anything; at Quit the screen saver comes back.
-// The server's state is read through its screen-saver extension. Skipped
-// without the private desktop.
+// however long nobody touches anything; the reset at its end gives the
+// screen saver back with the program still open, and the guard's next tick
+// holds it off again; at Quit the screen saver comes back. The server's
+// state is read through its screen-saver extension. Skipped without the
+// private desktop.
 #include "../editor/saisie.h"
 #include "korbalessai.h"
 #include "sonsdouble.h"
 
+#include "platform/ecranveille.h"
 #include "platform/veillex.h"
 
 #include <QApplication>
@@ -25,6 +28,8 @@
 #include <QThread>
 
 #include <cstdio>
+
+#include <poll.h>
 
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
@@ -44,15 +49,57 @@ void ligne(const char *texte)
     std::fflush(stdout);
 }
 
+// Waits, the events dispatched meanwhile, for a line on the input (the
+// parent's go-ahead). False when the input ends (the parent is gone).
+bool ligneRecue()
+{
+    pollfd entree{0, POLLIN, 0};
+    while (::poll(&entree, 1, 0) == 0)
+        QTest::qWait(20);
+    char tampon[16];
+    return std::fgets(tampon, sizeof tampon, stdin) != nullptr;
+}
+
 // ---- The child: a workout run on the desktop, then Quit ---------------------
+
+// The session's screen saver as the program uses it, saying "RENDU" on the
+// output as soon as the program has given it back, and counting the holds.
+class EcranVeilleSuivi : public EcranVeille
+{
+public:
+    explicit EcranVeilleSuivi(EcranVeille &reel) : m_reel(reel) {}
+    int coupures = 0;
+    void preparer() override { m_reel.preparer(); }
+    bool estActif() override { return m_reel.estActif(); }
+    void couper() override
+    {
+        m_reel.couper();
+        ++coupures;
+    }
+    void retablir() override
+    {
+        m_reel.retablir();
+        ligne("RENDU");
+    }
+    void attendreReponses(int delaiMs) override { m_reel.attendreReponses(delaiMs); }
+
+private:
+    EcranVeille &m_reel;
+};
 
 // Two sequences of a minute, run at a twentieth of real time (six seconds),
 // the guard ticking every 0.3 s; "TENUE" once the guard holds the screen
-// saver off, "FIN" at the workout's end, then Quit.
+// saver off. The guard then pauses (the hold it took stays), so that the
+// reset's give-back at the workout's end is seen before a tick takes the
+// screen saver again: "RENDU" there, "FIN" once the window is reset. At the
+// parent's go-ahead the guard goes on ("GARDE" once it has held the screen
+// saver off again); at the next one, Quit.
 int enfantSeance(int argc, char **argv)
 {
     QApplication app(argc, argv);
     test::SonsEnregistres muet;
+    EcranVeilleSuivi suivi(ecranVeille());
+    definirEcranVeille(&suivi);
     Korbal &k = test::demarrerKorbal(qEnvironmentVariable("KORBALIN_HOME"));
     definirEchelleTemps(0.05);
     g().DureeChronoDepart = QStringLiteral("2");
@@ -68,11 +115,21 @@ int enfantSeance(int argc, char **argv)
     if (!QTest::qWaitFor([] { return g().EcranVeilleCoupe == QLatin1String("oui"); }, kAttenteMs))
         return 4;
     ligne("TENUE");
+    k.Timer9->setEnabled(false);
     if (!QTest::qWaitFor([&] { return k.MyButton1->Caption() == QLatin1String("Start"); }, kAttenteMs))
         return 5;
     ligne("FIN");
+    if (!ligneRecue())
+        return 6;
+    const int coupures = suivi.coupures;
+    k.Timer9->setEnabled(true);
+    if (!QTest::qWaitFor([&] { return suivi.coupures > coupures; }, kAttenteMs))
+        return 9;
+    ligne("GARDE");
+    if (!ligneRecue())
+        return 7;
     k.Command4_Click();
-    return 6; // Quit ends the process with status 0 before this
+    return 8; // Quit ends the process with status 0 before this
 }
 
 // ---- The child: the X server's suspend, asked and given back ----------------
@@ -82,20 +139,16 @@ int enfantSeance(int argc, char **argv)
 int enfantSuspension(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const auto attendre = [] {
-        char tampon[16];
-        return std::fgets(tampon, sizeof tampon, stdin) != nullptr;
-    };
     if (!VeilleX::disponible())
         return 2;
     VeilleX::suspendre(true);
     VeilleX::suspendre(true); // asked twice, counted once
     ligne("SUSPENDU");
-    if (!attendre())
+    if (!ligneRecue())
         return 3;
     VeilleX::suspendre(false);
     ligne("RENDU");
-    attendre();
+    ligneRecue();
     return 0;
 }
 
@@ -274,20 +327,41 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(service.refus, 1, kAttenteMs);
 
         // Then nobody touches anything: the screen saver stays off while the
-        // workout runs, well past its own delay.
+        // workout runs, well past its own delay, until the reset gives it
+        // back (the output is read before the server, so a state read while
+        // "RENDU" was still unsaid was read before the give-back).
         qint64 inactifMax = 0;
-        while (!lu("FIN\n") && enfant.state() == QProcess::Running) {
+        while (!lu("RENDU\n") && enfant.state() == QProcess::Running) {
             const EcranDeVeilleX::Etat e = x.etat();
             QVERIFY2(!e.allume, qPrintable(QStringLiteral("the screen saver came on during the run, after %1 ms idle")
                                                .arg(e.inactifMs)));
             inactifMax = std::max(inactifMax, e.inactifMs);
             QTest::qWait(100);
         }
-        QVERIFY2(sortie.contains("FIN\n"), sortie.constData());
+        QVERIFY2(sortie.contains("RENDU\n"), sortie.constData());
         QVERIFY2(inactifMax >= kDelaiEcranS * 1000 + 1500,
                  qPrintable(QStringLiteral("the run ended after only %1 ms idle").arg(inactifMax)));
 
+        // The reset at the workout's end gave the screen saver back: it comes
+        // on with the program still open (its guard paused).
+        QTRY_VERIFY_WITH_TIMEOUT(lu("FIN\n"), kAttenteMs);
+        QTRY_VERIFY_WITH_TIMEOUT(x.etat().allume, kAttenteMs);
+        QCOMPARE(enfant.state(), QProcess::Running);
+
+        // The guard goes on: its next tick holds the screen saver off again.
+        // A hold does not put out a screen saver already on: the rider's
+        // input does, and then, nobody touching anything, it stays off well
+        // past its delay.
+        enfant.write("\n");
+        QTRY_VERIFY_WITH_TIMEOUT(lu("GARDE\n"), kAttenteMs);
+        x.toucher();
+        QTRY_VERIFY_WITH_TIMEOUT(!x.etat().allume, kAttenteMs);
+        QTRY_VERIFY_WITH_TIMEOUT(x.etat().inactifMs >= kDelaiEcranS * 1000 + 1500, kAttenteMs);
+        QVERIFY2(!x.etat().allume, "the guard did not hold the screen saver off again after the reset");
+        QCOMPARE(enfant.state(), QProcess::Running);
+
         // Quit ends the program; the screen saver is the desktop's again.
+        enfant.write("\n");
         QVERIFY(enfant.state() == QProcess::NotRunning || enfant.waitForFinished(kAttenteMs));
         QCOMPARE(enfant.exitStatus(), QProcess::NormalExit);
         QCOMPARE(enfant.exitCode(), 0);

@@ -22,6 +22,7 @@
 #include <cstddef>
 
 #include <linux/audit.h>
+#include <linux/capability.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -355,6 +356,20 @@ bool refuserEcrituresSurDisque()
     sock_fprog programme{static_cast<unsigned short>(sizeof filtre / sizeof filtre[0]), filtre};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programme) == 0;
+}
+
+bool respecterModesFichiers()
+{
+    __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct droits[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &tete, droits) != 0)
+        return false;
+    const quint32 masque = ~(quint32(1) << CAP_DAC_OVERRIDE);
+    static_assert(CAP_DAC_OVERRIDE < 32);
+    droits[0].effective &= masque;
+    droits[0].permitted &= masque;
+    droits[0].inheritable &= masque;
+    return ::syscall(SYS_capset, &tete, droits) == 0;
 }
 
 QString dossierTemporaire()

@@ -171,6 +171,15 @@ QString enfantEssai();
 // refuses the filter.
 bool refuserEcrituresSurDisque();
 
+// From now on, for the rest of this process: a process running as root obeys
+// the modes of files and folders as any owner does (it gives up the
+// capability to override them; it keeps the one to read and enter any
+// folder, so whoever may enter the folders above a test's own changes
+// nothing). Without it, root writes a read-only file or into a read-only
+// folder. For a child only (relancerDansEnfant): it cannot be undone. False
+// when the system refuses.
+bool respecterModesFichiers();
+
 // Sends a mouse event to `w` at `local` (pixels inside it), with the screen
 // position that goes with it; ignored events travel to the parents as real
 // ones do.

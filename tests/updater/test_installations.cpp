@@ -29,6 +29,8 @@
 
 #include <cstdio>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,28 @@ bool lier(const QString &de, const QString &vers)
     if (::link(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) == 0)
         return true;
     return QFile::copy(de, vers);
+}
+
+// A folder under which the other user may go: the temporary folder, or,
+// when that user cannot enter it (a TMPDIR only its owner may enter), the
+// first of the system's shared temporary folders that user can. Empty when
+// there is none.
+QString dossierAtteignable(const QString &setpriv, uid_t uid, gid_t gid)
+{
+    QStringList candidats{QDir::tempPath()};
+    for (const QString &d : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm")})
+        if (!candidats.contains(d))
+            candidats << d;
+    for (const QString &d : std::as_const(candidats)) {
+        if (::access(QFile::encodeName(d).constData(), W_OK | X_OK) != 0)
+            continue;
+        QProcess p;
+        p.start(setpriv, {"--reuid=" + QString::number(uid), "--regid=" + QString::number(gid), "--clear-groups",
+                          "--", "test", "-x", d});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return d;
+    }
+    return {};
 }
 
 QString construit(const QString &chemin)
@@ -151,7 +175,17 @@ private Q_SLOTS:
         }
         const bool commeAutre = !setpriv.isEmpty();
 
-        QTemporaryDir base;
+        QString dossierBase = QDir::tempPath();
+        if (commeAutre) {
+            dossierBase = dossierAtteignable(setpriv, uid, gid);
+            if (dossierBase.isEmpty())
+                QSKIP("the user nobody can enter neither the temporary folder nor a shared one (/tmp, /var/tmp, "
+                      "/dev/shm)");
+            if (dossierBase != QDir::tempPath())
+                qInfo("The user nobody cannot enter %s: this case runs in %s",
+                      qPrintable(QDir::tempPath()), qPrintable(dossierBase));
+        }
+        QTemporaryDir base(dossierBase + "/tst_updater_installations-XXXXXX");
         QVERIFY(base.isValid());
         QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
         const QString racine = base.path() + "/Korbalin de l'été";
@@ -207,14 +241,20 @@ private Q_SLOTS:
             p.setProcessEnvironment(e);
             p.setWorkingDirectory(maison);
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // A program that outlives this test (ended by its time limit)
+            // goes with it: no hidden copy left holding the instance lock.
+            // setpriv sets it again after it changes the user, which clears it.
+            p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
             if (commeAutre)
                 p.start(setpriv, QStringList{"--reuid=" + QString::number(uid), "--regid=" + QString::number(gid),
-                                             "--clear-groups", "--", programme}
+                                             "--clear-groups", "--pdeathsig=KILL", "--", programme}
                                      + args);
             else
                 p.start(programme, args);
-            if (!p.waitForFinished(180000))
+            if (!p.waitForFinished(180000)) {
                 p.kill();
+                p.waitForFinished(10000);
+            }
             if (sortie)
                 *sortie = p.readAllStandardOutput();
             return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

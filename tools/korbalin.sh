@@ -354,6 +354,11 @@ case "$mode" in
     sanitize=${KORBALIN_SANITIZE:-1}
     [ "$sanitize" = 0 ] || build_all "$asan_build" -DKORBALIN_SANITIZE=ON
     trap stop_services EXIT
+    # Ended by a signal (Ctrl+C, a CI job cancelled), the services are
+    # stopped all the same: the shell leaves through its exit trap.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
     start_pulse
     start_pulse_stoppable
     start_https

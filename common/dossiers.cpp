@@ -22,10 +22,7 @@ QString &dossierExecutableRemplace()
 
 QString propre(const QString &chemin)
 {
-    QString c = QDir::cleanPath(QDir(chemin).absolutePath());
-    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
-        c.chop(1);
-    return c;
+    return sansSeparateurFinal(QDir::cleanPath(QDir(chemin).absolutePath()));
 }
 
 bool memeDossier(const QString &a, const QString &b)
@@ -43,6 +40,13 @@ void ajouterUneFois(QStringList &dossiers, const QString &d)
     dossiers << d;
 }
 } // namespace
+
+QString sansSeparateurFinal(QString chemin)
+{
+    while (chemin.size() > 1 && chemin.endsWith(QLatin1Char('/')))
+        chemin.chop(1);
+    return chemin;
+}
 
 QString dossierExecutable()
 {

@@ -27,6 +27,9 @@ inline constexpr char kFichierProgramme[] = "Korbalin";
 //   folder instead.
 // - KORBALIN_HOME, when set and not empty, names the data folder in either.
 
+// `chemin` without its trailing separators ("/" stays "/").
+QString sansSeparateurFinal(QString chemin);
+
 // The folder of the running program's file, without a trailing separator.
 QString dossierExecutable();
 

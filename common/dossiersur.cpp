@@ -1,5 +1,7 @@
 #include "dossiersur.h"
 
+#include "dossiers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -119,9 +121,7 @@ bool DossierSur::ouvrirSousDossier(const DossierSur &parent, const QString &nom,
 
 bool DossierSur::ouvrirDernier(const QString &chemin, bool creer)
 {
-    QString c = chemin;
-    while (c.size() > 1 && c.endsWith(QLatin1Char('/')))
-        c.chop(1);
+    const QString c = sansSeparateurFinal(chemin);
     const qsizetype barre = c.lastIndexOf(QLatin1Char('/'));
     const QString parent = barre < 0 ? QStringLiteral(".") : barre == 0 ? QStringLiteral("/") : c.left(barre);
     const QString nom = c.mid(barre + 1);

@@ -372,11 +372,6 @@ LecteurGst::Etat LecteurGst::etat() const
     return m_p->etat;
 }
 
-bool LecteurGst::attendreFinDesFils(int ms)
-{
-    return attendreFinDesFilsMedia(ms);
-}
-
 void LecteurGst::finirProcessus(int code)
 {
     if (attendreFinDesFilsMedia(0))

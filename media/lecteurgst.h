@@ -46,10 +46,6 @@ public:
     // own, so that the first file played does not wait for it.
     static void preparer();
 
-    // Waits, at most `ms`, until every player's thread has ended, and the
-    // recorder's (filsmedia.h). True when none is left.
-    static bool attendreFinDesFils(int ms);
-
     // The end of a program, everything saved: when such a thread is still
     // running (a player held by a stopped sound server, or the plugins
     // still loading at a first start), the process ends here with `code`,

@@ -1,5 +1,7 @@
 #include "adresses.h"
 
+#include "common/dossiers.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -40,10 +42,7 @@ QString lireFichier(const QString &chemin, const QString &cle)
 
 QString fichierReglages(const QString &dossierDonnees)
 {
-    QString d = dossierDonnees;
-    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-        d.chop(1);
-    return d + QStringLiteral("/adresses.ini");
+    return sansSeparateurFinal(dossierDonnees) + QStringLiteral("/adresses.ini");
 }
 
 QString lireReglage(const QString &dossierDonnees, const QString &cle)

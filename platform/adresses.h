@@ -8,17 +8,16 @@ namespace korbalin {
 // messages name it.
 QString fichierReglages(const QString &dossierDonnees);
 
-// The settings of the maker's addresses. Each value is, first found:
-//   1. the environment variable "KORBALIN_" + its key, when set and not empty;
-//   2. the key in the file "adresses.ini" of the data folder, read as an
-//      ini file (QSettings' format, UTF-8; ";" and "#" start a comment line);
-//      the key is looked for outside any section first, then in the sections
-//      in their order, e.g.
-//        SITE_AUTEUR=https://www.example.org/
-//        SERVEUR_MAJ=maj.example.org
-//      An empty value counts as absent. A value the ini format reads as a
-//      list (it holds commas) is taken back whole, its parts joined by ",";
-//   3. the default.
+// The settings of the maker's addresses. The environment variable
+// "KORBALIN_" + the key wins, when set and not empty. Otherwise the key in
+// the file "adresses.ini" of the data folder, read as an ini file (QSettings'
+// format, UTF-8; ";" and "#" start a comment line), looked for outside any
+// section first, then in the sections in their order, e.g.
+//   SITE_AUTEUR=https://www.example.org/
+//   SERVEUR_MAJ=maj.example.org
+// An empty value there counts as absent; a value the ini format reads as a
+// list (it holds commas) is taken back whole, its parts joined by ",".
+// Without either, the default.
 // The file is read at each use, so an edit shows without a restart.
 QString lireReglage(const QString &dossierDonnees, const QString &cle);
 

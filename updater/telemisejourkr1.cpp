@@ -277,11 +277,7 @@ void TeleMiseJourKR1::Form_Load(const QString &dossierDonnees, const QString &do
     // closing a message box must not end the updater. It ends where it says
     // so (finir).
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    const auto avecSeparateur = [](QString d) {
-        while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-            d.chop(1);
-        return d + QLatin1Char('/');
-    };
+    const auto avecSeparateur = [](const QString &d) { return sansSeparateurFinal(d) + QLatin1Char('/'); };
     const QString d = dossierDonnees.isEmpty() ? korbalin::dossierDonnees() : dossierDonnees;
     RepApp = avecSeparateur(d);
     RepProgramme = avecSeparateur(!dossierProgramme.isEmpty() ? dossierProgramme

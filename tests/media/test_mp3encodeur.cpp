@@ -7,7 +7,7 @@
 // the end of every piece; and every command answering at once while the
 // sound server is stopped by SIGSTOP, the sound back after SIGCONT.
 #include "ambiancesessai.h"
-#include "media/lecteurgst.h"
+#include "media/filsmedia.h"
 #include "media/commandesmci.h"
 #include "media/tramesmpeg.h"
 #include "mp3essai.h"
@@ -331,7 +331,7 @@ private Q_SLOTS:
         // environment names since: the players of the tests before, still
         // closing on their threads, end first, so that the players here
         // connect to the stoppable server.
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         test::ServeurSonArretable serveur;
         KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
         QTemporaryDir d;

@@ -13,6 +13,7 @@
 #include "sonsdouble.h"
 #include "testsupport.h"
 
+#include "media/filsmedia.h"
 #include "media/clsovmastervolume.h"
 #include "media/commandesmci.h"
 #include "media/lecteurgst.h"
@@ -263,7 +264,7 @@ private Q_SLOTS:
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
         // The sinks of one process share their connection while one of them
         // stays open: the players of the tests before end first.
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         test::BancAmbiances banc({"a.mp3", "b.mp3", "c.mp3"});
         QString err;
         for (const char *nom : {"a.mp3", "b.mp3", "c.mp3"})
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QFETCH(bool, tue);
         test::ServeurSonArretable serveur;
         KORBALIN_EXIGER_SERVEUR_RELANCABLE(serveur);
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         QTemporaryDir d;
         const QString bon = d.filePath(QStringLiteral("bon.mp3"));
         QString err;

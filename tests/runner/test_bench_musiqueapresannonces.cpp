@@ -8,6 +8,8 @@
 // fails only when the bench cannot be set up or no music comes back.
 #include "musiqueannoncesessai.h"
 
+#include "media/filsmedia.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -35,7 +37,7 @@ private Q_SLOTS:
                           : 3;
         QList<int> mesures;
         for (int i = 0; i < n; ++i) {
-            QVERIFY(LecteurGst::attendreFinDesFils(60000));
+            QVERIFY(attendreFinDesFilsMedia(60000));
             // Long enough to hear music that comes back seconds late.
             const test::Enchainement r = test::enchainerSequence(resteMs, 12000);
             QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));

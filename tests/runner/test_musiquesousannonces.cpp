@@ -15,9 +15,9 @@
 #include "puitprive.h"
 #include "sonsdouble.h"
 
+#include "media/filsmedia.h"
 #include "media/commandesmci.h"
 #include "media/enruneannonce.h"
-#include "media/lecteurgst.h"
 #include "media/lectmci.h"
 #include "platform/sortieaudio.h"
 #include "widgets/listefichiers.h"
@@ -66,7 +66,7 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         const test::Enchainement r = test::enchainerSequence(resteMs);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         qInfo("music back %d ms after the last cue", r.depuisDerniereMs);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         test::BancMusiqueAnnonces banc({30000});
         QVERIFY2(banc.ok, qPrintable(banc.erreur));
         banc.confier({20});
@@ -138,7 +138,7 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
-        QVERIFY(LecteurGst::attendreFinDesFils(60000));
+        QVERIFY(attendreFinDesFilsMedia(60000));
         test::PuitPrive puit(QStringLiteral("korbalin_musique_annonces"));
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();

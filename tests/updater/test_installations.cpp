@@ -77,6 +77,59 @@ QString dossierAtteignable(const QString &setpriv, uid_t uid, gid_t gid)
     return {};
 }
 
+// A sanitized build names files in the sanitizers' options (the leak
+// suppressions, where the reports go) in the build folder, which the other
+// user may not reach (a clone in a folder only its owner may enter): the
+// sanitizer would end that user's program on the spot. That user gets a
+// copy of each such file and a reports folder of its own under `dossier`;
+// rapatrier() moves what it reported to where the other reports go, where
+// the test command reads them.
+class FichiersSanitizers
+{
+public:
+    // Adapts `env` for the other user (uid, gid).
+    bool adapter(QProcessEnvironment &env, const QString &dossier, uid_t uid, gid_t gid)
+    {
+        m_rapportsAutre = dossier + "/rapports-sanitizers";
+        for (const char *variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (!env.contains(variable))
+                continue;
+            QStringList options = env.value(variable).split(':');
+            for (QString &option : options) {
+                const QString cle = option.section('=', 0, 0);
+                const QString valeur = option.section('=', 1);
+                if (cle == "suppressions") {
+                    const QString copie = dossier + "/" + variable + "-" + QFileInfo(valeur).fileName();
+                    if (!QFile::exists(copie) && !QFile::copy(valeur, copie))
+                        return false;
+                    ::chmod(QFile::encodeName(copie).constData(), 0644);
+                    option = cle + "=" + copie;
+                } else if (cle == "log_path") {
+                    m_origine = QFileInfo(valeur).absolutePath();
+                    option = cle + "=" + m_rapportsAutre + "/" + QFileInfo(valeur).fileName();
+                }
+            }
+            env.insert(variable, options.join(':'));
+        }
+        return QDir().mkpath(m_rapportsAutre) && ::chown(QFile::encodeName(m_rapportsAutre).constData(), uid, gid) == 0;
+    }
+
+    void rapatrier() const
+    {
+        if (m_origine.isEmpty())
+            return;
+        const QDir rapports(m_rapportsAutre);
+        for (const QString &f : rapports.entryList(QDir::Files)) {
+            QFile::copy(rapports.filePath(f), m_origine + "/" + f);
+            QFile::remove(rapports.filePath(f));
+        }
+    }
+
+private:
+    QString m_rapportsAutre;
+    QString m_origine; // the folder of the reports asked for; empty: none
+};
+
 QString construit(const QString &chemin)
 {
     return qEnvironmentVariable("KORBALIN_BUILD_DIR") + QLatin1Char('/') + chemin;
@@ -235,6 +288,9 @@ private Q_SLOTS:
         env.insert("KORBALIN_TIME_SCALE", "0.02");
         if (home)
             env.insert("KORBALIN_HOME", dossierHome);
+        FichiersSanitizers sanitizers;
+        if (commeAutre)
+            QVERIFY(sanitizers.adapter(env, base.path(), uid, gid));
         const auto lancer = [&](const QString &programme, const QStringList &args, const QProcessEnvironment &e,
                                 QByteArray *sortie = nullptr) {
             QProcess p;
@@ -255,6 +311,7 @@ private Q_SLOTS:
                 p.kill();
                 p.waitForFinished(10000);
             }
+            sanitizers.rapatrier();
             if (sortie)
                 *sortie = p.readAllStandardOutput();
             return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

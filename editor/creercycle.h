@@ -345,6 +345,11 @@ public:
     // "Supprimer cette Ligne": deletes the selected row (never the header).
     void SupprimerLigne();
     void mnsupprim_Click() { SupprimerLigne(); }
+    // A repeat separator of a loaded workout: "-----" for kind, as no
+    // sequence row has, and a name that begins with "-----" ("-----Répète--(2)",
+    // 16 dashes). A sequence of a workout whose own name begins with dashes
+    // is no separator.
+    static bool estSeparateur(const QTreeWidgetItem *ligne);
 
     // ---- Completeness and total ------------------------------------------------
     // A sequence row still to be filled: no kind, no duration, or an

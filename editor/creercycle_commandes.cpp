@@ -166,7 +166,7 @@ void CreerCycle::AjouterSequence()
 
     int sequences = 0;
     for (int i = 2; i <= n; ++i)
-        if (!cellule(ListView1->ligne(i), ColSeance).startsWith(kTirets))
+        if (!estSeparateur(ListView1->ligne(i)))
             ++sequences;
     G.CompteurEditeur = sequences;
     if (G.CompteurEditeur > 0) {

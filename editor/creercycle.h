@@ -428,8 +428,6 @@ public:
     void Command5_MouseMove();
     void Command6_MouseMove();
     void Command35_MouseMove();
-    // Lays the red word over "(Rouge)" of Label23's design text.
-    void placerMotRouge();
 
     // ---- First-start panel -----------------------------------------------------
     void MyButton8_Click();

@@ -304,7 +304,6 @@ void CreerCycle::Picture3_MouseMove()
 void CreerCycle::MyButton11_Click()
 {
     PrologueEditeur();
-    placerMotRouge();
     Label24->show();
     Picture3->show();
     Picture3->raise();
@@ -353,7 +352,6 @@ void CreerCycle::MyButton7_MouseMove()
 void CreerCycle::MyButton11_MouseMove()
 {
     Label23->setText(kTexteLignesRouges);
-    placerMotRouge();
     Label24->show();
 }
 

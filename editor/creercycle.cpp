@@ -112,9 +112,7 @@ QStringList CreerCycle::ValeursColonne(int col)
         l << QStringLiteral("Oui") << QStringLiteral("Non");
         break;
     case ColFois:
-        l << QStringLiteral("0");
-        for (int f = 2; f <= 20; ++f)
-            l << QString::number(f);
+        l = foisSeance();
         break;
     case ColFrequence:
         l << kVide;

@@ -345,6 +345,11 @@ public:
     // "Supprimer cette Ligne": deletes the selected row (never the header).
     void SupprimerLigne();
     void mnsupprim_Click() { SupprimerLigne(); }
+    // A repeat separator of a loaded workout: "-----" for kind, as no
+    // sequence row has, and a name that begins with "-----" ("-----Répète--(2)",
+    // 16 dashes). A sequence of a workout whose own name begins with dashes
+    // is no separator.
+    static bool estSeparateur(const QTreeWidgetItem *ligne);
 
     // ---- Completeness and total ------------------------------------------------
     // A sequence row still to be filled: no kind, no duration, or an
@@ -423,8 +428,6 @@ public:
     void Command5_MouseMove();
     void Command6_MouseMove();
     void Command35_MouseMove();
-    // Lays the red word over "(Rouge)" of Label23's design text.
-    void placerMotRouge();
 
     // ---- First-start panel -----------------------------------------------------
     void MyButton8_Click();

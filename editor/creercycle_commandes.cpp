@@ -166,7 +166,7 @@ void CreerCycle::AjouterSequence()
 
     int sequences = 0;
     for (int i = 2; i <= n; ++i)
-        if (!cellule(ListView1->ligne(i), ColSeance).startsWith(kTirets))
+        if (!estSeparateur(ListView1->ligne(i)))
             ++sequences;
     G.CompteurEditeur = sequences;
     if (G.CompteurEditeur > 0) {
@@ -304,7 +304,6 @@ void CreerCycle::Picture3_MouseMove()
 void CreerCycle::MyButton11_Click()
 {
     PrologueEditeur();
-    placerMotRouge();
     Label24->show();
     Picture3->show();
     Picture3->raise();
@@ -353,7 +352,6 @@ void CreerCycle::MyButton7_MouseMove()
 void CreerCycle::MyButton11_MouseMove()
 {
     Label23->setText(kTexteLignesRouges);
-    placerMotRouge();
     Label24->show();
 }
 

@@ -41,27 +41,45 @@ QFont times(double points, bool gras = false)
 // it, from the same origin, so that each glyph falls on the same fractional
 // place, in the same face, at any scale; in that label's colour around the
 // word (where this label's background covers the text), in this label's
-// colour within the word's exact span.
+// colour within the word's exact span. It takes its place as it is made,
+// and again each time it shows and each time the other label changes size,
+// place or face, so it never stands anywhere but over its word.
 class MotEnCouleur : public QLabel
 {
 public:
-    MotEnCouleur(const QString &mot, QWidget *parent)
-        : QLabel(mot, parent)
+    // Over the characters of `phrase` from `debut`, as many as this label's
+    // own text `mot`, where `texte` lays `phrase` out; both labels have the
+    // same parent.
+    MotEnCouleur(const QString &mot, QLabel *texte, const QString &phrase, qsizetype debut)
+        : QLabel(mot, texte->parentWidget())
+        , m_texte(texte)
+        , m_suivi(texte)
+        , m_phrase(phrase)
+        , m_debut(debut)
     {
         setTextFormat(Qt::PlainText);
-    }
-
-    // Over `mot`, a span of `texte`'s text in `texte`'s coordinates; both
-    // labels have the same parent.
-    void placer(QLabel *texte, const QRectF &mot)
-    {
-        m_texte = texte;
-        m_mot = mot;
-        setGeometry(mot.translated(texte->pos()).toAlignedRect());
-        update();
+        texte->installEventFilter(this);
+        placer();
     }
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Told by its address alone: the label is no longer one while its
+        // window takes it down.
+        const bool change =
+            e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::FontChange;
+        if (change && o == m_suivi)
+            placer();
+        return QLabel::eventFilter(o, e);
+    }
+
+    void showEvent(QShowEvent *e) override
+    {
+        placer();
+        QLabel::showEvent(e);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -84,7 +102,49 @@ protected:
     }
 
 private:
+    // The word's span in the other label's coordinates, laid out as that
+    // label draws its text: lines wrapped at words, each centred by its
+    // advance, each on a whole pixel.
+    void placer()
+    {
+        if (!m_texte)
+            return;
+        const QRect zone = m_texte->contentsRect();
+        QTextLayout mise(m_phrase, m_texte->font());
+        // Laid out from the left: each line's centring is added below, as the
+        // label's drawing adds it.
+        QTextOption o(Qt::AlignLeft);
+        o.setWrapMode(QTextOption::WordWrap);
+        mise.setTextOption(o);
+        const qreal interligne = QFontMetricsF(m_texte->font()).leading();
+        mise.beginLayout();
+        qreal y = 0;
+        for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+            ligne.setLineWidth(zone.width());
+            y = std::ceil(y + interligne);
+            ligne.setPosition(QPointF(0, y));
+            y += ligne.height();
+        }
+        mise.endLayout();
+        for (int i = 0; i < mise.lineCount(); ++i) {
+            const QTextLine ligne = mise.lineAt(i);
+            if (m_debut < ligne.textStart() || m_debut >= ligne.textStart() + ligne.textLength())
+                continue;
+            const qreal decalage = (zone.width() - ligne.horizontalAdvance()) / 2;
+            const qreal x1 = ligne.cursorToX(int(m_debut));
+            const qreal x2 = ligne.cursorToX(int(m_debut + text().size()));
+            const QPointF coin = QPointF(zone.topLeft()) + QPointF(decalage + x1, ligne.y());
+            m_mot = QRectF(coin, QSizeF(x2 - x1, ligne.height()));
+            setGeometry(m_mot.translated(m_texte->pos()).toAlignedRect());
+            update();
+            return;
+        }
+    }
+
     QPointer<QLabel> m_texte;
+    const QObject *m_suivi;
+    QString m_phrase;
+    qsizetype m_debut;
     QRectF m_mot;
 };
 
@@ -329,9 +389,10 @@ void CreerCycle::construirePanneauAide()
     Label23 = etiquette(Picture5, "Label23", kTexteLignesRouges, 360, 600, 4935, 1815, times(13.5), kMarine,
                         Qt::AlignHCenter | Qt::AlignTop);
     Label23->setWordWrap(true);
-    Label24 = nommer(new MotEnCouleur(QStringLiteral("Rouge"), Picture5), "Label24");
+    Label24 = nommer(new MotEnCouleur(QStringLiteral("Rouge"), Label23, kTexteLignesRouges,
+                                      kTexteLignesRouges.indexOf(QStringLiteral("(Rouge)")) + 1),
+                     "Label24");
     Label24->setFont(times(13.5));
-    placerTwips(Label24, 2040, 600, 600, 330);
     Label24->setAutoFillBackground(true);
     {
         QPalette p = Label24->palette();
@@ -829,43 +890,6 @@ void CreerCycle::Form_DblClick()
     else
         retablir();
     Form_Resize();
-}
-
-void CreerCycle::placerMotRouge()
-{
-    // Where "Rouge" of "(Rouge)" is drawn in the design text, laid out as the
-    // label draws it: lines wrapped at words, each centred by its advance.
-    const QString t = kTexteLignesRouges;
-    const int debut = int(t.indexOf(QStringLiteral("(Rouge)"))) + 1;
-    const QRect zone = Label23->contentsRect();
-    QTextLayout mise(t, Label23->font());
-    // Laid out from the left: each line's centring is added below, as the
-    // label's drawing adds it.
-    QTextOption o(Qt::AlignLeft);
-    o.setWrapMode(QTextOption::WordWrap);
-    mise.setTextOption(o);
-    const qreal interligne = QFontMetricsF(Label23->font()).leading();
-    mise.beginLayout();
-    qreal y = 0;
-    for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
-        ligne.setLineWidth(zone.width());
-        // Each line on a whole pixel, as the label's drawing puts it.
-        y = std::ceil(y + interligne);
-        ligne.setPosition(QPointF(0, y));
-        y += ligne.height();
-    }
-    mise.endLayout();
-    for (int i = 0; i < mise.lineCount(); ++i) {
-        const QTextLine ligne = mise.lineAt(i);
-        if (debut < ligne.textStart() || debut >= ligne.textStart() + ligne.textLength())
-            continue;
-        const qreal decalage = (zone.width() - ligne.horizontalAdvance()) / 2;
-        const qreal x1 = ligne.cursorToX(debut);
-        const qreal x2 = ligne.cursorToX(debut + 5);
-        const QPointF coin = QPointF(zone.topLeft()) + QPointF(decalage + x1, ligne.y());
-        static_cast<MotEnCouleur *>(Label24)->placer(Label23, QRectF(coin, QSizeF(x2 - x1, ligne.height())));
-        return;
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,11 @@ const QColor kCouleurComplete(0, 0, 255);   // &HFF0000
 
 } // namespace
 
+bool CreerCycle::estSeparateur(const QTreeWidgetItem *ligne)
+{
+    return cellule(ligne, ColSequence) == kTirets && cellule(ligne, ColSeance).startsWith(kTirets);
+}
+
 bool CreerCycle::ligneIncomplete(const QTreeWidgetItem *ligne)
 {
     const QString genre = cellule(ligne, ColSequence);
@@ -122,7 +127,7 @@ void CreerCycle::SupprimerLigne()
     G.CompteurEditeur -= 1;
     // A repeat separator left at the end goes with it.
     const int n = ListView1->nombreLignes();
-    if (n > 1 && cellule(ListView1->ligne(n), ColSeance).startsWith(kTirets)) {
+    if (n > 1 && estSeparateur(ListView1->ligne(n))) {
         ListView1->supprimerLigne(n);
         G.CompteurEditeur -= 1;
     }

@@ -70,33 +70,42 @@ void CreerCycle::DemarrerSeance()
         return;
     }
 
-    for (QLabel *l : {k.Label4, k.Label5, k.Label6})
-        l->show();
-    k.Image4->show();
+    // A grid without a sequence to hand over (only the header row, only
+    // separators) hands nothing over.
+    const int r = ListView1->nombreLignes();
+    int gardees = 0;
+    for (int i = 2; i <= r; ++i)
+        if (ligneConfiee(ListView1->ligne(i)))
+            ++gardees;
+    const bool rien = gardees == 0;
+
+    if (!rien) {
+        for (QLabel *l : {k.Label4, k.Label5, k.Label6})
+            l->show();
+        k.Image4->show();
+    }
     G.NumSequence = 0;
     G.NumPassage = 0;
     G.NbSequences = 0;
     k.MyButton1->setCaption(QStringLiteral("Start"));
     k.Command7->setCaption(QStringLiteral("Pause"));
     G.SonPassage.clear();
-    hide();
-    k.show();
-
-    const int r = ListView1->nombreLignes();
     if (r >= 1) {
         const QTreeWidgetItem *entete = ListView1->ligne(1);
         G.DureeRestanteSeance = Duree::fromText(cellule(entete, ColDuree));
         const double v = Val(cellule(entete, ColFois));
         G.NbFois = v > 0 ? int(std::min(v, 1e6)) : 1;
     }
-    // A grid without a sequence to hand over hands nothing over: the arrays
-    // keep what they had, no timer is started and no title changes.
-    int gardees = 0;
-    for (int i = 2; i <= r; ++i)
-        if (ligneConfiee(ListView1->ligne(i)))
-            ++gardees;
-    if (r < 2 || gardees == 0)
+    if (rien) {
+        // The main window comes back as it was: the arrays keep what they
+        // had, no timer is started, no title changes, and the countdown
+        // frame that the way here showed (the frame of an earlier run, or
+        // one whose "Démarrer Chrono" would count down nothing) goes.
+        RetourPagePrincipale();
         return;
+    }
+    hide();
+    k.show();
 
     auto &S = G.SequencesSeance;
     S.dimensionner(r - 1);

@@ -140,6 +140,22 @@ const QStringList &braquetsSequence()
     return l;
 }
 
+const QStringList &foisSeance()
+{
+    static const QStringList l = [] {
+        QStringList f{QStringLiteral("0")};
+        for (int v = 2; v <= 20; ++v)
+            f << QString::number(v);
+        return f;
+    }();
+    return l;
+}
+
+bool foisEcrit(const QString &fois)
+{
+    return fois == QLatin1String("1") || foisSeance().contains(fois);
+}
+
 bool sequenceEcrite(const SequenceFichier &s)
 {
     static const QSet<QString> types = commeRelues(typesSequence(), kLargeurs[cType]);
@@ -229,12 +245,16 @@ LectureSeance lireSeance(const QByteArray &octets)
         return r;
     }
     r.repeter = champs[cRepeter];
-    r.fois = int(Val(champs[cFois]));
     r.compte = compteLu(champs[cCompte]);
     if (r.compte < 1) {
         r.etat = LectureSeance::Illisible;
         return r;
     }
+    if (!foisEcrit(champs[cFois])) {
+        r.etat = LectureSeance::Endommage;
+        return r;
+    }
+    r.fois = int(Val(champs[cFois]));
     const qint64 n = enregistrementsEntiers(octets.size(), kLongueurEnregistrement, r.compte);
     if (n < 0) {
         r.etat = LectureSeance::Tronque;
@@ -266,7 +286,9 @@ LectureSeance lireSeance(const QByteArray &octets)
         }
         r.sequences << s;
     }
-    r.etat = LectureSeance::Ok;
+    // A header alone (the count 1, or a count that no record follows) is a
+    // workout with nothing to load.
+    r.etat = r.sequences.isEmpty() ? LectureSeance::Vide : LectureSeance::Ok;
     return r;
 }
 

@@ -43,15 +43,15 @@ struct LectureSeance
     enum Etat {
         Ok,          // a current file, read
         AncienFormat, // a file of the older format: convert it first
-        Vide,        // no byte at all
+        Vide,        // no byte at all, or no sequence: nothing to load
         Tronque,     // ends inside its header or inside a counted record
         Illisible,   // its header counts no record
-        Endommage,   // a counted record that the editor never writes (see
-                     // sequenceEcrite)
+        Endommage,   // a header or a counted record that the editor never
+                     // writes (see foisEcrit and sequenceEcrite)
     };
     Etat etat = Illisible;
     QString repeter;    // field 6 of the header
-    int fois = 0;       // field 7 of the header, as a number
+    int fois = 0;       // field 7 of the header, as a number (0 to 20)
     qint64 compte = 0;  // field 1 of the header, as a number (not trusted)
     // The sequences of records 2 to N, stopping at the end of the file when
     // the header counts records the file does not hold. Bytes after record N
@@ -72,6 +72,17 @@ const QStringList &typesSequence();
 const QStringList &cadencesSequence();
 const QStringList &plateauxSequence();
 const QStringList &braquetsSequence();
+
+// What the editor's "Fois" list offers for the workout's repeat count: "0",
+// then "2" to "20" ("1" is never offered: choosing "Oui" under "Répéter"
+// writes it).
+const QStringList &foisSeance();
+
+// Whether the header's "Fois", as read back from its field (trimmed), is one
+// the editor writes: a value of foisSeance() or "1". Anything else ("-1",
+// "99", a blank) is a damaged header: the loader would append no copy of
+// the sequences, or dozens.
+bool foisEcrit(const QString &fois);
 
 // Whether a sequence, as read back from its record (fields trimmed), is one
 // the editor writes: its kind one of typesSequence() as the 15-byte field

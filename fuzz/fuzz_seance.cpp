@@ -14,7 +14,8 @@ void lire(const QByteArray &octets)
     const LectureSeance l = lireSeance(octets);
     if (l.etat == LectureSeance::Ok) {
         const qint64 entiers = octets.size() / kLongueurEnregistrement;
-        exiger(l.compte >= 1, "en-tête comptant un enregistrement");
+        exiger(l.compte >= 2 && !l.sequences.isEmpty(), "en-tête comptant au moins une séquence");
+        exiger(l.fois >= 0 && l.fois <= 20 && foisEcrit(QString::number(l.fois)), "un nombre de fois que l'éditeur écrit");
         exiger(l.sequences.size() == std::min(l.compte, entiers) - 1, "une séquence par enregistrement compté et présent");
         for (const SequenceFichier &s : l.sequences) {
             exiger(s.type.size() <= 15 && s.cadence.size() <= 15 && s.plateau.size() <= 15, "champs à leur largeur");
@@ -39,7 +40,8 @@ void lire(const QByteArray &octets)
         exiger(converti.size() % kLongueurEnregistrement == 0, "conversion en enregistrements entiers");
         const LectureSeance c = lireSeance(converti);
         // Converted whole; what it holds may still be damaged.
-        exiger(c.etat == LectureSeance::Ok || c.etat == LectureSeance::Endommage, "fichier converti lisible");
+        exiger(c.etat == LectureSeance::Ok || c.etat == LectureSeance::Endommage || c.etat == LectureSeance::Vide,
+               "fichier converti lisible");
         if (c.etat == LectureSeance::Ok)
             exiger(c.sequences.size() == converti.size() / kLongueurEnregistrement - 1,
                    "toutes les séquences converties");
@@ -70,6 +72,18 @@ QList<QByteArray> graines()
         // Fields that the row's kind never holds.
         entete("2", "Non", "0") + sequence("Annonce Vocale", "-----", "-----", "-----", "00:05:00", "bip.wav", "-----"),
         entete("2", "Non", "0") + sequence("Sprint", "-----", "-----", "17", "00:00:30"),
+        // Headers the editor never writes, and a workout of no sequence.
+        fichierCourant("-1"),
+        fichierCourant("99"),
+        fichierCourant("21"),
+        fichierCourant(""),
+        fichierCourant(" 5"),
+        fichierCourant("20"),
+        entete("1", "Non", "0"),
+        entete("1", "Non", "0") + sequenceA(),
+        entete("3", "Oui", "2"),
+        entete("2", "Oui", "99", true) + ancienneSequence("Sprint", "00:00:30"),
+        entete("1", "Non", "0", true),
     };
 }
 

@@ -244,16 +244,31 @@ private Q_SLOTS:
     }
 
     // The red word of the help panel lies exactly over the word "Rouge" of
-    // its text, in the face and at the scale it is drawn. With the red word
-    // shown and hidden, the ink is the same everywhere (the green drops
-    // alike under the navy text and under the red word: nothing moved,
-    // nothing covered), and the red ink spans the columns it spans when the
-    // label itself draws its text with that word in red.
+    // its text, in the face and at the scale it is drawn, from the panel's
+    // first opening by the "?" icon on, as when the warning button opens
+    // it. With the red word shown and hidden, the ink is the same
+    // everywhere (the green drops alike under the navy text and under the
+    // red word: nothing moved, nothing covered), and the red ink spans the
+    // columns it spans when the label itself draws its text with that word
+    // in red.
+    void motRougeSurSonMot_data()
+    {
+        QTest::addColumn<bool>("icone");
+        QTest::newRow("first opening, help icon") << true;
+        QTest::newRow("warning button") << false;
+    }
     void motRougeSurSonMot()
     {
+        QFETCH(bool, icone);
         auto &c = editeur({ligneEntete(), ligneNouvelle(2)});
         c.show();
-        c.MyButton11_Click();
+        if (icone) {
+            QVERIFY(c.Picture3->isHidden());
+            QTest::mouseClick(c.Image2, Qt::LeftButton);
+        } else {
+            c.MyButton11_Click();
+        }
+        QVERIFY(c.Picture3->isVisible());
         QVERIFY(c.Label24->isVisible());
         const auto image = [&] { return c.Picture5->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         const QImage avec = image();

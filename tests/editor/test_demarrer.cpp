@@ -145,32 +145,63 @@ private Q_SLOTS:
 
     // Nothing to hand over (only the header row, only separators, no row at
     // all): the main window shows with no workout, the arrays keep what they
-    // had, no timer starts and no title changes.
+    // had, no timer starts and no title changes. It comes back as it was
+    // when the rider left it for the editor, idle after an earlier run or
+    // in a fresh session: never with the countdown frame that the way to
+    // the editor showed, frozen where an earlier run left it or ready to
+    // count down nothing.
     void nothingToHandOver_data()
     {
         QTest::addColumn<QList<QStringList>>("lignes");
-        QTest::newRow("header only") << QList<QStringList>{ligneEntete("T", "Non", "0", "00:00:00")};
-        QTest::newRow("separators only") << QList<QStringList>{ligneEntete(), separateur(2), separateur(3)};
-        QTest::newRow("no row") << QList<QStringList>{};
+        QTest::addColumn<bool>("courseAvant"); // a run counted down before
+        const QList<QStringList> entete{ligneEntete("T", "Non", "0", "00:00:00")};
+        const QList<QStringList> separateurs{ligneEntete(), separateur(2), separateur(3)};
+        QTest::newRow("header only, fresh session") << entete << false;
+        QTest::newRow("header only, after a run") << entete << true;
+        QTest::newRow("separators only, fresh session") << separateurs << false;
+        QTest::newRow("separators only, after a run") << separateurs << true;
+        QTest::newRow("no row, after a run") << QList<QStringList>{} << true;
     }
     void nothingToHandOver()
     {
         QFETCH(QList<QStringList>, lignes);
-        auto &c = editeur(lignes);
+        QFETCH(bool, courseAvant);
         auto &k = form<Korbal>();
+        k.show();
+        if (courseAvant) {
+            // An earlier run's countdown, cancelled at "2" and reset.
+            k.Label19->setText(QStringLiteral("(Court)\r\n(Durée = 00:00:14)"));
+            k.Label9->setText(QStringLiteral("2"));
+            k.MyButton3->setEnabled(false);
+            k.MyButton4_Click();
+        }
+        const auto vu = [&k] {
+            QStringList l;
+            for (QWidget *w : std::initializer_list<QWidget *>{k.MyFrame2, k.Label4, k.Label5, k.Label6, k.Image4,
+                                                               k.Image7, k.Label18})
+                l << w->objectName() + (w->isVisibleTo(&k) ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+            return l;
+        };
+        const QStringList avant = vu();
+        QVERIFY(avant.contains(QStringLiteral("MyFrame2 hidden")));
+        const QString titre = k.Label19->text();
+        // The rider's way to the editor: the main window's menu.
+        k.mnCreat_Click();
+        auto &c = editeur(lignes);
         auto &S = g().SequencesSeance;
         S.dimensionner(1);
         S.TypeSeq[1] = QStringLiteral("Plat");
         g().NbSequences = 1;
-        k.Label19->setText(QStringLiteral("avant"));
         c.DemarrerSeance();
         QCOMPARE(g().NbSequences, 0);
         QCOMPARE(S.TypeSeq, (QStringList{"", "Plat"}));
         QVERIFY(!k.Timer4->Enabled());
         QVERIFY(!k.Timer9->Enabled());
-        QCOMPARE(k.Label19->text(), QStringLiteral("avant"));
+        QVERIFY(!k.Timer2->Enabled());
+        QCOMPARE(k.Label19->text(), titre);
         QVERIFY(c.isHidden());
         QVERIFY(k.isVisible());
+        QCOMPARE(vu(), avant);
     }
 
     void unnamedWorkout()

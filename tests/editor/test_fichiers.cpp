@@ -707,6 +707,30 @@ private Q_SLOTS:
                                         << entete("3", "Non", "0", true) + ancienneSequence(kRecup, "00:02:00")
                                                + ancienneSequence("Sprint", "0:00:30")
                                         << "Fichier Illisible..." << illisible;
+        // Headers the editor never writes: a repeat count it does not offer
+        // would append no copy, or dozens; a workout of no sequence is an
+        // empty file.
+        const QString vide = QStringLiteral("Ce Fichier de Séance (%1) est Vide...!\r\nIl ne contient aucune Séquence "
+                                            "et ne peut pas être Chargé...");
+        QTest::newRow("repeat count -1") << "Moins.tq2" << fichierCourant("-1", "Oui") << "Fichier Illisible..."
+                                         << illisible;
+        QTest::newRow("repeat count 99") << "Cent.tq2" << fichierCourant("99", "Oui") << "Fichier Illisible..."
+                                         << illisible;
+        QTest::newRow("repeat count 21") << "Vingt.tq2" << fichierCourant("21", "Oui") << "Fichier Illisible..."
+                                         << illisible;
+        QTest::newRow("no repeat count") << "Blanc.tq2" << fichierCourant("", "Non") << "Fichier Illisible..."
+                                         << illisible;
+        QTest::newRow("older, repeat count 99")
+            << "Vieux.tq2" << entete("2", "Oui", "99", true) + ancienneSequence("Sprint", "00:00:30")
+            << "Fichier Illisible..." << illisible;
+        QTest::newRow("header counting itself only") << "Seul.tq2" << entete("1", "Non", "0") << "Fichier Illisible..."
+                                                     << vide;
+        QTest::newRow("header counting itself only, a stale tail")
+            << "Reste.tq2" << entete("1", "Non", "0") + sequenceA() << "Fichier Illisible..." << vide;
+        QTest::newRow("header counting records not there") << "Manque.tq2" << entete("3", "Non", "0")
+                                                           << "Fichier Illisible..." << vide;
+        QTest::newRow("older, header counting itself only")
+            << "Vieux.tq2" << entete("1", "Non", "0", true) << "Fichier Illisible..." << vide;
     }
     void refusals()
     {

@@ -42,7 +42,8 @@ private Q_SLOTS:
 
     // How much of a file is the workout: the header's count governs, a stale
     // tail after it is ignored, and a count past the end stops at the last
-    // whole record; files cut short or empty are refused.
+    // whole record; files cut short or empty are refused, and so is a
+    // workout of no sequence.
     void extent_data()
     {
         QTest::addColumn<QByteArray>("octets");
@@ -57,7 +58,11 @@ private Q_SLOTS:
             << entete("10", "Non", "0") + a + b << int(LectureSeance::Ok) << QStringList{"Echauffement", "Récupération"};
         QTest::newRow("huge count") << entete("999999999999999", "Non", "0") + a << int(LectureSeance::Ok)
                                     << QStringList{"Echauffement"};
-        QTest::newRow("header only") << entete("1", "Non", "0") << int(LectureSeance::Ok) << QStringList{};
+        QTest::newRow("header only") << entete("1", "Non", "0") << int(LectureSeance::Vide) << QStringList{};
+        QTest::newRow("header only, a stale tail") << entete("1", "Non", "0") + a << int(LectureSeance::Vide)
+                                                   << QStringList{};
+        QTest::newRow("count past the records, none there") << entete("3", "Non", "0") << int(LectureSeance::Vide)
+                                                            << QStringList{};
         QTest::newRow("cut inside a counted record")
             << (entete("3", "Non", "0") + a + b).left(2 * 150 + 70) << int(LectureSeance::Tronque) << QStringList{};
         QTest::newRow("cut after the counted records")
@@ -261,9 +266,9 @@ private Q_SLOTS:
         QCOMPARE(a.sequences[0].duree, duree);
     }
 
-    // A counted record that the editor never writes is damage: the whole
-    // file is refused, nothing of it read. A stale tail after the counted
-    // records is not part of the workout and is never judged.
+    // A header or a counted record that the editor never writes is damage:
+    // the whole file is refused, nothing of it read. A stale tail after the
+    // counted records is not part of the workout and is never judged.
     void damagedRecords_data()
     {
         QTest::addColumn<QByteArray>("octets");
@@ -305,6 +310,17 @@ private Q_SLOTS:
         QTest::newRow("CR at the end of a field") << avec("Sprint", "00:00:30", "90\r") << endommage;
         QTest::newRow("last counted record only")
             << entete("3", "Non", "0") + a + sequence("Sprint", "90", "39", "17", "00:00:3") + a << endommage;
+        // The header's repeat count: "0", "1" (set by "Oui") and "2" to "20"
+        // are the editor's; a count it never offers would give no copy of
+        // the sequences, or dozens.
+        const QList<std::pair<QByteArray, const char *>> foisEndommages{
+            {"-1", "-1"}, {"99", "99"}, {"21", "21"}, {"", "blank"}, {"-", "a dash"},
+            {"1x", "1x"}, {"01", "01"},  {"\t1", "a tab"}};
+        for (const auto &[fois, nom] : foisEndommages)
+            QTest::addRow("repeat count %s", nom) << fichierCourant(fois) << endommage;
+        for (int fois = 0; fois <= 20; ++fois)
+            QTest::addRow("repeat count %d", fois) << fichierCourant(QByteArray::number(fois)) << int(LectureSeance::Ok);
+        QTest::newRow("repeat count aligned right") << fichierCourant(" 5") << int(LectureSeance::Ok);
         // Not damage.
         QTest::newRow("damaged bytes after the count") << entete("2", "Non", "0") + a + "\r\n\0garbage"
                                                        << int(LectureSeance::Ok);

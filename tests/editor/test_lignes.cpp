@@ -1,13 +1,14 @@
 // The grid kept consistent: which rows are marked incomplete, the warning
 // button with its count and its blinking, Start / save / print hidden
 // meanwhile; the workout's total; deleting rows (separators, the header, the
-// count, the total at once).
+// count, the total at once); what adding a row counts of a loaded workout.
 #include "grille.h"
 
 #include "widgets/mybutton.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 
 using namespace korbalin;
 using namespace korbalin::test;
@@ -29,6 +30,35 @@ bool marquee(const QTreeWidgetItem *l, const QColor &couleur, bool gras)
         if (ListeRapport::couleurCellule(l, k) != couleur || ListeRapport::grasCellule(l, k) != gras)
             return false;
     return true;
+}
+
+// A sequence row as the loader appends it: "Nom de Séance" the workout's
+// name and the sequence's place.
+QStringList ligneChargee(int numero, const QString &nom, const QString &genre, const QString &duree)
+{
+    QStringList l = genre == QStringLiteral("Annonce Vocale") ? ligneAnnonce(numero, QStringLiteral("bip.wav"))
+                                                              : ligneOrdinaire(numero, genre, duree);
+    l[CreerCycle::ColCycle - 1] = QStringLiteral("-----");
+    l[CreerCycle::ColSeance - 1] = nom;
+    return l;
+}
+
+// The workout "-----Bloc" as loaded into a new list: Sprint 5 s, Repos 10 s,
+// an announcement, Vélocité 30 s; `copies` 2 (a file repeated twice), each
+// copy followed by the loader's separator.
+QList<QStringList> bloc(int copies = 1, const QString &nom = QStringLiteral("-----Bloc"))
+{
+    const QList<std::pair<QString, QString>> sequences{
+        {"Sprint", "00:00:05"}, {"Repos", "00:00:10"}, {"Annonce Vocale", "-----"}, {"Vélocité", "00:00:30"}};
+    QList<QStringList> l{ligneEntete()};
+    for (int k = 1; k <= copies; ++k) {
+        for (int i = 0; i < sequences.size(); ++i)
+            l << ligneChargee(int(l.size()) + 1, nom + QStringLiteral(" (%1/4)").arg(i + 1), sequences[i].first,
+                              sequences[i].second);
+        if (copies > 1)
+            l << separateur(int(l.size()) + 1, k < copies ? QStringLiteral("-----Répète--(2)") : QString(16, u'-'));
+    }
+    return l;
 }
 
 QStringList numeros(const CreerCycle &c)
@@ -158,28 +188,48 @@ private Q_SLOTS:
     }
 
     // Deleting: the selected row goes, and a separator left at the end with
-    // it; the count never goes below 0; the total follows at once.
+    // it; the count never goes below 0; the total follows at once. A
+    // workout whose own name begins with dashes keeps its other sequences:
+    // a separator is known by its kind.
     void deleteRows_data()
     {
+        QTest::addColumn<QList<QStringList>>("lignes");
         QTest::addColumn<int>("cible");
         QTest::addColumn<int>("compteur");
         QTest::addColumn<QStringList>("restent");
         QTest::addColumn<int>("compteurApres");
         QTest::addColumn<QString>("total");
-        QTest::newRow("last row after a separator") << 5 << 3 << QStringList{"1", "2", "3"} << 1 << "00:20:00";
-        QTest::newRow("a middle row") << 2 << 3 << QStringList{"1", "3", "4", "5"} << 2 << "00:20:00";
-        QTest::newRow("count already 0") << 3 << 0 << QStringList{"1", "2", "4", "5"} << 0 << "00:20:00";
+        const QList<QStringList> tour{ligneEntete("Tour", "Non", "0", "00:30:00"),
+                                      ligneOrdinaire(2, "Plat", "00:10:00"), ligneOrdinaire(3, "Sprint", "00:10:00"),
+                                      separateur(4), ligneOrdinaire(5, "Repos", "00:10:00")};
+        QTest::newRow("last row after a separator") << tour << 5 << 3 << QStringList{"1", "2", "3"} << 1 << "00:20:00";
+        QTest::newRow("a middle row") << tour << 2 << 3 << QStringList{"1", "3", "4", "5"} << 2 << "00:20:00";
+        QTest::newRow("count already 0") << tour << 3 << 0 << QStringList{"1", "2", "4", "5"} << 0 << "00:20:00";
+        QTest::newRow("dashed name, the first row") << bloc() << 2 << 4 << QStringList{"1", "3", "4", "5"} << 3
+                                                    << "00:00:40";
+        QTest::newRow("dashed name, before the announcement") << bloc() << 3 << 4 << QStringList{"1", "2", "4", "5"}
+                                                              << 3 << "00:00:35";
+        QTest::newRow("dashed name, the last row") << bloc() << 5 << 4 << QStringList{"1", "2", "3", "4"} << 3
+                                                   << "00:00:15";
+        // Repeated: the loader's separators, "-----Répète--(2)" and 16
+        // dashes, still go when left at the end, and only they.
+        QTest::newRow("dashed name, the last separator")
+            << bloc(2) << 11 << 8 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << 7
+            << "00:01:30";
+        QTest::newRow("dashed name, the last row of the last copy")
+            << bloc(2) << 10 << 8 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << 6 << "00:01:00";
+        QTest::newRow("dashed name, the first copy's separator left at the end")
+            << bloc(2).mid(0, 7) << 7 << 5 << QStringList{"1", "2", "3", "4", "5"} << 3 << "00:00:45";
     }
     void deleteRows()
     {
+        QFETCH(QList<QStringList>, lignes);
         QFETCH(int, cible);
         QFETCH(int, compteur);
         QFETCH(QStringList, restent);
         QFETCH(int, compteurApres);
         QFETCH(QString, total);
-        auto &c = editeur({ligneEntete("Tour", "Non", "0", "00:30:00"), ligneOrdinaire(2, "Plat", "00:10:00"),
-                           ligneOrdinaire(3, "Sprint", "00:10:00"), separateur(4),
-                           ligneOrdinaire(5, "Repos", "00:10:00")});
+        auto &c = editeur(lignes);
         g().CompteurEditeur = compteur;
         c.ListView1->selectionnerLigne(c.ListView1->ligne(cible));
         MessageBoxRecorder boites;
@@ -188,6 +238,31 @@ private Q_SLOTS:
         QCOMPARE(numeros(c), restent);
         QCOMPARE(g().CompteurEditeur, compteurApres);
         QCOMPARE(CreerCycle::cellule(c.ListView1->ligne(1), CreerCycle::ColDuree), total);
+    }
+
+    // Adding a row to a loaded workout makes it a new trial workout,
+    // whatever its name: its sequences are counted, its separators not.
+    void addingToALoadedWorkout_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lignes");
+        QTest::addColumn<int>("sequences");
+        QTest::newRow("plain name") << bloc(1, QStringLiteral("Bloc")) << 4;
+        QTest::newRow("dashed name") << bloc() << 4;
+        QTest::newRow("dashed name, twice") << bloc(2) << 8;
+    }
+    void addingToALoadedWorkout()
+    {
+        QFETCH(QList<QStringList>, lignes);
+        QFETCH(int, sequences);
+        auto &c = editeur(lignes);
+        g().NomSeanceCourante = QStringLiteral("-----Bloc");
+        MessageBoxRecorder boites;
+        c.AjouterSequence();
+        QVERIFY(boites.shown.isEmpty());
+        QCOMPARE(c.ListView1->nombreLignes(), lignes.size() + 1);
+        QCOMPARE(g().CompteurEditeur, sequences);
+        QCOMPARE(g().NomSeanceCourante, QStringLiteral("Nouvelle Séance d'Essais"));
+        QCOMPARE(c.Label8->text(), QStringLiteral("Nouvelle Séance d'Essais"));
     }
 
     void headerRowStays()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -76,10 +77,24 @@ QString dossierDonneesSelon(const QString &dossierExe, const QString &home, cons
 QString dossierDonnees()
 {
     const QString d =
-        dossierDonneesSelon(dossierExecutable(), qEnvironmentVariable("KORBALIN_HOME"),
-                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        dossierDonneesSelon(dossierExecutable(), qEnvironmentVariable("KORBALIN_HOME"), donneesUtilisateur());
     QDir().mkpath(d);
     return d;
+}
+
+QString donneesUtilisateur()
+{
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!d.isEmpty() && QDir::isAbsolutePath(d))
+        return sansSeparateurFinal(d);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+void ancrerKorbalinHome()
+{
+    const QString home = qEnvironmentVariable("KORBALIN_HOME");
+    if (!home.isEmpty() && QDir::isRelativePath(home))
+        qputenv("KORBALIN_HOME", QFile::encodeName(propre(home)));
 }
 
 QStringList dossiersFournis(const QString &nom)

@@ -25,7 +25,12 @@ inline constexpr char kFichierProgramme[] = "Korbalin";
 //   share/korbalin above: the rider's files go beside the programs; where the
 //   rider cannot write there (a read-only medium) they go to the per-user data
 //   folder instead.
-// - KORBALIN_HOME, when set and not empty, names the data folder in either.
+// - KORBALIN_HOME, when set and not empty, names the data folder in either;
+//   a relative one is taken from the folder the program was started in (see
+//   ancrerKorbalinHome).
+//
+// A relative XDG_DATA_HOME is no per-user data folder (the XDG rule): it is
+// ignored, ~/.local/share taken instead.
 
 // `chemin` without its trailing separators ("/" stays "/").
 QString sansSeparateurFinal(QString chemin);
@@ -41,13 +46,23 @@ QString dossierPartage(const QString &dossierExe);
 bool estInstallation(const QString &dossierExe);
 
 // The rule above from its inputs: `home` is KORBALIN_HOME (empty: unset),
-// `donneesUtilisateur` the per-user data folder ($XDG_DATA_HOME). Returns the
-// data folder without a trailing separator; creates nothing.
+// `donneesUtilisateur` the per-user data folder (see donneesUtilisateur()).
+// Returns the data folder without a trailing separator; creates nothing.
 QString dossierDonneesSelon(const QString &dossierExe, const QString &home, const QString &donneesUtilisateur);
 
 // The running program's data folder (RepApp), without a trailing separator,
 // created when missing.
 QString dossierDonnees();
+
+// The per-user data folder ($XDG_DATA_HOME, ~/.local/share when it is unset,
+// empty or relative), without a trailing separator.
+QString donneesUtilisateur();
+
+// Makes a relative KORBALIN_HOME absolute in this process's environment,
+// from the current folder: called once at the start, so that every later
+// reading, and the programs this one starts (Telvane starts Korbalin in the
+// data folder), name the same folder.
+void ancrerKorbalinHome();
 
 // The folders where the folder `nom` that the programs carry ("Vid",
 // "polices") is looked for, in this order: beside the program (a portable

@@ -74,6 +74,12 @@ QList<QByteArray> graines()
         "\x23HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
         "Content-Length: 3\r\n\r\nnon",
         "\x21HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        // An account refused with 401 (tinyproxy), a body of its own till the
+        // close; a tunnel closed as soon as opened.
+        "\x64HTTP/1.0 401 Unauthorized\r\nServer: tinyproxy/1.11.1\r\nContent-Type: text/html\r\n"
+        "WWW-Authenticate: Basic realm=\"Tinyproxy\"\r\nConnection: close\r\n\r\n<html>refus</html>",
+        "\x26HTTP/1.1 200 Connection established\r\n\r\n",
+        "\x66HTTP/1.1 200 Connection established\r\nProxy-Agent: essai\r\n\r\n",
     };
 }
 

@@ -772,7 +772,7 @@ void Korbal::creerDossiers()
                QStringLiteral(") dans le Dossier :") + kCRLF + G.RepApp + kCRLF +
                QStringLiteral("Le Programme continue, mais vos Séances, Annonces et Musiques ne pourront pas y être "
                               "Enregistrées..."),
-           vbExclamation, QStringLiteral("Dossier du Programme Inaccessible..."));
+           vbExclamation, QStringLiteral("Dossier de Données Inaccessible..."));
 }
 
 // ---- Quit ----------------------------------------------------------------

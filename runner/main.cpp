@@ -24,6 +24,9 @@ int main(int argc, char *argv[])
     // A write over the file-size limit (ulimit -f) fails as on a full disk,
     // with the program's own message, instead of killing the program midway.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A relative KORBALIN_HOME names a folder from where the program was
+    // started, whatever it does next.
+    korbalin::ancrerKorbalinHome();
     QElapsedTimer depuisLeDebut;
     depuisLeDebut.start();
     korbalin::traceDemarrage("entree");

@@ -225,8 +225,9 @@ EOF
 # to that other name would succeed if it were followed), a folder the tests
 # fill, stopped by its PID when the tests end. The same process serves the
 # files on other ports too (a client certificate required, an expired
-# certificate, a certificate made for other names, plain http) and is an
-# HTTP proxy on 127.0.0.1 whose tunnels lead to the port of other names.
+# certificate, a certificate made for other names, plain http), is an HTTP
+# proxy and two SOCKS5 proxies on 127.0.0.1 whose tunnels lead to the port of
+# other names, and holds a port where no connection ever completes.
 https_pid=""
 stop_https() {
   stop_pid "$https_pid"
@@ -278,7 +279,8 @@ start_https() {
   # The ports that require a client certificate (TLS 1.3, TLS 1.2), the one
   # whose certificate has expired (its authority trusted through its own
   # file), the one whose certificate names other names, the one in plain
-  # http, and the proxy.
+  # http, the proxies (HTTP, on ::1 too, SOCKS5 without and with an account),
+  # and the port where nobody answers.
   [ -s "$d/port.client" ] && export KORBALIN_TEST_HTTPS_CLIENT="127.0.0.1:$(cat "$d/port.client")"
   [ -s "$d/port.client12" ] && export KORBALIN_TEST_HTTPS_CLIENT12="127.0.0.1:$(cat "$d/port.client12")"
   if [ -s "$d/port.nom" ]; then
@@ -287,6 +289,10 @@ start_https() {
   fi
   [ -s "$d/port.clair" ] && export KORBALIN_TEST_HTTP_CLAIR="127.0.0.1:$(cat "$d/port.clair")"
   [ -s "$d/port.proxy" ] && export KORBALIN_TEST_PROXY="127.0.0.1:$(cat "$d/port.proxy")"
+  [ -s "$d/port.proxy6" ] && export KORBALIN_TEST_PROXY6="[::1]:$(cat "$d/port.proxy6")"
+  [ -s "$d/port.socks" ] && export KORBALIN_TEST_SOCKS="127.0.0.1:$(cat "$d/port.socks")"
+  [ -s "$d/port.socks-compte" ] && export KORBALIN_TEST_SOCKS_COMPTE="127.0.0.1:$(cat "$d/port.socks-compte")"
+  [ -s "$d/port.muet" ] && export KORBALIN_TEST_MUET="127.0.0.1:$(cat "$d/port.muet")"
   if [ -s "$d/port.expire" ]; then
     export KORBALIN_TEST_HTTPS_EXPIRE="127.0.0.1:$(cat "$d/port.expire")"
     export KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE="$d/autorite-expire.pem"

@@ -41,9 +41,11 @@ and --cle-expire, one more port presents that certificate (".expire"); with
 other names (".nom"). With --clair, one more port serves the same files in
 plain HTTP, no TLS (".clair").
 
-With --proxy, an HTTP proxy listens too (".proxy"): it answers CONNECT only,
-as the host asked for says, and opens a tunnel to the port of
---certificat-nom whatever the host:
+With --proxy, an HTTP proxy listens too (".proxy"; the same on ::1,
+".proxy6", where the machine has IPv6): it answers CONNECT only, as the host
+asked for says, and opens a tunnel to the port of --certificat-nom whatever
+the host; what does not start as an HTTP request does (a SOCKS5 greeting) is
+answered "400" at once:
   entetes-sans-fin.*   "200", then header lines without end (a flood)
   ligne-sans-fin.*     "200", then one header line that never ends
   entetes-lents.*      "200", then one byte every 0.2 s, never ending
@@ -52,7 +54,22 @@ as the host asked for says, and opens a tunnel to the port of
   refus.*              "502 Bad Gateway"
   mot-de-passe.*       "407" unless "Proxy-Authorization: Basic" gives
                        moi:secret, then the tunnel
+  mot-de-passe-401.*   as tinyproxy 1.11 does: "407" without an account,
+                       "401" with WWW-Authenticate to another account than
+                       moi:secret, the tunnel to that one
+  ferme-tunnel.*       "200", then the close: a tunnel that leads nowhere
   any other host       the tunnel
+With --proxy, a SOCKS5 proxy listens too (".socks"), without account (one
+offered is taken whatever it is), and another one that requires the
+account moi:secret (".socks-compte"); both take the server's name from the
+client (the proxy finds its address) and tunnel to the same port whatever
+the host:
+  refus.*              "connection refused" (reply 5)
+  ferme-tunnel.*       success, then the close
+  any other host       the tunnel
+And a port where nobody ever answers (".muet"): a listening socket whose
+queue is full and is never emptied, so that a connection to it never
+completes, as behind a firewall that drops.
 """
 import argparse
 import base64
@@ -255,6 +272,9 @@ class Proxy(socketserver.BaseRequestHandler):
                 if not b:
                     return
                 demande += b
+                if not demande[:1].isalpha():
+                    c.sendall(b"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+                    return
             premiere = demande.split(b"\r\n", 1)[0].split()
             if len(premiere) != 3 or premiere[0] != b"CONNECT":
                 c.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")
@@ -292,12 +312,20 @@ class Proxy(socketserver.BaseRequestHandler):
         if comportement == "refus":
             c.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n")
             return
-        if comportement == "mot-de-passe":
-            attendu = b"proxy-authorization: basic " + base64.b64encode(b"moi:secret")
+        if comportement == "ferme-tunnel":
+            c.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            return
+        if comportement in ("mot-de-passe", "mot-de-passe-401"):
             lignes = [l.strip().lower() for l in demande.split(b"\r\n")]
-            if attendu.lower() not in lignes:
-                c.sendall(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
-                          b"Proxy-Authenticate: Basic realm=\"essai\"\r\nContent-Length: 0\r\n\r\n")
+            attendu = b"proxy-authorization: basic " + base64.b64encode(b"moi:secret").lower()
+            donne = any(l.startswith(b"proxy-authorization:") for l in lignes)
+            if attendu not in lignes:
+                if donne and comportement == "mot-de-passe-401":
+                    c.sendall(b"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"essai\"\r\n"
+                              b"Content-Length: 0\r\n\r\n")
+                else:
+                    c.sendall(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
+                              b"Proxy-Authenticate: Basic realm=\"essai\"\r\nContent-Length: 0\r\n\r\n")
                 return
         serveur = socket.create_connection(self.tunnel, timeout=30)
         c.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
@@ -330,6 +358,82 @@ class Proxy(socketserver.BaseRequestHandler):
                         del ouverts[s]
         finally:
             b.close()
+
+
+class ServeurProxy6(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    address_family = socket.AF_INET6
+
+
+class Socks(socketserver.BaseRequestHandler):
+    """The SOCKS5 proxies of the tests (see the head of this file)."""
+    compte = None  # (name, password) required, or None
+
+    def handle(self):
+        c = self.request
+        c.settimeout(30)
+        try:
+            self.servir(c)
+        except (BrokenPipeError, ConnectionResetError, socket.timeout, OSError, ValueError):
+            pass
+
+    @staticmethod
+    def lire(c, n):
+        b = b""
+        while len(b) < n:
+            d = c.recv(n - len(b))
+            if not d:
+                raise ValueError("fin")
+            b += d
+        return b
+
+    def servir(self, c):
+        version, n = self.lire(c, 2)
+        methodes = self.lire(c, n)
+        if version != 5:
+            return
+        if self.compte is None and 0 in methodes:
+            c.sendall(b"\x05\x00")
+        elif 2 in methodes:
+            c.sendall(b"\x05\x02")
+            _, n = self.lire(c, 2)
+            nom = self.lire(c, n)
+            n = self.lire(c, 1)[0]
+            mot = self.lire(c, n)
+            if self.compte is not None and (nom, mot) != self.compte:
+                c.sendall(b"\x01\x01")
+                return
+            c.sendall(b"\x01\x00")
+        else:
+            c.sendall(b"\x05\xff")
+            return
+        _, commande, _, type_adresse = self.lire(c, 4)
+        if type_adresse == 1:
+            hote = socket.inet_ntoa(self.lire(c, 4))
+        elif type_adresse == 4:
+            hote = socket.inet_ntop(socket.AF_INET6, self.lire(c, 16))
+        else:
+            hote = self.lire(c, self.lire(c, 1)[0]).decode("latin-1")
+        self.lire(c, 2)
+        reponse = b"\x00\x01\x7f\x00\x00\x01\x00\x00"
+        comportement = hote.split(".", 1)[0]
+        if commande != 1:
+            c.sendall(b"\x05\x07" + reponse)
+            return
+        if comportement == "refus":
+            c.sendall(b"\x05\x05" + reponse)
+            return
+        if comportement == "ferme-tunnel":
+            c.sendall(b"\x05\x00" + reponse)
+            return
+        serveur = socket.create_connection(Proxy.tunnel, timeout=30)
+        c.sendall(b"\x05\x00" + reponse)
+        Proxy.relayer(c, serveur)
+
+
+class SocksCompte(Socks):
+    compte = (b"moi", b"secret")
 
 
 class ServeurProxy(socketserver.ThreadingMixIn, socketserver.TCPServer):
@@ -421,9 +525,27 @@ def main():
         serveurs.append(s)
         fichiers.append((args.fichier_port + ".clair", s.server_address[1]))
     if args.proxy:
-        s = ServeurProxy(("127.0.0.1", 0), Proxy)
-        serveurs.append(s)
-        fichiers.append((args.fichier_port + ".proxy", s.server_address[1]))
+        for suffixe, classe in ((".proxy", Proxy), (".socks", Socks), (".socks-compte", SocksCompte)):
+            s = ServeurProxy(("127.0.0.1", 0), classe)
+            serveurs.append(s)
+            fichiers.append((args.fichier_port + suffixe, s.server_address[1]))
+        try:
+            s = ServeurProxy6(("::1", 0), Proxy)
+            serveurs.append(s)
+            fichiers.append((args.fichier_port + ".proxy6", s.server_address[1]))
+        except OSError:
+            pass
+        # Nobody answers: the queue of a socket that never accepts, full.
+        muet = socket.socket()
+        muet.bind(("127.0.0.1", 0))
+        muet.listen(0)
+        remplissage = []
+        for _ in range(3):
+            r = socket.socket()
+            r.setblocking(False)
+            r.connect_ex(muet.getsockname())
+            remplissage.append(r)
+        fichiers.append((args.fichier_port + ".muet", muet.getsockname()[1]))
     for s in serveurs[1:]:
         threading.Thread(target=s.serve_forever, daemon=True).start()
     fichiers.append((args.fichier_port, Gestionnaire.ports[0]))

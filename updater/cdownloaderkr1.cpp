@@ -74,16 +74,54 @@ QString affichable(const QByteArray &octets, int max)
     return texte;
 }
 
-QString texteProxy(const QNetworkProxy &p)
+bool estSocks5(const QString &schema)
 {
-    QString t = QStringLiteral("http://");
-    if (!p.user().isEmpty()) {
-        t += QString::fromUtf8(QUrl::toPercentEncoding(p.user()));
-        if (!p.password().isEmpty())
-            t += QLatin1Char(':') + QString::fromUtf8(QUrl::toPercentEncoding(p.password()));
-        t += QLatin1Char('@');
-    }
-    return t + p.hostName() + QLatin1Char(':') + QString::number(p.port());
+    // "socks" as Qt's reading of the desktop's settings takes it.
+    return schema == QLatin1String("socks5") || schema == QLatin1String("socks5h")
+           || schema == QLatin1String("socks");
+}
+
+// A proxy as text, on the port its kind takes when none is given (8080 for
+// HTTP, 1080 for SOCKS5, as Qt's own reading of the settings).
+QString texteProxy(const QString &schema, const QString &hote, int port, const QString &compte,
+                   const QString &motDePasse)
+{
+    QUrl u;
+    u.setScheme(schema);
+    u.setHost(hote);
+    if (port <= 0)
+        port = schema == QLatin1String("http") ? 8080 : estSocks5(schema) ? 1080 : -1;
+    u.setPort(port);
+    u.setUserName(compte);
+    u.setPassword(motDePasse);
+    return u.toString(QUrl::FullyEncoded);
+}
+
+// A proxy as the environment gives it: "scheme://[user:password@]host[:port]"
+// or "host[:port]" (an HTTP proxy); what is no address is given back as
+// written.
+QString lireProxy(const QString &texte)
+{
+    const qsizetype fin = texte.indexOf(QLatin1String("://"));
+    const QString schema = fin < 0 ? QStringLiteral("http") : texte.left(fin).toLower();
+    const QUrl p(schema + QLatin1String("://") + texte.mid(fin < 0 ? 0 : fin + 3), QUrl::StrictMode);
+    if (!p.isValid() || p.host().isEmpty())
+        return texte;
+    return texteProxy(schema, p.host(QUrl::FullyDecoded), p.port(), p.userName(QUrl::FullyDecoded),
+                      p.password(QUrl::FullyDecoded));
+}
+
+// A proxy's text as a message names it: without its account.
+QString proxySansCompte(const QString &texte)
+{
+    const QUrl p(texte, QUrl::StrictMode);
+    if (p.isValid() && !p.host().isEmpty())
+        return p.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const qsizetype debut = texte.indexOf(QLatin1String("://"));
+    const qsizetype arobase = texte.lastIndexOf(QLatin1Char('@'));
+    if (arobase < 0)
+        return texte;
+    return debut >= 0 && debut < arobase ? texte.left(debut + 3) + texte.mid(arobase + 1) : texte.mid(arobase + 1);
 }
 
 // The host of the address is one of the no_proxy list, read as the system's
@@ -112,32 +150,30 @@ QString GetProxy(const QUrl &url)
 {
     if (estLocale(url.host()) || horsProxy(url.host()))
         return {};
+    // Read here rather than by Qt: its reading drops, without a word, what
+    // it cannot use (https://, socks5h://, all_proxy, a proxy without its
+    // scheme), and the download would then go around the proxy.
+    for (const char *v : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "http_proxy", "HTTP_PROXY"}) {
+        const QString s = qEnvironmentVariable(v).trimmed();
+        if (!s.isEmpty())
+            return lireProxy(s);
+    }
+    // The desktop's settings.
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     for (const QNetworkProxy &p : proxies) {
-        if (p.type() == QNetworkProxy::HttpProxy && !p.hostName().isEmpty())
-            return texteProxy(p);
-        if (p.type() == QNetworkProxy::NoProxy || p.type() == QNetworkProxy::DefaultProxy)
+        if (p.hostName().isEmpty())
             break;
+        if (p.type() == QNetworkProxy::HttpProxy)
+            return texteProxy(QStringLiteral("http"), p.hostName(), p.port(), p.user(), p.password());
+        if (p.type() == QNetworkProxy::Socks5Proxy)
+            return texteProxy(QStringLiteral("socks5"), p.hostName(), p.port(), p.user(), p.password());
     }
-    // A proxy written without its scheme: an HTTP proxy. The variables are
-    // taken in the order the system's library takes them.
-    QString s;
-    for (const char *v : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) {
-        s = qEnvironmentVariable(v).trimmed();
-        if (!s.isEmpty())
-            break;
-    }
-    if (s.isEmpty() || s.contains(QLatin1String("://")))
-        return {};
-    const QUrl p(QStringLiteral("http://") + s, QUrl::StrictMode);
-    if (!p.isValid() || p.host().isEmpty() || p.port() <= 0)
-        return {};
-    return QStringLiteral("http://") + s;
+    return {};
 }
 
-CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
+CDownloaderKR1::CDownloaderKR1(const QString &dossierDonnees, QObject *parent)
     : QObject(parent)
-    , m_dossierProgramme(dossierProgramme.isEmpty() ? dossierDonnees() : dossierProgramme)
+    , m_dossierDonnees(dossierDonnees.isEmpty() ? korbalin::dossierDonnees() : dossierDonnees)
 {
     bool ok = false;
     const int essai = qEnvironmentVariableIntValue("KORBALIN_ESSAI_FENETRE_DEBIT_MS", &ok);
@@ -146,12 +182,17 @@ CDownloaderKR1::CDownloaderKR1(const QString &dossierProgramme, QObject *parent)
     const int essaiEntetes = qEnvironmentVariableIntValue("KORBALIN_ESSAI_DELAI_ENTETES_MS", &ok);
     if (ok && essaiEntetes > 0)
         m_delaiEntetes = essaiEntetes;
+    const int essaiConnexion = qEnvironmentVariableIntValue("KORBALIN_ESSAI_DELAI_CONNEXION_MS", &ok);
+    if (ok && essaiConnexion > 0)
+        m_delaiConnexion = essaiConnexion;
     m_controleDebit.setInterval(m_fenetreDebit);
     connect(&m_controleDebit, &QTimer::timeout, this, &CDownloaderKR1::controlerDebit);
     m_inactivite.setSingleShot(true);
     connect(&m_inactivite, &QTimer::timeout, this, [this] { delaiDepasse(false); });
     m_attenteEntetes.setSingleShot(true);
     connect(&m_attenteEntetes, &QTimer::timeout, this, [this] { delaiDepasse(true); });
+    m_attenteConnexion.setSingleShot(true);
+    connect(&m_attenteConnexion, &QTimer::timeout, this, &CDownloaderKR1::connexionTropLongue);
 }
 
 CDownloaderKR1::~CDownloaderKR1()
@@ -182,7 +223,7 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
 
     CheminDecoupe cible = SplitPath(vsTarget);
     if (cible.dossier.isEmpty())
-        cible.dossier = m_dossierProgramme + QStringLiteral("/pourMAJ");
+        cible.dossier = m_dossierDonnees + QStringLiteral("/pourMAJ");
     if (!cible.dossier.endsWith(QLatin1Char('/')))
         cible.dossier += QLatin1Char('/');
     if (cible.nom.isEmpty()) {
@@ -208,15 +249,23 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
     m_debutSignale = false;
 
     m_proxy = GetProxy(url);
-    const QUrl proxy(m_proxy);
+    const QUrl proxy(m_proxy, QUrl::StrictMode);
     m_proxyHote = proxy.host(QUrl::FullyDecoded);
     m_proxyPort = quint16(proxy.port(0));
     m_proxyCompte = proxy.userName(QUrl::FullyDecoded);
     m_proxyMotDePasse = proxy.password(QUrl::FullyDecoded);
+    if (m_proxy.isEmpty())
+        m_typeProxy = TypeProxy::Aucun;
+    else if (!proxy.isValid() || m_proxyHote.isEmpty() || m_proxyPort == 0)
+        m_typeProxy = TypeProxy::Inutilisable;
+    else if (proxy.scheme() == QLatin1String("http"))
+        m_typeProxy = TypeProxy::Http;
+    else if (estSocks5(proxy.scheme()))
+        m_typeProxy = TypeProxy::Socks5;
+    else
+        m_typeProxy = TypeProxy::Inutilisable;
 
     lancer(url);
-    m_controleDebit.start();
-    m_horlogeFenetre.start();
     QSslSocket *s = m_socket;
 
     if (!vbbAsynchronous) {
@@ -236,15 +285,30 @@ void CDownloaderKR1::lancer(const QUrl &url)
     m_erreursTls.clear();
     m_alerteRecue = false;
     m_finAnnoncee = false;
-    m_phase = m_proxyHote.isEmpty() ? Phase::Securite : Phase::Proxy;
+    m_connecte = false;
+    m_phase = m_typeProxy == TypeProxy::Http ? Phase::Proxy : Phase::Securite;
 
     auto *s = new QSslSocket(this);
     m_socket = s;
+    if (m_typeProxy == TypeProxy::Inutilisable) {
+        // Refused, never gone around: said once GetFile has returned.
+        QTimer::singleShot(0, this, [this, s] {
+            if (m_socket == s)
+                echouer(Raison::ProxyInutilisable, affichable(proxySansCompte(m_proxy).toUtf8(), 120));
+        });
+        return;
+    }
     // Never more than this unread: a server sending faster than the bytes
     // are looked at waits.
     s->setReadBufferSize(kTamponLecture);
-    // Never Qt's own proxy: it would read the proxy's answer without bounds.
-    s->setProxy(QNetworkProxy::NoProxy);
+    // Never Qt's own HTTP proxy: it would read the proxy's answer without
+    // bounds. A SOCKS5 proxy's answers have a fixed size: the socket speaks
+    // it, and gives the proxy the server's name to find.
+    if (m_typeProxy == TypeProxy::Socks5)
+        s->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, m_proxyHote, m_proxyPort, m_proxyCompte,
+                                  m_proxyMotDePasse));
+    else
+        s->setProxy(QNetworkProxy::NoProxy);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     if (!m_certificats.isEmpty() && memeServeur(url, m_serveurCertificats))
@@ -253,7 +317,7 @@ void CDownloaderKR1::lancer(const QUrl &url)
     // The certificate must name the server (who is told its name), whatever
     // the connection goes through.
     s->setPeerVerifyName(url.host(QUrl::FullyDecoded));
-    connect(s, &QAbstractSocket::connected, this, &CDownloaderKR1::demanderTunnel);
+    connect(s, &QAbstractSocket::connected, this, &CDownloaderKR1::connecte);
     connect(s, &QSslSocket::encrypted, this, &CDownloaderKR1::envoyerRequete);
     connect(s, &QIODevice::readyRead, this, &CDownloaderKR1::lireConnexion);
     connect(s, &QAbstractSocket::errorOccurred, this, &CDownloaderKR1::erreurConnexion);
@@ -270,10 +334,30 @@ void CDownloaderKR1::lancer(const QUrl &url)
         }
     });
     m_inactivite.start(m_delai);
+    m_attenteConnexion.start(m_delaiConnexion);
     if (m_phase == Phase::Proxy)
         s->connectToHost(m_proxyHote, m_proxyPort);
     else
         s->connectToHostEncrypted(url.host(QUrl::FullyDecoded), quint16(url.port(443)));
+}
+
+void CDownloaderKR1::connecte()
+{
+    m_connecte = true;
+    m_attenteConnexion.stop();
+    demanderTunnel();
+}
+
+void CDownloaderKR1::connexionTropLongue()
+{
+    if (!m_socket)
+        return;
+    // Nothing answered (a firewall that drops): the proxy, when there is
+    // one, is the one that did not.
+    if (m_typeProxy == TypeProxy::Aucun)
+        echouer(Raison::Connexion, QStringLiteral("no connection within %1 ms").arg(m_delaiConnexion));
+    else
+        echouerProxy(Raison::ProxyInjoignable);
 }
 
 void CDownloaderKR1::demanderTunnel()
@@ -311,7 +395,8 @@ bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
     }
     m_attenteEntetes.stop();
     const int code = m_lecteurProxy.statut();
-    if (code == 407) {
+    // Some proxies (tinyproxy) refuse an account with 401 rather than 407.
+    if (code == 407 || code == 401) {
         echouerProxy(m_proxyCompte.isEmpty() ? Raison::ProxyMotDePasse : Raison::ProxyMotDePasseRefuse);
         return false;
     }
@@ -328,7 +413,7 @@ bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
     }
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         // The tunnel closed as soon as opened: nobody answers through it.
-        echouer(Raison::Connexion, QStringLiteral("tunnel closed by the proxy"));
+        echouerProxy(Raison::ProxyTunnelFerme);
         return false;
     }
     m_phase = Phase::Securite;
@@ -347,6 +432,30 @@ void CDownloaderKR1::erreurProxy(QAbstractSocket::SocketError erreur)
         return;
     }
     echouerProxy(Raison::ProxyInjoignable);
+}
+
+void CDownloaderKR1::erreurSocks(QAbstractSocket::SocketError erreur)
+{
+    switch (erreur) {
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+        echouerProxy(Raison::ProxyInjoignable);
+        return;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        echouerProxy(m_proxyCompte.isEmpty() ? Raison::ProxyMotDePasse : Raison::ProxyMotDePasseRefuse);
+        return;
+    case QAbstractSocket::ProxyProtocolError:
+        echouerProxy(Raison::ProxyPasSocks5);
+        return;
+    default:
+        // The proxy answered, and could not reach the server (refused,
+        // unknown, not allowed...).
+        echouerProxy(Raison::ProxyRefus,
+                     QStringLiteral("SOCKS5 ") + affichable(m_socket->errorString().toUtf8(), 80));
+        return;
+    }
 }
 
 void CDownloaderKR1::echouerProxy(Raison raison, const QString &suite)
@@ -484,6 +593,10 @@ void CDownloaderKR1::controlerDebit()
 bool CDownloaderKR1::debutReponse()
 {
     m_debutSignale = true;
+    // The rate is judged from here on, once the body flows.
+    m_recusFenetre = m_recus;
+    m_horlogeFenetre.start();
+    m_controleDebit.start();
     const qint64 longueur = m_lecteur.longueur();
     m_contentLength = longueur > 0 ? longueur : 0;
     if (m_contentLength > m_tailleMax) {
@@ -544,6 +657,12 @@ void CDownloaderKR1::terminerReponse()
         if (!m_socket)
             return;
     }
+    if (!m_miseEnPlace) {
+        nettoyer();
+        Q_EMIT termine();
+        Q_EMIT Finished(m_url, m_target);
+        return;
+    }
     const auto cible = SplitPath(m_target);
     if (!m_fichier->remplacer(cible.nom + cible.extension)) {
         echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
@@ -558,6 +677,10 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
 {
     if (!m_socket)
         return;
+    if (m_typeProxy == TypeProxy::Socks5 && !m_connecte) {
+        erreurSocks(erreur);
+        return;
+    }
     if (m_phase == Phase::Proxy) {
         erreurProxy(erreur);
         return;
@@ -578,7 +701,16 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
         echecSecurite(detail);
         return;
     }
+    if (tunnelSansReponse()) {
+        echouerProxy(Raison::ProxyTunnelFerme);
+        return;
+    }
     echouer(Raison::Connexion, detail);
+}
+
+bool CDownloaderKR1::tunnelSansReponse() const
+{
+    return m_typeProxy != TypeProxy::Aucun && m_connecte && m_phase == Phase::Securite;
 }
 
 void CDownloaderKR1::finConnexion()
@@ -594,6 +726,8 @@ void CDownloaderKR1::finConnexion()
         echecSecurite(QString::fromLatin1(m_lecteur.probleme()));
     else if (m_lecteur.octetsEntetes() > 0)
         echouer(Raison::ReponseInvalide, QString::fromLatin1(m_lecteur.probleme()));
+    else if (tunnelSansReponse())
+        echouerProxy(Raison::ProxyTunnelFerme);
     else
         echouer(Raison::Connexion, QStringLiteral("connection closed without a response"));
 }
@@ -669,6 +803,7 @@ void CDownloaderKR1::lacherConnexion()
 {
     m_inactivite.stop();
     m_attenteEntetes.stop();
+    m_attenteConnexion.stop();
     if (!m_socket)
         return;
     QSslSocket *s = m_socket;

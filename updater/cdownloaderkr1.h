@@ -34,11 +34,18 @@ struct CheminDecoupe
 CheminDecoupe SplitPath(const QString &path);
 
 // The proxy that a request for `url` goes through, as text
-// ("http://[user:password@]host:port"), or empty text for a direct request.
-// It is the system's configuration as Qt reads it (the environment's
-// https_proxy, else http_proxy, and no_proxy; the desktop's settings), with
-// one rule more: a proxy written without its scheme ("host:port") is an HTTP proxy, "http://" in front; Qt alone would
-// ignore it. An address on the machine itself never goes through a proxy.
+// ("http://[user:password@]host:port", "socks5://...", an IPv6 address in
+// brackets), or empty text for a direct request. The environment first, as
+// the programs of a terminal read it: the first of https_proxy, HTTPS_PROXY,
+// all_proxy, ALL_PROXY, http_proxy, HTTP_PROXY that is set and not empty,
+// unless no_proxy (or NO_PROXY) names the host; otherwise the desktop's
+// settings as Qt reads them. A proxy written without its scheme
+// ("host[:port]") is an HTTP proxy; without a port, an HTTP proxy is asked on
+// 8080 and a SOCKS5 one on 1080, as Qt's own reading does. A proxy of a kind
+// this program cannot use (https://, socks4://...) or that is no address is
+// given as written: the download refuses it (ProxyInutilisable) rather than
+// going without it. An address on the machine itself never goes through a
+// proxy.
 QString GetProxy(const QUrl &url);
 
 // Fetches one file over HTTPS into a local file and reports the progress
@@ -75,22 +82,26 @@ QString GetProxy(const QUrl &url);
 // plain connection to the proxy, with the account of the proxy's address in
 // Basic when there is one), reads the proxy's answer within the same bounds
 // (the Proxy... reasons), then starts TLS with the server through the tunnel,
-// its certificate checked against the server's name.
+// its certificate checked against the server's name. Through a SOCKS5 proxy
+// (socks5://, socks5h://) Qt's socket speaks SOCKS5 itself, the proxy given
+// the server's name to find. A proxy that is set is never gone around.
 //
-// Bounded time: a download that receives less than kDebitMin bytes a second
-// over a window of kFenetreDebit ms ends in Echec(TropLent). The window can
-// be shortened for the tests only with the environment variable
-// KORBALIN_ESSAI_FENETRE_DEBIT_MS (milliseconds; the rate stays the same).
-// A check that comes more than half a window late (this program held up)
-// judges nothing and starts a new window.
+// Bounded time: the connection (to the server, or to the proxy and, for
+// SOCKS5, through it) must be made within delaiConnexion() (Echec(Connexion),
+// or ProxyInjoignable naming the proxy). Once the body flows, a download that
+// receives less than kDebitMin bytes a second over a window of kFenetreDebit
+// ms ends in Echec(TropLent). The window can be shortened for the tests only
+// with the environment variable KORBALIN_ESSAI_FENETRE_DEBIT_MS
+// (milliseconds; the rate stays the same), the time of the connection with
+// KORBALIN_ESSAI_DELAI_CONNEXION_MS. A check that comes more than half a
+// window late (this program held up) judges nothing and starts a new window.
 class CDownloaderKR1 : public QObject
 {
     Q_OBJECT
 public:
-    // `dossierProgramme`: where a target without a folder goes (its
-    // "pourMAJ" subfolder); the rider's data folder when empty (see
-    // common/dossiers.h).
-    explicit CDownloaderKR1(const QString &dossierProgramme = QString(), QObject *parent = nullptr);
+    // `dossierDonnees`: where a target without a folder goes (its "pourMAJ"
+    // subfolder); the rider's data folder when empty (see common/dossiers.h).
+    explicit CDownloaderKR1(const QString &dossierDonnees = QString(), QObject *parent = nullptr);
     ~CDownloaderKR1() override;
 
     // Bodies larger than this are refused (the program file is a few MB):
@@ -106,6 +117,9 @@ public:
     // request was sent (ms); KORBALIN_ESSAI_DELAI_ENTETES_MS shortens it for
     // the tests only.
     static constexpr int kDelaiEntetes = 15000;
+    // The connection must be made this long after it was asked for (ms);
+    // KORBALIN_ESSAI_DELAI_CONNEXION_MS shortens it for the tests only.
+    static constexpr int kDelaiConnexion = 15000;
     // Bytes the connection keeps unread at most, and taken at once.
     static constexpr qint64 kTamponLecture = 64 * 1024;
 
@@ -134,12 +148,20 @@ public:
     // The time the headers are given (ms).
     void setDelaiEntetes(int ms) { m_delaiEntetes = ms; }
     int delaiEntetes() const { return m_delaiEntetes; }
+    // The time the connection is given (ms).
+    void setDelaiConnexion(int ms) { m_delaiConnexion = ms; }
+    int delaiConnexion() const { return m_delaiConnexion; }
+    // False: a download that arrived whole and passed the check is not put
+    // in place; the target stays as it was, and the body is the check's
+    // alone (a signature kept until its file has been checked too). True by
+    // default.
+    void setMiseEnPlace(bool miseEnPlace) { m_miseEnPlace = miseEnPlace; }
     // Bytes taken from the server for the download under way, or the last
     // one: status lines, headers and body as they came.
     qint64 octetsLus() const { return m_octetsLus; }
 
     // Starts fetching `vsURL` (https only) into `vsTarget`. An empty folder in
-    // `vsTarget` means <program folder>/pourMAJ/, an empty name the last part
+    // `vsTarget` means <data folder>/pourMAJ/, an empty name the last part
     // of the address's path. Returns at once when `vbbAsynchronous`, else when
     // the download has ended, whatever the outcome. An address that is not a
     // valid https address, or whose name cannot be a file name, is refused:
@@ -169,15 +191,19 @@ public:
         PasTls,              // what answers on the server's port speaks no TLS (plain http...)
         CertificatAutreNom,  // the certificate would do, but names another server
         // The proxy's own failures; `detail` is the proxy as "host:port"
-        // (followed, for ProxyRefus, by a blank, its status and its text).
+        // (followed, for ProxyRefus, by a blank, its status and its text, or
+        // "SOCKS5" and the reason a SOCKS5 proxy gave).
         ProxyInjoignable,         // no connection to the proxy, or no answer from it
-        ProxyMotDePasse,          // 407, and the proxy's address gives no account
-        ProxyMotDePasseRefuse,    // 407 to the account the proxy's address gives
-        ProxyRefus,               // another status than 2xx: no tunnel
+        ProxyMotDePasse,          // 407 or 401, and the proxy's address gives no account
+        ProxyMotDePasseRefuse,    // 407 or 401 to the account the proxy's address gives
+        ProxyRefus,               // another status than 2xx, or a SOCKS5 refusal: no tunnel
         ProxyEntetesTropLongs,    // its answer's headers over LecteurReponseHttp::kEntetesMax
         ProxyEntetesTropNombreux, // more than LecteurReponseHttp::kNombreEntetesMax headers
         ProxyEntetesTropLents,    // its answer not complete within delaiEntetes()
         ProxyReponseInvalide,     // no HTTP/1.x answer, or bytes of its own after it
+        ProxyTunnelFerme,         // the tunnel opened, then closed before the server said a word
+        ProxyPasSocks5,           // what answers at a SOCKS5 proxy's address speaks no SOCKS5
+        ProxyInutilisable,        // a kind of proxy this program cannot use; detail: as written, without its account
     };
     Q_ENUM(Raison)
 
@@ -201,8 +227,13 @@ private:
     // Where the connection stands: the proxy's answer to CONNECT awaited,
     // the secure connection being set up, the HTTP exchange.
     enum class Phase { Proxy, Securite, Http };
+    // The proxy of the download: none, an HTTP proxy (the tunnel asked for
+    // here), a SOCKS5 one (spoken by the socket), one that cannot be used.
+    enum class TypeProxy { Aucun, Http, Socks5, Inutilisable };
 
     void lancer(const QUrl &url);
+    void connecte();
+    void connexionTropLongue();
     void demanderTunnel();
     void envoyerRequete();
     void lireConnexion();
@@ -210,6 +241,8 @@ private:
     // ended or the tunnel is open (TLS starting).
     bool traiterProxy(const QByteArray &bloc);
     void erreurProxy(QAbstractSocket::SocketError erreur);
+    // The SOCKS5 proxy's failures, before the connection through it is made.
+    void erreurSocks(QAbstractSocket::SocketError erreur);
     void echouerProxy(Raison raison, const QString &suite = QString());
     // Takes one block from the connection; false once the download has ended
     // (or moved on to a redirection).
@@ -221,6 +254,9 @@ private:
     bool ecrireCorps(const QByteArray &corps);
     void terminerReponse();
     void erreurConnexion(QAbstractSocket::SocketError erreur);
+    // The connection ended through a proxy's tunnel before the server said
+    // a word (the secure connection not set up): the proxy closed it.
+    bool tunnelSansReponse() const;
     void finConnexion();
     void delaiDepasse(bool entetes);
     bool redirection(int code);
@@ -233,21 +269,25 @@ private:
     // Lets the current connection go: no more of its signals, closed.
     void lacherConnexion();
 
-    QString m_dossierProgramme;
+    QString m_dossierDonnees;
     QString m_url;
     QString m_target;
     QString m_proxy;
+    TypeProxy m_typeProxy = TypeProxy::Aucun;
     QString m_proxyHote;
     quint16 m_proxyPort = 0;
     QString m_proxyCompte;
     QString m_proxyMotDePasse;
     Phase m_phase = Phase::Http;
+    bool m_connecte = false; // the connection (through a SOCKS5 proxy: its tunnel) is made
     qint64 m_contentLength = 0;
     qint64 m_recus = 0;
     qint64 m_octetsLus = 0;
     bool m_debutSignale = false;
     const int m_delai = 60000; // a transfer that receives nothing for this long fails (ms)
     int m_delaiEntetes = kDelaiEntetes;
+    int m_delaiConnexion = kDelaiConnexion;
+    bool m_miseEnPlace = true;
     qint64 m_tailleMax = kTailleMax;
     int m_fenetreDebit = kFenetreDebit;
     qint64 m_recusFenetre = 0;
@@ -256,6 +296,7 @@ private:
     QTimer m_controleDebit;
     QTimer m_inactivite;
     QTimer m_attenteEntetes;
+    QTimer m_attenteConnexion;
     QElapsedTimer m_horlogeFenetre;
     QList<QSslCertificate> m_certificats;
     QUrl m_serveurCertificats;

@@ -1,4 +1,5 @@
 #include "common/application.h"
+#include "common/dossiers.h"
 #include "updater/arretparsignal.h"
 #include "updater/telemisejourkr1.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     // A write over the file-size limit (ulimit -f) fails as on a full disk,
     // with the updater's own message, instead of killing it midway.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A relative KORBALIN_HOME names a folder from where the updater was
+    // started, for it and for the Korbalin it starts in the data folder.
+    korbalin::ancrerKorbalinHome();
     // Without a display, one line says so and the updater ends here.
     const std::unique_ptr<QApplication> application =
         korbalin::ouvrirApplication(argc, argv, QStringLiteral("Telvane"));

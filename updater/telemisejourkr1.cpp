@@ -67,6 +67,14 @@ QLabel *creerLabel(QWidget *parent, const char *nom, const QString &texte, doubl
     return lb;
 }
 
+// The download or its signature could not be written in pourMAJ, with the
+// system's reason when there is one.
+QString pourMajNonEnregistre(int erreurSysteme)
+{
+    return QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ")
+           + (erreurSysteme != 0 ? QStringLiteral(": ") + causeSysteme(erreurSysteme) : QString()) + QLatin1Char('.');
+}
+
 QString aJour(const QString &version)
 {
     return QStringLiteral("Vous Disposez de la Dernière Version de Korbalin") + kCRLF + QStringLiteral("Korbalin Version ")
@@ -167,6 +175,12 @@ ReglagesMaj lireReglagesMaj(const QString &dossierDonnees)
     r.certificats = lireReglage(dossierDonnees, QStringLiteral("CERTIFICATS_MAJ"));
     return r;
 }
+
+struct TeleMiseJourKR1::SignatureEnAttente
+{
+    DossierSur pourMaj;
+    FichierNouveau fichier; // after pourMaj: goes first
+};
 
 TeleMiseJourKR1::TeleMiseJourKR1()
     : Form(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -308,6 +322,13 @@ void TeleMiseJourKR1::Form_Load(const QString &dossierDonnees, const QString &do
 
     moSignature = new CDownloaderKR1(d, this);
     moSignature->setTailleMax(kTailleMaxSignature);
+    // Kept here, not put in place: the earlier signature stays beside the
+    // earlier download until the new one has been checked.
+    moSignature->setMiseEnPlace(false);
+    moSignature->setVerification([this](const QByteArray &corps) {
+        m_signature = corps;
+        return true;
+    });
     connect(moSignature, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::signatureRecue);
     connect(moSignature, &CDownloaderKR1::Error, this, &TeleMiseJourKR1::signatureErreur);
     connect(moSignature, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::signatureEchec);
@@ -335,6 +356,7 @@ void TeleMiseJourKR1::Command1_Click()
     const QString corrigerReglage =
         QStringLiteral("Corrigez ce Réglage dans le Fichier ") + fichierReglages(RepApp) + QStringLiteral("...");
     m_signature.clear();
+    m_signatureEnAttente.reset();
     m_octetsVerifies.clear();
     VersionDerniere.clear();
     QString probleme;
@@ -369,7 +391,7 @@ void TeleMiseJourKR1::Command1_Click()
             echecMaj(QStringLiteral("Le Dossier pourMAJ n'est pas un Vrai Dossier du Programme (Lien ou Fichier)."),
                      QStringLiteral("Supprimez-le puis Relancez la Mise à Jour..."));
         else
-            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
+            echecMaj(pourMajNonEnregistre(0));
         return;
     }
     m_recus = 0;
@@ -421,6 +443,7 @@ void TeleMiseJourKR1::moDownloader_DataReceived(const QString &, const QString &
 
 void TeleMiseJourKR1::moDownloader_Error(const QString &, const QString &vsMessage, int vnCode)
 {
+    m_signatureEnAttente.reset();
     if (m_termine)
         return;
     ProgressBar1->hide();
@@ -436,6 +459,8 @@ void TeleMiseJourKR1::moDownloader_Error(const QString &, const QString &vsMessa
 void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDownloaderKR1::Raison raison, qint64,
                                          const QString &detail, int erreurSysteme)
 {
+    // The download did not take its place: its signature does not either.
+    m_signatureEnAttente.reset();
     if (m_termine)
         return;
     // No answer to tell: the rider is told why and "Sortir" is offered.
@@ -532,6 +557,19 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
                     + kCRLF + QStringLiteral("Corrigez-les dans les Réglages du Proxy de cet Ordinateur.") + kCRLF
                     + cliquez);
         return;
+    case CDownloaderKR1::Raison::ProxyTunnelFerme:
+        sansReponse(QStringLiteral("Le Proxy %1 a Fermé la Connexion vers le Serveur de Mise à Jour...").arg(proxy)
+                    + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyPasSocks5:
+        sansReponse(QStringLiteral("Le Proxy %1 ne Répond pas en SOCKS5 (peut-être un Proxy http)...").arg(proxy)
+                    + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyInutilisable:
+        sansReponse(QStringLiteral("Telvane ne sait pas Passer par le Proxy %1...").arg(detail) + kCRLF
+                    + QStringLiteral("Seuls les Proxys http:// et socks5:// sont Pris en Charge: ") + reglagesProxy
+                    + kCRLF + cliquez);
+        return;
     case CDownloaderKR1::Raison::ProxyRefus:
         sansReponse(QStringLiteral("Le Proxy %1 n'a pas Joint le Serveur de Mise à Jour (erreur %2: %3)...")
                         .arg(proxy, detail.section(QLatin1Char(' '), 1, 1), detail.section(QLatin1Char(' '), 2))
@@ -556,18 +594,14 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
         echecMaj(QStringLiteral("La Réponse du Serveur n'est pas une Réponse HTTP Valide."));
         return;
     case CDownloaderKR1::Raison::Ecriture:
-        if (erreurSysteme != 0)
-            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ: ")
-                         + causeSysteme(erreurSysteme) + QLatin1Char('.'),
-                     conseilSysteme(erreurSysteme));
-        else
-            echecMaj(QStringLiteral("Impossible d'Enregistrer le Fichier dans le Dossier pourMAJ."));
+        echecMaj(pourMajNonEnregistre(erreurSysteme), conseilSysteme(erreurSysteme));
         return;
     }
 }
 
 void TeleMiseJourKR1::moDownloader_Finished(const QString &, const QString &vsTarget)
 {
+    placerSignature();
     if (m_termine)
         return;
     Label2->setText(vsTarget);
@@ -638,14 +672,6 @@ void TeleMiseJourKR1::signatureRecue()
 {
     if (m_termine)
         return;
-    DossierSur pourMaj;
-    ouvrirPourMaj(pourMaj, false);
-    bool trop = false;
-    if (!pourMaj.lire(kProgramme + QStringLiteral(".sig"), kTailleMaxSignature, &m_signature, &trop)) {
-        echecMaj(trop ? QStringLiteral("La Signature de la Mise à Jour est Trop Volumineuse.")
-                      : QStringLiteral("La Signature de la Mise à Jour est Introuvable."));
-        return;
-    }
     moDownloader->GetFile(adresseMiseAJour(m_reglages.serveur).toString(QUrl::FullyEncoded), QString(), true);
 }
 
@@ -670,10 +696,33 @@ bool TeleMiseJourKR1::verifierTelechargement(const QByteArray &corps)
         m_causeRefus = QStringLiteral("Le Fichier Téléchargé n'est pas un Programme Korbalin Valide.");
         return false;
     }
+    // Its signature goes beside it, and takes the place of the earlier one
+    // only with it.
+    auto signature = std::make_unique<SignatureEnAttente>();
+    if (!ouvrirPourMaj(signature->pourMaj, false)
+        || !signature->fichier.creer(signature->pourMaj, QLatin1Char('.') + kProgramme + QStringLiteral(".sig-"))
+        || !signature->fichier.ecrire(m_signature) || !signature->fichier.terminer()) {
+        m_causeRefus = pourMajNonEnregistre(signature->fichier.erreurSysteme() != 0
+                                                ? signature->fichier.erreurSysteme()
+                                                : signature->pourMaj.erreurSysteme());
+        return false;
+    }
+    m_signatureEnAttente = std::move(signature);
     // From here on these checked bytes are used, never the download again.
     VersionDerniere = version;
     m_octetsVerifies = corps;
     return true;
+}
+
+void TeleMiseJourKR1::placerSignature()
+{
+    if (!m_signatureEnAttente)
+        return;
+    // The download has just taken its place: its signature follows. Should
+    // that fail, no signature at all rather than the earlier one beside it.
+    if (!m_signatureEnAttente->fichier.remplacer(kProgramme + QStringLiteral(".sig")))
+        m_signatureEnAttente->pourMaj.supprimer(kProgramme + QStringLiteral(".sig"));
+    m_signatureEnAttente.reset();
 }
 
 void TeleMiseJourKR1::InstallMAJ()
@@ -852,6 +901,7 @@ void TeleMiseJourKR1::finir()
     m_attenteVerrou.stop();
     m_suiteInstallation.stop();
     Timer1->setEnabled(false);
+    m_signatureEnAttente.reset();
     if (moDownloader)
         moDownloader->Abort();
     if (moSignature)

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -44,9 +45,11 @@ QString cleIntegree();
 // The only window of Telvane. On load it fetches the signature of the
 // current main program, then downloads the program into pourMAJ, showing the
 // progress; the download is checked against the signature before it takes
-// the place of the copy in pourMAJ, and only then read: when it is a
-// Korbalin program whose version is newer than the installed one (compared
-// as numbers), it replaces the installed program, never with an older one;
+// the place of the copy in pourMAJ, the signature taking the place of the
+// earlier one with it (never one without the other), and only then read:
+// when it is a Korbalin program whose version is newer than the installed one
+// (compared as numbers), it replaces the installed program, never with an
+// older one;
 // then it starts the main program and ends. It ends only through finir() (the
 // application does not quit with its last window: the window is a tool
 // window, and a message box closing must not end it).
@@ -158,7 +161,10 @@ private:
     void signatureErreur(const QString &vsURL, const QString &vsMessage, int vnCode);
     // The check of the download before it takes its place in pourMAJ: its
     // signature, then its version; false (and the cause kept) when refused.
+    // Once both pass, the signature is written beside it under a temporary
+    // name, put in place as soon as the download is.
     bool verifierTelechargement(const QByteArray &corps);
+    void placerSignature();
     void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
                         const QString &detail, int erreurSysteme);
     void echecMaj(const QString &raison);
@@ -187,6 +193,10 @@ private:
     QStringList m_restesSupprimes;
     // The signature fetched; none when the server has none.
     QByteArray m_signature;
+    // The signature of a checked download, written in pourMAJ, waiting for
+    // the download to take its place; removed when it does not.
+    struct SignatureEnAttente;
+    std::unique_ptr<SignatureEnAttente> m_signatureEnAttente;
     bool m_sansSignature = false;
     // The download, once its signature has been checked: what is installed.
     QByteArray m_octetsVerifies;

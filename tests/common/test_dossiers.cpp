@@ -168,6 +168,43 @@ private Q_SLOTS:
         QCOMPARE(fichierReglages(dossierDonnees()), cas.path() + "/xdg/Korbalin/adresses.ini");
         QCOMPARE(fichierReglages(cas.path() + "/xdg/Korbalin/"), cas.path() + "/xdg/Korbalin/adresses.ini");
     }
+
+    // A relative KORBALIN_HOME is taken from the folder the program was
+    // started in, once: it names the same folder after the current folder
+    // changed (Telvane starts Korbalin in the data folder). A relative
+    // XDG_DATA_HOME is ignored.
+    void dossiersRelatifs()
+    {
+        QTemporaryDir cas;
+        QVERIFY(cas.isValid());
+        QVERIFY(QDir().mkpath(cas.path() + "/depart") && QDir().mkpath(cas.path() + "/maison"));
+        const QString courant = QDir::currentPath();
+        const QByteArray xdgAvant = qgetenv("XDG_DATA_HOME");
+        const QByteArray homeAvant = qgetenv("KORBALIN_HOME");
+        const QByteArray maisonAvant = qgetenv("HOME");
+        auto remettre = qScopeGuard([&] {
+            QDir::setCurrent(courant);
+            qputenv("XDG_DATA_HOME", xdgAvant);
+            qputenv("KORBALIN_HOME", homeAvant);
+            qputenv("HOME", maisonAvant);
+        });
+        QVERIFY(QDir::setCurrent(cas.path() + "/depart"));
+        qputenv("KORBALIN_HOME", "donnees");
+        ancrerKorbalinHome();
+        QCOMPARE(qEnvironmentVariable("KORBALIN_HOME"), cas.path() + "/depart/donnees");
+        QCOMPARE(dossierDonnees(), cas.path() + "/depart/donnees");
+        QVERIFY(QDir::setCurrent(cas.path() + "/depart/donnees"));
+        ancrerKorbalinHome();
+        QCOMPARE(dossierDonnees(), cas.path() + "/depart/donnees");
+        QVERIFY(!QFileInfo::exists(cas.path() + "/depart/donnees/donnees"));
+
+        qunsetenv("KORBALIN_HOME");
+        qputenv("HOME", (cas.path() + "/maison").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", "partage");
+        QCOMPARE(donneesUtilisateur(), cas.path() + "/maison/.local/share");
+        QCOMPARE(dossierDonnees(), cas.path() + "/maison/.local/share/Korbalin");
+        QVERIFY(!QFileInfo::exists(cas.path() + "/depart/donnees/partage"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDossiers)

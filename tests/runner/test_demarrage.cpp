@@ -242,10 +242,11 @@ private Q_SLOTS:
         QVERIFY(!k.MyButton10->isEnabled());
     }
 
-    void dossierDuProgrammeInaccessible()
+    void dossierDeDonneesInaccessible()
     {
-        // A plain file where the program folder should be: nothing can be
-        // created inside it, whoever runs the program.
+        // A plain file where the data folder should be: nothing can be
+        // created inside it, whoever runs the program. The box names the
+        // rider's data folder, not the program's.
         const QString parent = test::dossierTemporaire();
         const QString dossier = parent + "/fichier";
         QVERIFY(test::ecrireFichier(dossier, "x"));
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
         // Told once, then start-up goes on to the end.
         QCOMPARE(boites.shown.size(), 1);
-        QCOMPARE(boites.shown[0].title, QStringLiteral("Dossier du Programme Inaccessible..."));
+        QCOMPARE(boites.shown[0].title, QStringLiteral("Dossier de Données Inaccessible..."));
         QVERIFY(boites.shown[0].text.contains(QStringLiteral("chronodat, annonces, pourMAJ, ambiances, Vid")));
         // No "defaults saved" cue for defaults that were not saved.
         QCOMPARE(sons.joues, QList<int>({199}));

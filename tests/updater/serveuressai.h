@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -53,6 +55,40 @@ inline QString adresseSite(const QString &site, const QString &chemin)
 {
     return QStringLiteral("https://") + serveurHttps() + QLatin1Char('/') + site + QLatin1Char('/') + chemin;
 }
+
+// A port of 127.0.0.1 where nobody listens.
+inline quint16 portFerme()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost))
+        return 0;
+    return s.serverPort();
+}
+
+// The test command's proxies and ports, put for their names in a text
+// ("http://moi:secret@<proxy>"): <proxy> its HTTP proxy, <proxy6> the same on
+// ::1, <socks> its SOCKS5 proxy, <socks-compte> the one that requires the
+// account moi:secret, <muet> the port where no connection ever completes,
+// <ferme> a port where nobody listens (one for the object).
+struct AdressesEssai
+{
+    const QString ferme = QStringLiteral("127.0.0.1:%1").arg(portFerme());
+
+    QString operator()(QString texte) const
+    {
+        for (const auto &[nom, variable] :
+             {std::pair{"<proxy>", "KORBALIN_TEST_PROXY"}, std::pair{"<proxy6>", "KORBALIN_TEST_PROXY6"},
+              std::pair{"<socks>", "KORBALIN_TEST_SOCKS"}, std::pair{"<socks-compte>", "KORBALIN_TEST_SOCKS_COMPTE"},
+              std::pair{"<muet>", "KORBALIN_TEST_MUET"}})
+            texte.replace(QLatin1String(nom), qEnvironmentVariable(variable));
+        return texte.replace(QLatin1String("<ferme>"), ferme);
+    }
+    // A case that needs the IPv6 proxy, where the machine has no IPv6.
+    static bool sansIpv6(const QString &texte)
+    {
+        return texte.contains(QLatin1String("<proxy6>")) && qEnvironmentVariable("KORBALIN_TEST_PROXY6").isEmpty();
+    }
+};
 
 } // namespace korbalin::test
 

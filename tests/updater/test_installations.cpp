@@ -1,6 +1,7 @@
 // Both programs as riders lay them out, run for real: installed under a
 // prefix (the runner's to write, or not: a system install), as a portable
-// copy, with KORBALIN_HOME; run by this test's user and, when that is root,
+// copy, with KORBALIN_HOME (a relative one too, and a relative
+// XDG_DATA_HOME, which does not count); run by this test's user and, when that is root,
 // by an unprivileged one as well (through setpriv). Each time: where Korbalin
 // puts the rider's files; where Telvane reads adresses.ini, keeps its download
 // and installs, or says before fetching anything that it cannot; where the
@@ -196,15 +197,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("disposition"); // "prefixe": <racine>/bin and <racine>/share/korbalin; "portable"
         QTest::addColumn<bool>("modifiable");     // the programs' folder is the runner's to write
         QTest::addColumn<bool>("autre");          // run by an unprivileged user when this test runs as root
-        QTest::addColumn<bool>("home");           // KORBALIN_HOME set
-        QTest::newRow("install run by its owner (root and /usr)") << "prefixe" << true << false << false;
-        QTest::newRow("system install run by a rider") << "prefixe" << false << true << false;
-        QTest::newRow("rider's own install (~/.local)") << "prefixe" << true << true << false;
-        QTest::newRow("portable copy run by root") << "portable" << true << false << false;
-        QTest::newRow("rider's portable copy") << "portable" << true << true << false;
-        QTest::newRow("portable copy the rider cannot write") << "portable" << false << true << false;
-        QTest::newRow("KORBALIN_HOME, install") << "prefixe" << true << false << true;
-        QTest::newRow("KORBALIN_HOME, rider's portable copy") << "portable" << true << true << true;
+        // "": nothing more set; "home": KORBALIN_HOME, elsewhere; "home
+        // relatif": KORBALIN_HOME relative to the folder the programs are
+        // started from; "xdg relatif": XDG_DATA_HOME relative.
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("install run by its owner (root and /usr)") << "prefixe" << true << false << "";
+        QTest::newRow("system install run by a rider") << "prefixe" << false << true << "";
+        QTest::newRow("rider's own install (~/.local)") << "prefixe" << true << true << "";
+        QTest::newRow("portable copy run by root") << "portable" << true << false << "";
+        QTest::newRow("rider's portable copy") << "portable" << true << true << "";
+        QTest::newRow("portable copy the rider cannot write") << "portable" << false << true << "";
+        QTest::newRow("KORBALIN_HOME, install") << "prefixe" << true << false << "home";
+        QTest::newRow("KORBALIN_HOME, rider's portable copy") << "portable" << true << true << "home";
+        QTest::newRow("relative KORBALIN_HOME, install") << "prefixe" << true << false << "home relatif";
+        QTest::newRow("relative KORBALIN_HOME, rider's portable copy") << "portable" << true << true << "home relatif";
+        QTest::newRow("relative XDG_DATA_HOME, install") << "prefixe" << true << false << "xdg relatif";
     }
     void dispositions()
     {
@@ -212,7 +219,8 @@ private Q_SLOTS:
         QFETCH(QString, disposition);
         QFETCH(bool, modifiable);
         QFETCH(bool, autre);
-        QFETCH(bool, home);
+        QFETCH(QString, variable);
+        const bool home = variable.startsWith("home");
         const bool root = ::geteuid() == 0;
         // Another user only when root can become one; otherwise this one.
         uid_t uid = ::geteuid();
@@ -246,7 +254,10 @@ private Q_SLOTS:
         const QString fournis = disposition == "prefixe" ? racine + "/share/korbalin" : racine;
         const QString maison = base.path() + "/maison";
         const QString execution = base.path() + "/execution";
-        const QString dossierHome = base.path() + "/ailleurs/Korbalin";
+        // The programs are started from the home folder: a relative
+        // KORBALIN_HOME names a folder there.
+        const QString dossierHome =
+            variable == "home relatif" ? maison + "/donnees Korbalin" : base.path() + "/ailleurs/Korbalin";
         for (const QString &d : {programmes, fournis + "/Vid", fournis + "/polices", maison, execution, dossierHome})
             QVERIFY(QDir().mkpath(d));
         QVERIFY(::chmod(QFile::encodeName(execution).constData(), 0700) == 0);
@@ -261,7 +272,7 @@ private Q_SLOTS:
         // The runner's own: its home and runtime folders, the programs'
         // folder when it is the runner's to write (the folders only: the
         // programs are second names of the build's files).
-        QStringList siens = {maison, execution, base.path() + "/ailleurs", dossierHome};
+        QStringList siens = {maison, execution, QFileInfo(dossierHome).path(), dossierHome};
         if (modifiable)
             siens << racine << programmes;
         if (commeAutre)
@@ -286,8 +297,12 @@ private Q_SLOTS:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("PULSE_SERVER", "unix:" + execution + "/aucun-serveur-son");
         env.insert("KORBALIN_TIME_SCALE", "0.02");
-        if (home)
+        if (variable == "home")
             env.insert("KORBALIN_HOME", dossierHome);
+        else if (variable == "home relatif")
+            env.insert("KORBALIN_HOME", "donnees Korbalin");
+        else if (variable == "xdg relatif")
+            env.insert("XDG_DATA_HOME", "partage");
         FichiersSanitizers sanitizers;
         if (commeAutre)
             QVERIFY(sanitizers.adapter(env, base.path(), uid, gid));
@@ -330,6 +345,8 @@ private Q_SLOTS:
             QCOMPARE(entrees(programmes), programmesAvant);
         if (donnees != xdg)
             QVERIFY(!QFileInfo::exists(xdg));
+        // A relative XDG_DATA_HOME names no folder.
+        QVERIFY(!QFileInfo::exists(maison + "/partage"));
 
         // From inside the layout: the same data folder; the help video and
         // the narrow face carried there; Telvane reads the settings in the
@@ -380,6 +397,10 @@ private Q_SLOTS:
             QCOMPARE(lire(programmes + "/Korbalin"), nouveau);
             // And started: the stand-in notes it in its folder.
             QTRY_COMPARE_WITH_TIMEOUT(lire(programmes + "/lancements"), QByteArray("1.00.0195\n"), 30000);
+            // Started in the data folder, it finds the same one.
+            if (home)
+                QCOMPARE(lire(programmes + "/donnees"),
+                         QFile::encodeName(QFileInfo(dossierHome).canonicalFilePath()) + "\n");
         } else {
             QCOMPARE(entrees(donnees + "/pourMAJ"), QStringList());
             QCOMPARE(lire(programmes + "/Korbalin"), lire(DOUBLURE_0194));

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -88,7 +89,7 @@ QStringList contenu(const QString &dossier)
 }
 
 // Publishes `corps` as the program on `site`, its server behaving as
-// `comportement` says, and makes a program folder that already holds a copy
+// `comportement` says, and makes a data folder that already holds a copy
 // downloaded before ("copie précédente"): that folder, or "" when a step
 // failed.
 QString preparerTelechargement(const QString &site, const QByteArray &corps, const QByteArray &comportement)
@@ -111,7 +112,7 @@ bool telechargerSite(CDownloaderKR1 &d, const Journal &j, const QString &site, i
     return QTest::qWaitFor([&j] { return j.fini(); }, delai);
 }
 
-// The program folder `dir` holds the copy downloaded before, whole, and
+// The data folder `dir` holds the copy downloaded before, whole, and
 // nothing else in pourMAJ.
 bool copiePrecedenteIntacte(const QString &dir)
 {
@@ -162,7 +163,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("cible");
-        QTest::addColumn<QString>("attendu"); // "<dir>" stands for the program folder
+        QTest::addColumn<QString>("attendu"); // "<dir>" stands for the data folder
         QTest::newRow("cible vide") << "https://maj.example/pourMAJ/Korbalin" << "" << "<dir>/pourMAJ/Korbalin";
         QTest::newRow("dossier seul") << "https://maj.example/pourMAJ/Korbalin.sig" << "/tmp/x/"
                                       << "/tmp/x/Korbalin.sig";
@@ -267,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), QByteArray("abc"));
     }
 
+    // A download that is not to be put in place: whole and checked, its body
+    // given to the check, the file that was there untouched, nothing left
+    // beside it.
+    void sansMiseEnPlace()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(70000);
+        const QString dir = preparerTelechargement(site, corps, "{}");
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        d.setMiseEnPlace(false);
+        QByteArray verifie;
+        d.setVerification([&verifie](const QByteArray &c) {
+            verifie = c;
+            return true;
+        });
+        Journal j(d);
+        QVERIFY(telechargerSite(d, j, site));
+        QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+        QCOMPARE(verifie, corps);
+        QVERIFY(copiePrecedenteIntacte(dir));
+    }
+
     // Another status: Error with the server's text, no Begin, and the file
     // that was there stays as it was.
     void statut404()
@@ -292,36 +317,44 @@ private Q_SLOTS:
     }
 
     // A server whose certificate nobody vouches for is not talked to; a
-    // refused port neither. Neither raises an HTTP error; each says which.
+    // refused port neither, nor an address where no connection ever
+    // completes (a firewall that drops: bounded by the time the connection
+    // is given, never taken for a slow download). None raises an HTTP error;
+    // each says which.
     void connexionImpossible_data()
     {
-        QTest::addColumn<bool>("certificatInconnu");
+        QTest::addColumn<QString>("serveur"); // "" for the test server
         QTest::addColumn<CDownloaderKR1::Raison>("raison");
-        QTest::newRow("certificat inconnu") << true << CDownloaderKR1::Raison::Certificat;
-        QTest::newRow("port fermé") << false << CDownloaderKR1::Raison::Connexion;
+        QTest::newRow("certificat inconnu") << "" << CDownloaderKR1::Raison::Certificat;
+        QTest::newRow("port fermé") << "<ferme>" << CDownloaderKR1::Raison::Connexion;
+        QTest::newRow("adresse muette") << "<muet>" << CDownloaderKR1::Raison::Connexion;
     }
     void connexionImpossible()
     {
-        QFETCH(bool, certificatInconnu);
+        QFETCH(QString, serveur);
         QFETCH(CDownloaderKR1::Raison, raison);
-        QString adresse;
-        if (certificatInconnu) {
+        if (serveur != QLatin1String("<ferme>"))
             KORBALIN_EXIGER_SERVEUR();
+        QString adresse;
+        if (serveur.isEmpty()) {
             const QString site = test::nouveauSite();
             QVERIFY(test::publier(site, "pourMAJ/Korbalin", "abc"));
             adresse = test::adresseSite(site, "pourMAJ/Korbalin");
         } else {
-            QTcpServer ferme;
-            QVERIFY(ferme.listen(QHostAddress::LocalHost));
-            adresse = QStringLiteral("https://127.0.0.1:%1/pourMAJ/Korbalin").arg(ferme.serverPort());
+            adresse = QStringLiteral("https://%1/pourMAJ/Korbalin").arg(test::AdressesEssai()(serveur));
         }
         const QString dir = test::dossierTemporaire();
         CDownloaderKR1 d(dir);
+        d.setDelaiConnexion(3000);
         Journal j(d);
+        QElapsedTimer duree;
+        duree.start();
         d.GetFile(adresse, QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 30000);
         QCOMPARE(j.evenements, QStringList{"Echec"});
         QCOMPARE(j.raison, raison);
+        // Well before the rate's window (30 s) could have judged anything.
+        QVERIFY2(duree.elapsed() < CDownloaderKR1::kFenetreDebit / 2, qPrintable(QString::number(duree.elapsed())));
         QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
     }
 
@@ -902,104 +935,165 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
     }
 
-    // The proxy a request goes through, from the environment.
+    // The proxy a request goes through, from the environment, in every form
+    // a rider may write it: named with its brackets (IPv6), on the port of
+    // its kind when it gives none, of a kind that cannot be used given as
+    // written (the download refuses it), never dropped.
     void proxy_data()
     {
-        QTest::addColumn<QString>("https_proxy");
-        QTest::addColumn<QString>("http_proxy");
-        QTest::addColumn<QString>("no_proxy");
+        QTest::addColumn<QStringList>("variables"); // "name=value"
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("proxy");
         const QString maj = QStringLiteral("https://maj.example/pourMAJ/Korbalin");
-        QTest::newRow("aucun") << "" << "" << "" << maj << "";
-        QTest::newRow("complet") << "http://proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
-        QTest::newRow("majuscules") << "HTTP://proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
-        QTest::newRow("sans schéma") << "proxy.example:3128" << "" << "" << maj << "http://proxy.example:3128";
-        QTest::newRow("avec compte") << "http://moi:secret@proxy.example:8080" << "" << "" << maj
+        const QString h = QStringLiteral("https_proxy=");
+        QTest::newRow("aucun") << QStringList{} << maj << "";
+        QTest::newRow("complet") << QStringList{h + "http://proxy.example:3128"} << maj << "http://proxy.example:3128";
+        QTest::newRow("majuscules") << QStringList{h + "HTTP://proxy.example:3128"} << maj
+                                    << "http://proxy.example:3128";
+        QTest::newRow("sans schéma") << QStringList{h + "proxy.example:3128"} << maj << "http://proxy.example:3128";
+        QTest::newRow("avec compte") << QStringList{h + "http://moi:secret@proxy.example:8080"} << maj
                                      << "http://moi:secret@proxy.example:8080";
-        QTest::newRow("http_proxy à défaut") << "" << "http://autre.example:3128" << "" << maj
+        QTest::newRow("http_proxy à défaut") << QStringList{"http_proxy=http://autre.example:3128"} << maj
                                              << "http://autre.example:3128";
-        QTest::newRow("http_proxy sans schéma") << "" << "autre.example:3128" << "" << maj
+        QTest::newRow("http_proxy sans schéma") << QStringList{"http_proxy=autre.example:3128"} << maj
                                                 << "http://autre.example:3128";
-        QTest::newRow("https_proxy d'abord") << "http://proxy.example:3128" << "http://autre.example:3128" << ""
-                                             << maj << "http://proxy.example:3128";
-        QTest::newRow("exclu, l'hôte") << "http://proxy.example:3128" << "" << "maj.example" << maj << "";
-        QTest::newRow("exclu, le domaine") << "http://proxy.example:3128" << "" << "autre.example,.example" << maj
-                                           << "";
-        QTest::newRow("exclu, tout") << "http://proxy.example:3128" << "" << "*" << maj << "";
-        QTest::newRow("pas un domaine") << "http://proxy.example:3128" << "" << "example" << maj
+        QTest::newRow("https_proxy d'abord")
+            << QStringList{h + "http://proxy.example:3128", "http_proxy=http://autre.example:3128"} << maj
+            << "http://proxy.example:3128";
+        QTest::newRow("exclu, l'hôte") << QStringList{h + "http://proxy.example:3128", "no_proxy=maj.example"} << maj
+                                       << "";
+        QTest::newRow("exclu, le domaine")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy=autre.example,.example"} << maj << "";
+        QTest::newRow("exclu, tout") << QStringList{h + "http://proxy.example:3128", "no_proxy=*"} << maj << "";
+        QTest::newRow("pas un domaine") << QStringList{h + "http://proxy.example:3128", "no_proxy=example"} << maj
                                         << "http://proxy.example:3128";
-        QTest::newRow("exclu sans schéma") << "proxy.example:3128" << "" << "*.example" << maj << "";
-        QTest::newRow("hôte exclu sans schéma") << "proxy.example:3128" << "" << "maj.example" << maj << "";
-        QTest::newRow("exclu, autre domaine") << "proxy.example:3128" << "" << "autre.example" << maj
-                                              << "http://proxy.example:3128";
-        QTest::newRow("machine locale") << "http://proxy.example:3128" << "" << ""
+        QTest::newRow("exclu sans schéma") << QStringList{h + "proxy.example:3128", "no_proxy=*.example"} << maj << "";
+        QTest::newRow("hôte exclu sans schéma") << QStringList{h + "proxy.example:3128", "no_proxy=maj.example"} << maj
+                                                << "";
+        QTest::newRow("exclu, autre domaine") << QStringList{h + "proxy.example:3128", "no_proxy=autre.example"}
+                                              << maj << "http://proxy.example:3128";
+        QTest::newRow("machine locale") << QStringList{h + "http://proxy.example:3128"}
                                         << "https://127.0.0.1:8443/pourMAJ/Korbalin" << "";
-        QTest::newRow("sans port") << "proxy.example" << "" << "" << maj << "";
+        QTest::newRow("machine locale, socks5") << QStringList{"all_proxy=socks5://proxy.example:1080"}
+                                                << "https://[::1]:8443/pourMAJ/Korbalin" << "";
+        QTest::newRow("IPv6") << QStringList{h + "http://[::1]:3128"} << maj << "http://[::1]:3128";
+        QTest::newRow("IPv6 sans schéma") << QStringList{h + "[fd00::2]:3128"} << maj << "http://[fd00::2]:3128";
+        QTest::newRow("IPv6 avec compte sans port") << QStringList{h + "http://moi:secret@[fd00::2]"} << maj
+                                                    << "http://moi:secret@[fd00::2]:8080";
+        QTest::newRow("sans port") << QStringList{h + "http://proxy.example"} << maj << "http://proxy.example:8080";
+        QTest::newRow("sans port, barre finale") << QStringList{h + "http://proxy.example/"} << maj
+                                                 << "http://proxy.example:8080";
+        QTest::newRow("sans schéma ni port") << QStringList{h + "proxy.example"} << maj << "http://proxy.example:8080";
+        QTest::newRow("socks5") << QStringList{h + "socks5://proxy.example:1081"} << maj
+                                << "socks5://proxy.example:1081";
+        QTest::newRow("socks5 sans port") << QStringList{h + "SOCKS5://proxy.example"} << maj
+                                          << "socks5://proxy.example:1080";
+        QTest::newRow("socks5h avec compte") << QStringList{h + "socks5h://moi:secret@proxy.example"} << maj
+                                             << "socks5h://moi:secret@proxy.example:1080";
+        QTest::newRow("all_proxy") << QStringList{"all_proxy=socks5://proxy.example:1080"} << maj
+                                   << "socks5://proxy.example:1080";
+        QTest::newRow("ALL_PROXY") << QStringList{"ALL_PROXY=proxy.example:3128"} << maj
+                                   << "http://proxy.example:3128";
+        QTest::newRow("https_proxy avant all_proxy")
+            << QStringList{h + "http://proxy.example:3128", "all_proxy=socks5://autre.example:1080"} << maj
+            << "http://proxy.example:3128";
+        QTest::newRow("all_proxy avant http_proxy")
+            << QStringList{"http_proxy=http://proxy.example:3128", "all_proxy=socks5://autre.example:1080"} << maj
+            << "socks5://autre.example:1080";
+        QTest::newRow("all_proxy exclu") << QStringList{"all_proxy=socks5://proxy.example:1080", "no_proxy=.example"}
+                                         << maj << "";
+        // Kinds that cannot be used, and what is no address: as written.
+        QTest::newRow("https") << QStringList{h + "https://proxy.example:3129"} << maj << "https://proxy.example:3129";
+        QTest::newRow("socks4") << QStringList{h + "socks4://proxy.example:1080"} << maj
+                                << "socks4://proxy.example:1080";
+        QTest::newRow("pas une adresse") << QStringList{h + "http://proxy example:3128"} << maj
+                                         << "http://proxy example:3128";
     }
     void proxy()
     {
-        QFETCH(QString, https_proxy);
-        QFETCH(QString, http_proxy);
-        QFETCH(QString, no_proxy);
+        QFETCH(QStringList, variables);
         QFETCH(QString, adresse);
-        auto poser = [](const char *nom, const QString &v) {
-            if (v.isEmpty())
-                qunsetenv(nom);
-            else
-                qputenv(nom, v.toUtf8());
-        };
-        poser("https_proxy", https_proxy);
-        poser("http_proxy", http_proxy);
-        poser("no_proxy", no_proxy);
+        for (const QString &v : std::as_const(variables))
+            qputenv(qPrintable(v.section(QLatin1Char('='), 0, 0)), v.section(QLatin1Char('='), 1).toUtf8());
         const QString obtenu = GetProxy(QUrl(adresse));
-        for (const char *v : {"https_proxy", "http_proxy", "no_proxy"})
-            qunsetenv(v);
+        for (const QString &v : std::as_const(variables))
+            qunsetenv(qPrintable(v.section(QLatin1Char('='), 0, 0)));
         QTEST(obtenu, "proxy");
     }
 
-    // Through the test command's proxy (on 127.0.0.1): the tunnel it opens
-    // leads to the server, whose certificate is checked against the name
-    // asked for; whatever the proxy answers instead is bounded as the
-    // server's headers are (size, number, time), and each failure says it
-    // is the proxy's. The memory of this process stays low while the proxy
-    // floods; the copy downloaded before stays.
+    // Through the test command's proxies (on 127.0.0.1, HTTP and SOCKS5): the
+    // tunnel leads to the server, whose certificate is checked against the
+    // name asked for (which only the proxy can find); whatever a proxy
+    // answers instead is bounded as the server's headers are (size, number,
+    // time), and each failure says it is the proxy's, naming it. A proxy
+    // that is set is never gone around: one whose address never answers, or
+    // of a kind that cannot be used, ends the download. The memory of this
+    // process stays low while the proxy floods; the copy downloaded before
+    // stays.
     void proxy_hostile_data()
     {
-        QTest::addColumn<QString>("hote");   // the server's name, which tells the proxy what to do
-        QTest::addColumn<QString>("compte"); // "user:password" in the proxy's address
-        QTest::addColumn<bool>("proxyFerme");
+        QTest::addColumn<QString>("proxy"); // the environment's proxy, see test::AdressesEssai
+        QTest::addColumn<QString>("hote");  // the server's name, which tells the proxy what to do
         QTest::addColumn<CDownloaderKR1::Raison>("raison"); // Connexion for "the file arrives"
-        QTest::addColumn<QString>("suite");                 // the detail after the proxy's name
+        QTest::addColumn<QString>("detail");
         using R = CDownloaderKR1::Raison;
-        QTest::newRow("tunnel") << "maj" << "" << false << R::Connexion << "";
-        QTest::newRow("mot de passe donné") << "mot-de-passe" << "moi:secret" << false << R::Connexion << "";
-        QTest::newRow("mot de passe demandé") << "mot-de-passe" << "" << false << R::ProxyMotDePasse << "";
-        QTest::newRow("mot de passe refusé") << "mot-de-passe" << "moi:faux" << false << R::ProxyMotDePasseRefuse
-                                             << "";
-        QTest::newRow("refus") << "refus" << "" << false << R::ProxyRefus << " 502 Bad Gateway";
-        QTest::newRow("en-têtes sans fin") << "entetes-sans-fin" << "" << false << R::ProxyEntetesTropLongs << "";
-        QTest::newRow("une ligne sans fin") << "ligne-sans-fin" << "" << false << R::ProxyEntetesTropLongs << "";
-        QTest::newRow("300 en-têtes") << "entetes-nombreux" << "" << false << R::ProxyEntetesTropNombreux << "";
-        QTest::newRow("en-têtes lents") << "entetes-lents" << "" << false << R::ProxyEntetesTropLents << "";
-        QTest::newRow("bavard") << "bavard" << "" << false << R::ProxyReponseInvalide << "";
-        QTest::newRow("proxy fermé") << "maj" << "" << true << R::ProxyInjoignable << "";
+        QTest::newRow("tunnel") << "http://<proxy>" << "maj" << R::Connexion << "";
+        QTest::newRow("sans schéma") << "<proxy>" << "maj" << R::Connexion << "";
+        QTest::newRow("IPv6") << "http://<proxy6>" << "maj" << R::Connexion << "";
+        QTest::newRow("mot de passe donné") << "http://moi:secret@<proxy>" << "mot-de-passe" << R::Connexion << "";
+        QTest::newRow("mot de passe demandé") << "http://<proxy>" << "mot-de-passe" << R::ProxyMotDePasse << "<proxy>";
+        QTest::newRow("mot de passe refusé") << "http://moi:faux@<proxy>" << "mot-de-passe"
+                                             << R::ProxyMotDePasseRefuse << "<proxy>";
+        QTest::newRow("mot de passe refusé par 401") << "http://moi:faux@<proxy>" << "mot-de-passe-401"
+                                                     << R::ProxyMotDePasseRefuse << "<proxy>";
+        QTest::newRow("mot de passe accepté après 401") << "http://moi:secret@<proxy>" << "mot-de-passe-401"
+                                                        << R::Connexion << "";
+        QTest::newRow("refus") << "http://<proxy>" << "refus" << R::ProxyRefus << "<proxy> 502 Bad Gateway";
+        QTest::newRow("200 puis fermé") << "http://<proxy>" << "ferme-tunnel" << R::ProxyTunnelFerme << "<proxy>";
+        QTest::newRow("en-têtes sans fin") << "http://<proxy>" << "entetes-sans-fin" << R::ProxyEntetesTropLongs
+                                           << "<proxy>";
+        QTest::newRow("une ligne sans fin") << "http://<proxy>" << "ligne-sans-fin" << R::ProxyEntetesTropLongs
+                                            << "<proxy>";
+        QTest::newRow("300 en-têtes") << "http://<proxy>" << "entetes-nombreux" << R::ProxyEntetesTropNombreux
+                                      << "<proxy>";
+        QTest::newRow("en-têtes lents") << "http://<proxy>" << "entetes-lents" << R::ProxyEntetesTropLents
+                                        << "<proxy>";
+        QTest::newRow("bavard") << "http://<proxy>" << "bavard" << R::ProxyReponseInvalide << "<proxy>";
+        QTest::newRow("proxy fermé") << "http://<ferme>" << "maj" << R::ProxyInjoignable << "<ferme>";
+        QTest::newRow("proxy muet") << "http://<muet>" << "maj" << R::ProxyInjoignable << "<muet>";
+        // SOCKS5: the proxy is given the server's name.
+        QTest::newRow("socks5") << "socks5://<socks>" << "maj" << R::Connexion << "";
+        QTest::newRow("socks5h") << "socks5h://<socks>" << "maj" << R::Connexion << "";
+        QTest::newRow("socks5, compte donné") << "socks5://moi:secret@<socks-compte>" << "maj" << R::Connexion << "";
+        QTest::newRow("socks5, compte demandé") << "socks5://<socks-compte>" << "maj" << R::ProxyMotDePasse
+                                                << "<socks-compte>";
+        QTest::newRow("socks5, compte refusé") << "socks5://moi:faux@<socks-compte>" << "maj"
+                                               << R::ProxyMotDePasseRefuse << "<socks-compte>";
+        QTest::newRow("socks5, serveur refusé") << "socks5://<socks>" << "refus" << R::ProxyRefus
+                                                << "<socks> SOCKS5 Connection refused";
+        QTest::newRow("socks5, succès puis fermé") << "socks5://<socks>" << "ferme-tunnel" << R::ProxyTunnelFerme
+                                                   << "<socks>";
+        QTest::newRow("socks5 sur un proxy http") << "socks5://<proxy>" << "maj" << R::ProxyPasSocks5 << "<proxy>";
+        QTest::newRow("socks5 fermé") << "socks5://<ferme>" << "maj" << R::ProxyInjoignable << "<ferme>";
+        QTest::newRow("socks5 muet") << "socks5://<muet>" << "maj" << R::ProxyInjoignable << "<muet>";
+        // Kinds that cannot be used: refused, named without the account.
+        QTest::newRow("https") << "https://moi:secret@<proxy>" << "maj" << R::ProxyInutilisable << "https://<proxy>";
+        QTest::newRow("socks4") << "socks4://<socks>" << "maj" << R::ProxyInutilisable << "socks4://<socks>";
+        QTest::newRow("pas une adresse") << "http://moi:secret@pro xy:3128" << "maj" << R::ProxyInutilisable
+                                         << "http://pro xy:3128";
     }
     void proxy_hostile()
     {
         KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, proxy);
         QFETCH(QString, hote);
-        QFETCH(QString, compte);
-        QFETCH(bool, proxyFerme);
         QFETCH(CDownloaderKR1::Raison, raison);
-        QFETCH(QString, suite);
-        QString proxy = qEnvironmentVariable("KORBALIN_TEST_PROXY");
-        QVERIFY(!proxy.isEmpty());
-        if (proxyFerme) {
-            QTcpServer ferme;
-            QVERIFY(ferme.listen(QHostAddress::LocalHost));
-            proxy = QStringLiteral("127.0.0.1:%1").arg(ferme.serverPort());
-        }
+        QFETCH(QString, detail);
+        if (test::AdressesEssai::sansIpv6(proxy))
+            QSKIP("no IPv6 on this machine");
+        const test::AdressesEssai adresses;
+        proxy = adresses(proxy);
+        detail = adresses(detail);
         const QString site = test::nouveauSite();
         const QByteArray corps = aleatoire(200000);
         const QString dir = preparerTelechargement(site, corps, "{}");
@@ -1007,10 +1101,11 @@ private Q_SLOTS:
         const QString serveur = hote + QStringLiteral(".korbalin.essai");
         CDownloaderKR1 d(dir);
         d.setDelaiEntetes(2000);
+        d.setDelaiConnexion(5000);
         QVERIFY(d.setCertificats(qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"),
                                  QUrl("https://" + serveur)));
         Journal j(d);
-        qputenv("https_proxy", ("http://" + (compte.isEmpty() ? QString() : compte + "@") + proxy).toUtf8());
+        qputenv("https_proxy", proxy.toUtf8());
         const test::CreteMemoire crete;
         d.GetFile(QStringLiteral("https://%1/%2/pourMAJ/Korbalin").arg(serveur, site), QString(), true);
         qunsetenv("https_proxy");
@@ -1027,7 +1122,7 @@ private Q_SLOTS:
         }
         QCOMPARE(j.evenements, QStringList{"Echec"});
         QCOMPARE(j.raison, raison);
-        QCOMPARE(j.detail, proxy + suite);
+        QCOMPARE(j.detail, detail);
         QVERIFY(d.octetsLus() <= LecteurReponseHttp::kEntetesMax + CDownloaderKR1::kTamponLecture);
         QVERIFY(copiePrecedenteIntacte(dir));
     }

@@ -193,15 +193,6 @@ bool arrete(pid_t pid)
     return !ids.isEmpty();
 }
 
-// A port of 127.0.0.1 where nobody listens.
-quint16 portFerme()
-{
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost))
-        return 0;
-    return s.serverPort();
-}
-
 // One program folder with its settings, one site on the server, one window.
 // The data folder (settings, pourMAJ) is the programs' folder, as in a
 // portable copy, unless `programmes` names another one.
@@ -262,6 +253,13 @@ struct Banc
         return test::ecrire(dossier + QStringLiteral("/adresses.ini"), ini);
     }
     QString serveur() const { return test::serveurHttps() + QLatin1Char('/') + site; }
+
+    // The signature on the server.
+    QByteArray signaturePubliee() const
+    {
+        return lire(qEnvironmentVariable("KORBALIN_TEST_HTTPS_RACINE") + QLatin1Char('/') + site
+                    + QStringLiteral("/pourMAJ/Korbalin.sig"));
+    }
 
     bool publier(const QByteArray &programme, const QByteArray &signature) const
     {
@@ -730,52 +728,82 @@ private Q_SLOTS:
     // cause its own text. A fault that leaves nothing to do but try again
     // later ends in the countdown and the installed program starting; one
     // the rider must mend (a password, a setting, another server) waits for
-    // "Sortir". Whatever happens, the installed program and the copy
-    // downloaded before stay as they were (but for a sound download),
-    // nothing is left behind, and the memory of the process stays low: the
-    // peak rises by less than 100 MB, where Telvane starts at about 40 MB.
+    // "Sortir". Whatever happens, the installed program and the pair
+    // downloaded before (the program and its signature) stay as they were
+    // (but for a sound download, which takes their place together), nothing
+    // is left behind, and the memory of the process stays low: the peak
+    // rises by less than 100 MB, where Telvane starts at about 40 MB.
     void hostile_data()
     {
         QTest::addColumn<QString>("cas");
         QTest::addColumn<QString>("fin"); // "compte à rebours", "sortir", "installé", "rien"
         QTest::addColumn<QString>("texte");
-        const QString proxy = qEnvironmentVariable("KORBALIN_TEST_PROXY");
         const QString cliquez = QStringLiteral("\r\nCliquez sur Sortir...");
         const QString reglagesProxy = QStringLiteral("\r\nVérifiez les Réglages du Proxy de cet Ordinateur.");
         const QString decompte = QStringLiteral("compte à rebours");
-        // Through a proxy: bounded as the server is, each fault naming it.
+        const QString injoignable = QStringLiteral(" ne Répond pas...") + reglagesProxy + cliquez;
+        const QString motDePasseRefuse = QStringLiteral(" a Refusé le Nom d'Utilisateur ou le Mot de Passe...\r\n"
+                                                        "Corrigez-les dans les Réglages du Proxy de cet Ordinateur.")
+                                         + cliquez;
+        const QString tunnelFerme =
+            QStringLiteral(" a Fermé la Connexion vers le Serveur de Mise à Jour...") + reglagesProxy + cliquez;
+        // Through a proxy ("proxy <its behaviour> <the environment's proxy>",
+        // see test::AdressesEssai): bounded as the server is, each fault
+        // naming it; never gone around.
         QTest::newRow("proxy: en-têtes sans fin")
             << "proxy entetes-sans-fin" << decompte
-            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+            << texteRefus("La Réponse du Proxy <proxy> est Invalide: ses En-têtes Dépassent 32 ko.");
         QTest::newRow("proxy: une ligne sans fin")
             << "proxy ligne-sans-fin" << decompte
-            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: ses En-têtes Dépassent 32 ko.");
+            << texteRefus("La Réponse du Proxy <proxy> est Invalide: ses En-têtes Dépassent 32 ko.");
         QTest::newRow("proxy: 300 en-têtes")
             << "proxy entetes-nombreux" << decompte
-            << texteRefus("La Réponse du Proxy " + proxy + " est Invalide: elle a Plus de 256 En-têtes.");
+            << texteRefus("La Réponse du Proxy <proxy> est Invalide: elle a Plus de 256 En-têtes.");
         QTest::newRow("proxy: en-têtes lents")
             << "proxy entetes-lents" << decompte
-            << texteRefus("Le Proxy " + proxy + " n'a pas Envoyé sa Réponse Complète en 2 Secondes.");
+            << texteRefus("Le Proxy <proxy> n'a pas Envoyé sa Réponse Complète en 2 Secondes.");
         QTest::newRow("proxy: réponse et octets à lui")
             << "proxy bavard" << decompte
-            << texteRefus("La Réponse du Proxy " + proxy + " n'est pas une Réponse HTTP Valide.");
+            << texteRefus("La Réponse du Proxy <proxy> n'est pas une Réponse HTTP Valide.");
         QTest::newRow("proxy: mot de passe demandé")
             << "proxy mot-de-passe" << "sortir"
-            << "Le Proxy " + proxy + " Demande un Nom d'Utilisateur et un Mot de Passe...\r\nDonnez-les dans les "
-                   "Réglages du Proxy de cet Ordinateur." + cliquez;
-        QTest::newRow("proxy: mot de passe refusé")
-            << "proxy mot-de-passe moi:faux" << "sortir"
-            << "Le Proxy " + proxy + " a Refusé le Nom d'Utilisateur ou le Mot de Passe...\r\nCorrigez-les dans les "
-                   "Réglages du Proxy de cet Ordinateur." + cliquez;
+            << "Le Proxy <proxy> Demande un Nom d'Utilisateur et un Mot de Passe...\r\nDonnez-les dans les "
+               "Réglages du Proxy de cet Ordinateur." + cliquez;
+        QTest::newRow("proxy: mot de passe refusé") << "proxy mot-de-passe http://moi:faux@<proxy>" << "sortir"
+                                                    << "Le Proxy <proxy>" + motDePasseRefuse;
+        QTest::newRow("proxy: mot de passe refusé par 401")
+            << "proxy mot-de-passe-401 http://moi:faux@<proxy>" << "sortir" << "Le Proxy <proxy>" + motDePasseRefuse;
         QTest::newRow("proxy: refus")
             << "proxy refus" << "sortir"
-            << "Le Proxy " + proxy + " n'a pas Joint le Serveur de Mise à Jour (erreur 502: Bad Gateway)..."
-                   + reglagesProxy + cliquez;
-        QTest::newRow("proxy: fermé") << "proxy ferme" << "sortir"
-                                      << "Le Proxy <fermé> ne Répond pas..." + reglagesProxy + cliquez;
+            << "Le Proxy <proxy> n'a pas Joint le Serveur de Mise à Jour (erreur 502: Bad Gateway)..." + reglagesProxy
+                   + cliquez;
+        QTest::newRow("proxy: 200 puis fermé") << "proxy ferme-tunnel" << "sortir" << "Le Proxy <proxy>" + tunnelFerme;
+        QTest::newRow("proxy: fermé") << "proxy maj http://<ferme>" << "sortir" << "Le Proxy <ferme>" + injoignable;
+        QTest::newRow("proxy: muet") << "proxy maj http://<muet>" << "sortir" << "Le Proxy <muet>" + injoignable;
+        // Without a port, on the port of its kind (8080 here); without a
+        // scheme, an HTTP proxy. Nobody answers at that name.
+        QTest::newRow("proxy: sans port") << "proxy maj http://proxy.invalid" << "sortir"
+                                          << "Le Proxy proxy.invalid:8080" + injoignable;
+        QTest::newRow("proxy: sans schéma ni port") << "proxy maj proxy.invalid" << "sortir"
+                                                    << "Le Proxy proxy.invalid:8080" + injoignable;
+        QTest::newRow("proxy: https")
+            << "proxy maj https://<proxy>" << "sortir"
+            << "Telvane ne sait pas Passer par le Proxy https://<proxy>...\r\nSeuls les Proxys http:// et socks5:// "
+               "sont Pris en Charge: Vérifiez les Réglages du Proxy de cet Ordinateur." + cliquez;
         QTest::newRow("proxy: mis à jour") << "proxy maj" << "installé" << aJour("1.00.0195");
-        QTest::newRow("proxy: mis à jour, mot de passe") << "proxy mot-de-passe moi:secret" << "installé"
-                                                         << aJour("1.00.0195");
+        QTest::newRow("proxy: mis à jour, IPv6") << "proxy maj http://<proxy6>" << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: mis à jour, mot de passe") << "proxy mot-de-passe http://moi:secret@<proxy>"
+                                                         << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: mis à jour, socks5") << "proxy maj socks5://<socks>" << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: socks5, 200 puis fermé") << "proxy ferme-tunnel socks5://<socks>" << "sortir"
+                                                       << "Le Proxy <socks>" + tunnelFerme;
+        QTest::newRow("proxy: socks5, compte refusé")
+            << "proxy maj socks5://moi:faux@<socks-compte>" << "sortir" << "Le Proxy <socks-compte>" + motDePasseRefuse;
+        QTest::newRow("proxy: socks5 sur un proxy http")
+            << "proxy maj socks5://<proxy>" << "sortir"
+            << "Le Proxy <proxy> ne Répond pas en SOCKS5 (peut-être un Proxy http)..." + reglagesProxy + cliquez;
+        // Direct, to an address where no connection ever completes.
+        QTest::newRow("serveur muet") << "muet" << "sortir" << kPasConnecte;
         // Bodies: bounded, never held whole but once, never a cut taken
         // for a whole.
         const QString volumineux = texteRefus("Le Fichier Téléchargé est Trop Volumineux (plus de 64 Mo).");
@@ -820,7 +848,9 @@ private Q_SLOTS:
         texte = b.avecReglages(texte);
         QVERIFY(preparer(b));
         QVERIFY(test::ecrire(b.dossier + "/pourMAJ/Korbalin", "copie précédente"));
+        QVERIFY(test::ecrire(b.dossier + "/pourMAJ/Korbalin.sig", "signature précédente"));
         const QByteArray nouveau = lire(DOUBLURE_0195);
+        const QByteArray signature = b.signaturePubliee();
         const auto comportement = [&b](const QJsonObject &c) {
             return test::publier(b.site, "pourMAJ/Korbalin.comportement", QJsonDocument(c).toJson());
         };
@@ -830,19 +860,22 @@ private Q_SLOTS:
                    && b.reglages(serveur + "/" + b.site, m_cle->publique(),
                                  certificats ? qEnvironmentVariable(certificats) : QString());
         };
-        QString proxy;
+        if (test::AdressesEssai::sansIpv6(cas))
+            QSKIP("no IPv6 on this machine");
+        const test::AdressesEssai adresses;
+        texte = adresses(texte);
         if (cas.startsWith("proxy ")) {
             // The proxy's behaviour is the first part of the server's name;
             // its tunnel leads to the server of the test names.
             const QStringList p = cas.split(' ');
-            proxy = p[1] == "ferme" ? QStringLiteral("127.0.0.1:%1").arg(portFerme())
-                                    : qEnvironmentVariable("KORBALIN_TEST_PROXY");
-            QVERIFY(!proxy.isEmpty());
-            texte.replace("<fermé>", proxy);
-            QVERIFY(b.reglages((p[1] == "ferme" ? "maj" : p[1]) + ".korbalin.essai/" + b.site, m_cle->publique(),
+            QVERIFY(b.reglages(p[1] + ".korbalin.essai/" + b.site, m_cle->publique(),
                                qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM")));
-            qputenv("https_proxy", ("http://" + (p.size() > 2 ? p[2] + "@" : QString()) + proxy).toUtf8());
+            qputenv("https_proxy", adresses(p.value(2, "http://<proxy>")).toUtf8());
             qputenv("KORBALIN_ESSAI_DELAI_ENTETES_MS", "2000");
+            qputenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS", "3000");
+        } else if (cas == "muet") {
+            QVERIFY(b.reglages(adresses("<muet>/") + b.site, m_cle->publique()));
+            qputenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS", "3000");
         } else if (cas == "250 Mo") {
             QVERIFY(comportement({{"longueur", 250 * 1024 * 1024}}));
         } else if (cas == "sans fin") {
@@ -884,6 +917,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(b.termine, 120000);
         qunsetenv("https_proxy");
         qunsetenv("KORBALIN_ESSAI_DELAI_ENTETES_MS");
+        qunsetenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS");
         QCOMPARE(b.w->Label3->text(), texte);
         qInfo("peak rise: %lld kB", crete.hausseKo());
         if (crete.mesurable() && !test::kSousSanitiseur)
@@ -894,13 +928,17 @@ private Q_SLOTS:
         if (fin == "installé") {
             QCOMPARE(lire(b.installe()), nouveau);
             QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), nouveau);
+            QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin.sig"), signature);
             QCOMPARE(b.lances, QStringList{b.installe()});
             return;
         }
         QCOMPARE(horsMaj(b.dossier), avant);
         QCOMPARE(inode(b.installe()), inodeAncien);
-        // The folder in the way refuses a download that was sound: that one is kept.
+        // The folder in the way refuses a download that was sound: that one
+        // is kept, with its signature. Any other keeps the pair before it.
         QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin"), fin == "rien" ? nouveau : QByteArray("copie précédente"));
+        QCOMPARE(lire(b.dossier + "/pourMAJ/Korbalin.sig"),
+                 fin == "rien" ? signature : QByteArray("signature précédente"));
         if (fin != QLatin1String("sortir"))
             QCOMPARE(b.comptes, (QStringList{"4", "3", "2", "1", "0"}));
         QCOMPARE(b.lances, fin == "rien" ? QStringList{} : QStringList{b.installe()});
@@ -1354,7 +1392,7 @@ private Q_SLOTS:
                                                                   + "\nCLE_MAJ=" + m_cle->publique().toUtf8()
                                                                   + "\nCERTIFICATS_MAJ=" + certificats.toUtf8() + "\n"));
         } else {
-            const quint16 port = portFerme();
+            const quint16 port = test::portFerme();
             QVERIFY(port != 0);
             QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1/%2").arg(port).arg(b.site), m_cle->publique()));
         }
@@ -1451,7 +1489,7 @@ private Q_SLOTS:
         Banc b;
         QVERIFY(b.installer(DOUBLURE_0194));
         // No server: nothing is fetched, only the start is looked at.
-        QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1").arg(portFerme()), m_cle->publique()));
+        QVERIFY(b.reglages(QStringLiteral("127.0.0.1:%1").arg(test::portFerme()), m_cle->publique()));
         const QString dehors = test::dossierTemporaire();
         QVERIFY(test::ecrire(dehors + "/victime", "à garder"));
         QVERIFY(test::ecrire(dehors + "/.Korbalin-AbC123", "au dehors"));

@@ -798,6 +798,7 @@ void Korbal::Command4_Click()
     if (m_quitterEnCours)
         return;
     m_quitterEnCours = true;
+    traceDemarrage("quitter");
     // The run stops at the click: no tick, countdown step or engine step
     // runs in Quit's wait, whatever waited on the run drops what it had left
     // to do, and no cue is heard any more.
@@ -811,6 +812,7 @@ void Korbal::Command4_Click()
         form<EnrUneAnnonce>().AbandonnerImportation();
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
+    traceDemarrage("quitter-attente-finie");
     // The screen saver is let go, and the session has it before the
     // process ends (a short wait, bounded).
     if (g().EcranVeilleCoupe == QLatin1String("oui")) {
@@ -823,6 +825,7 @@ void Korbal::Command4_Click()
         form<EnrUneAnnonce>().EffacerCopieAbandonnee();
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
+    traceDemarrage("quitter-fin");
     terminerProgramme(0);
     // Only a test's stand-in for the ending comes back here.
     m_quitterEnCours = false;

@@ -779,9 +779,11 @@ void Korbal::creerDossiers()
 
 namespace {
 // How long Quit waits, after its one-second wait, for the session to have the
-// screen saver back (a service that answers takes a few milliseconds); Quit
-// then ends within 1.2 s of the click.
-constexpr int kAttenteEcranVeilleMs = 150;
+// screen saver back (a service that answers takes a few milliseconds). One
+// that does not answer in time loses nothing: the session lets go of what a
+// program held when it leaves the bus. Quit then adds at most a tenth of a
+// second to its wait.
+constexpr int kAttenteEcranVeilleMs = 40;
 } // namespace
 
 void Korbal::closeEvent(QCloseEvent *e)

@@ -22,10 +22,11 @@ bool fermetureSignalee();
 // is dispatched.
 void peindreMaintenant();
 
-// Quit has been asked: the spoken cues are silent from now on, while the
-// waits still last their time (Quit's own wait among them).
+// Quit has been asked: the spoken cues are silent from now on, and a media
+// player asked to stop or close falls silent without waiting on the sound
+// server, while the waits still last their time (Quit's own wait among them).
 void couperLesSons();
-// The cues are silent: couperLesSons or signalerFermeture.
+// The sounds are cut: couperLesSons or signalerFermeture.
 bool sonsCoupes();
 
 } // namespace korbalin

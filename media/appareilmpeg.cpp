@@ -6,6 +6,8 @@
 #include <glib-object.h>
 
 #include "appareillecture.h"
+#include "common/attente.h"
+#include "common/finapplication.h"
 #include "lecteurgst.h"
 #include "tramesmpeg.h"
 
@@ -74,22 +76,33 @@ class AppareilMpeg : public AppareilLecture
 public:
     AppareilMpeg(QWidget *parent)
         : m_parent(parent)
-        , m_sortie(sortieChoisie())
+        , m_lecteur(std::make_unique<QMediaPlayer>())
+        , m_sortie(std::make_unique<QAudioOutput>(sortieChoisie()))
     {
-        m_sortie.setVolume(1.0);
-        m_lecteur.setAudioOutput(&m_sortie);
-        QObject::connect(&m_lecteur, &QMediaPlayer::mediaStatusChanged, &m_lecteur,
-                         [this](QMediaPlayer::MediaStatus s) {
-                             if (s == QMediaPlayer::EndOfMedia)
-                                 m_fin = true;
-                         });
+        m_sortie->setVolume(1.0);
+        m_lecteur->setAudioOutput(m_sortie.get());
+        m_finLecture = QObject::connect(m_lecteur.get(), &QMediaPlayer::mediaStatusChanged, m_lecteur.get(),
+                                        [this](QMediaPlayer::MediaStatus s) {
+                                            if (s == QMediaPlayer::EndOfMedia)
+                                                m_fin = true;
+                                        });
     }
 
     ~AppareilMpeg() override
     {
-        m_lecteur.stop();
-        m_lecteur.setVideoOutput(nullptr);
-        delete m_cadre.data();
+        QObject::disconnect(m_finLecture);
+        if (seTaire()) {
+            // The player goes with the application (before the libraries'
+            // destructors), or with the process when it ends first; its
+            // picture goes now.
+            if (m_cadre)
+                m_cadre->hide();
+            avantFinApplication([lecteur = std::shared_ptr<QMediaPlayer>(std::move(m_lecteur)),
+                                 sortie = std::shared_ptr<QAudioOutput>(std::move(m_sortie)),
+                                 cadre = m_cadre] { arreter(*lecteur, cadre); });
+            return;
+        }
+        arreter(*m_lecteur, m_cadre);
     }
 
     // Loads the file and waits, at most `attenteMs`, until it is ready (its
@@ -99,11 +112,11 @@ public:
         QEventLoop boucle;
         bool refuse = false;
         auto pret = [&] {
-            const auto s = m_lecteur.mediaStatus();
-            if (s == QMediaPlayer::InvalidMedia || m_lecteur.error() != QMediaPlayer::NoError)
+            const auto s = m_lecteur->mediaStatus();
+            if (s == QMediaPlayer::InvalidMedia || m_lecteur->error() != QMediaPlayer::NoError)
                 refuse = true;
             return refuse || ((s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
-                              && m_lecteur.duration() > 0);
+                              && m_lecteur->duration() > 0);
         };
         QTimer limite;
         limite.setSingleShot(true);
@@ -112,10 +125,10 @@ public:
             if (pret())
                 boucle.quit();
         };
-        const auto c1 = QObject::connect(&m_lecteur, &QMediaPlayer::mediaStatusChanged, &boucle, verifier);
-        const auto c2 = QObject::connect(&m_lecteur, &QMediaPlayer::durationChanged, &boucle, verifier);
-        const auto c3 = QObject::connect(&m_lecteur, &QMediaPlayer::errorOccurred, &boucle, verifier);
-        m_lecteur.setSource(QUrl::fromLocalFile(chemin));
+        const auto c1 = QObject::connect(m_lecteur.get(), &QMediaPlayer::mediaStatusChanged, &boucle, verifier);
+        const auto c2 = QObject::connect(m_lecteur.get(), &QMediaPlayer::durationChanged, &boucle, verifier);
+        const auto c3 = QObject::connect(m_lecteur.get(), &QMediaPlayer::errorOccurred, &boucle, verifier);
+        m_lecteur->setSource(QUrl::fromLocalFile(chemin));
         if (!pret()) {
             limite.start(attenteMs);
             boucle.exec();
@@ -123,15 +136,15 @@ public:
         QObject::disconnect(c1);
         QObject::disconnect(c2);
         QObject::disconnect(c3);
-        const auto s = m_lecteur.mediaStatus();
+        const auto s = m_lecteur->mediaStatus();
         if (refuse || s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::NoMedia
-            || m_lecteur.error() != QMediaPlayer::NoError)
+            || m_lecteur->error() != QMediaPlayer::NoError)
             return false;
         // Still loading when the wait ran out: only a media that is known to
         // be playable counts as opened.
         if (s != QMediaPlayer::LoadedMedia && s != QMediaPlayer::BufferedMedia)
             return false;
-        if (m_lecteur.hasVideo() && m_parent) {
+        if (m_lecteur->hasVideo() && m_parent) {
             // The video is drawn by a native window of its own (Qt's video
             // widget holds one), which its parent widget does not clip: it
             // would spread over the parent's neighbours and out of the
@@ -145,7 +158,7 @@ public:
             m_video = new QVideoWidget(m_cadre);
             m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_video->setGeometry(0, 0, 0, 0);
-            m_lecteur.setVideoOutput(m_video.data());
+            m_lecteur->setVideoOutput(m_video.data());
             m_cadre->show();
             m_video->show();
         }
@@ -155,39 +168,45 @@ public:
 protected:
     void lire() override
     {
+        if (seTaire())
+            return;
         m_fin = false;
         // A paused pipeline now and then never starts again by itself: a
         // seek to where it stands (or to where it was sent) wakes it.
-        if (m_lecteur.playbackState() == QMediaPlayer::PausedState)
-            m_lecteur.setPosition(m_cible >= 0 ? m_cible : m_lecteur.position());
+        if (m_lecteur->playbackState() == QMediaPlayer::PausedState)
+            m_lecteur->setPosition(m_cible >= 0 ? m_cible : m_lecteur->position());
         m_cible = -1;
-        m_lecteur.play();
+        m_lecteur->play();
     }
     void suspendre() override
     {
-        m_lecteur.pause();
+        if (seTaire())
+            return;
+        m_lecteur->pause();
         m_cible = -1;
     }
     void placer(qint64 ms) override
     {
+        if (seTaire())
+            return;
         m_fin = false;
         m_cible = ms;
-        m_lecteur.setPosition(ms);
+        m_lecteur->setPosition(ms);
     }
-    qint64 position() override { return m_lecteur.position(); }
-    qint64 duree() override { return m_lecteur.duration(); }
+    qint64 position() override { return m_lecteur->position(); }
+    qint64 duree() override { return m_lecteur->duration(); }
     bool finLecture() override { return m_fin; }
-    bool enLecture() override { return m_lecteur.playbackState() == QMediaPlayer::PlayingState; }
-    void appliquerVolume(double gain) override { m_sortie.setVolume(float(gain)); }
+    bool enLecture() override { return m_lecteur->playbackState() == QMediaPlayer::PlayingState; }
+    void appliquerVolume(double gain) override { m_sortie->setVolume(float(gain)); }
     bool definirVitesse(double facteur) override
     {
-        m_lecteur.setPlaybackRate(facteur);
+        m_lecteur->setPlaybackRate(facteur);
         return true;
     }
-    bool aVideo() override { return m_video && m_lecteur.hasVideo(); }
+    bool aVideo() override { return m_video && m_lecteur->hasVideo(); }
     QSize tailleVideo() override
     {
-        const QSize s = m_lecteur.metaData().value(QMediaMetaData::Resolution).toSize();
+        const QSize s = m_lecteur->metaData().value(QMediaMetaData::Resolution).toSize();
         if (s.isValid() && !s.isEmpty())
             return s;
         return m_video ? m_video->sizeHint() : QSize();
@@ -201,9 +220,30 @@ protected:
     }
 
 private:
+    // Stops `lecteur` and removes its picture.
+    static void arreter(QMediaPlayer &lecteur, QWidget *cadre)
+    {
+        lecteur.stop();
+        lecteur.setVideoOutput(nullptr);
+        delete cadre;
+    }
+
+    // Once Quit has begun, the player only falls silent: a change of its
+    // state waits on the sound server with no time limit (a stopped server
+    // held Quit for as long as it stayed stopped), and the process ends
+    // within the second. True then.
+    bool seTaire()
+    {
+        if (!sonsCoupes())
+            return false;
+        m_sortie->setMuted(true);
+        return true;
+    }
+
     QPointer<QWidget> m_parent;
-    QMediaPlayer m_lecteur;
-    QAudioOutput m_sortie;
+    std::unique_ptr<QMediaPlayer> m_lecteur;
+    std::unique_ptr<QAudioOutput> m_sortie;
+    QMetaObject::Connection m_finLecture;
     QPointer<QWidget> m_cadre; // holds m_video
     QPointer<QVideoWidget> m_video;
     bool m_fin = false;

@@ -7,6 +7,7 @@
 #include "common/messagebox.h"
 #include "common/vbval.h"
 #include "enruneannonce.h"
+#include "runner/tracedemarrage.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 
@@ -113,6 +114,7 @@ void LectMCI::Timer3_Timer()
     Timer3->setEnabled(false);
     libererMusique();
     Command2_Click();
+    traceDemarrage("musique-fermee");
 }
 
 void LectMCI::Timer4_Timer()

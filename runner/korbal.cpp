@@ -779,9 +779,11 @@ void Korbal::creerDossiers()
 
 namespace {
 // How long Quit waits, after its one-second wait, for the session to have the
-// screen saver back (a service that answers takes a few milliseconds); Quit
-// then ends within 1.2 s of the click.
-constexpr int kAttenteEcranVeilleMs = 150;
+// screen saver back (a service that answers takes a few milliseconds). One
+// that does not answer in time loses nothing: the session lets go of what a
+// program held when it leaves the bus. Quit then adds at most a tenth of a
+// second to its wait.
+constexpr int kAttenteEcranVeilleMs = 40;
 } // namespace
 
 void Korbal::closeEvent(QCloseEvent *e)
@@ -798,6 +800,7 @@ void Korbal::Command4_Click()
     if (m_quitterEnCours)
         return;
     m_quitterEnCours = true;
+    traceDemarrage("quitter");
     // The run stops at the click: no tick, countdown step or engine step
     // runs in Quit's wait, whatever waited on the run drops what it had left
     // to do, and no cue is heard any more.
@@ -811,6 +814,7 @@ void Korbal::Command4_Click()
         form<EnrUneAnnonce>().AbandonnerImportation();
     form<LectMCI>().Timer3->setEnabled(true);
     pause(1);
+    traceDemarrage("quitter-attente-finie");
     // The screen saver is let go, and the session has it before the
     // process ends (a short wait, bounded).
     if (g().EcranVeilleCoupe == QLatin1String("oui")) {
@@ -823,6 +827,7 @@ void Korbal::Command4_Click()
         form<EnrUneAnnonce>().EffacerCopieAbandonnee();
     // Whatever waited further up (a wait, a chain of cues) stops here.
     signalerFermeture();
+    traceDemarrage("quitter-fin");
     terminerProgramme(0);
     // Only a test's stand-in for the ending comes back here.
     m_quitterEnCours = false;

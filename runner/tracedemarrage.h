@@ -1,5 +1,5 @@
 #pragma once
-// Start-up timestamps for measuring where start-up spends its time. Off
+// Timestamps for measuring where start-up and Quit spend their time. Off
 // unless the environment sets KORBALIN_TRACE_DEMARRAGE=1; then each step
 // writes one line "korbalin-demarrage <step> <ns>" on the error output, the
 // time read on the system's monotonic clock (the one every process shares).

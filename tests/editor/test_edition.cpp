@@ -48,8 +48,11 @@ bool choisirDansListe(QComboBox *liste, const QString &texte)
     if (!QTest::qWaitFor([&] { return v->isVisible(); }, 10000))
         return false;
     // The list ignores a release that comes right after it opened (the
-    // opening click's own).
+    // opening click's own), for as long as a timer of its own runs. The wait
+    // may end, on a busy machine, with that timer due but not yet run: one
+    // more pass of the events runs it, or the click below is ignored.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QCoreApplication::processEvents();
     const QModelIndex index = v->model()->index(i, 0);
     v->scrollTo(index);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());

@@ -24,15 +24,25 @@ using namespace korbalin;
 
 namespace {
 
+// Under AddressSanitizer everything runs several times slower, and the
+// system takes the sanitizer's shadow memory down with the process (1.5 s
+// seen under a full test run): what the machine times, the wait's timer and
+// the process's end, gets that much more room there. What the program itself
+// adds keeps its bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLenteurMachine = 4;
+#else
+constexpr double kLenteurMachine = 1;
+#endif
 // The wait lasts its second; a loaded machine may stretch its timer, not by
 // this much.
-constexpr double kAttenteMaxMs = 1000 + 500;
+constexpr double kAttenteMaxMs = (1000 + 500) * kLenteurMachine;
 // What the program may add to the wait: the music's stop and close in it,
 // the screen saver given back after it.
 constexpr double kDemontageMaxMs = 100;
 // The system ending the process's threads and waking this one: a few
 // milliseconds, a hundred or so on a loaded machine.
-constexpr double kSortieMaxMs = 1000;
+constexpr double kSortieMaxMs = 1000 * kLenteurMachine;
 
 // Stands in for the session's screen-saver service and never answers.
 class ServiceMuet : public QObject, protected QDBusContext

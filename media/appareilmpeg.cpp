@@ -4,6 +4,7 @@
 
 // GObject first: its headers use words Qt defines as macros.
 #include <glib-object.h>
+#include <gst/gst.h>
 
 #include "appareillecture.h"
 #include "common/attente.h"
@@ -21,6 +22,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
+
+#include <mutex>
+#include <vector>
 
 namespace korbalin {
 
@@ -54,6 +58,38 @@ void reglerSinksSon()
         g_signal_add_emission_hook(signal, 0, &reglerSinkSon, nullptr, nullptr);
 }
 
+// Qt Multimedia's list of the sound server's outputs lets go of an output
+// the server removed once more than it took it: the device object, still
+// held by the message that told of the removal, was freed under it, and the
+// memory it stood in was then used again (GLib's checks complained, and now
+// and then the process died at its end). Each device a provider removes is
+// taken once more here, as it goes, and kept: a few hundred bytes for each
+// output that goes away while the program runs.
+gboolean garderAppareilRetire(GSignalInvocationHint *, guint n, const GValue *valeurs, gpointer)
+{
+    if (n >= 1) {
+        if (GObject *appareil = static_cast<GObject *>(g_value_get_object(&valeurs[0]))) {
+            static std::mutex verrou;
+            static auto *gardes = new std::vector<GObject *>;
+            const std::lock_guard<std::mutex> l(verrou);
+            gardes->push_back(static_cast<GObject *>(g_object_ref(appareil)));
+        }
+    }
+    return TRUE; // stays installed
+}
+
+void garderAppareilsRetires()
+{
+    static bool fait = false;
+    if (fait)
+        return;
+    fait = true;
+    // A provider tells the device itself that it is removed, before it
+    // posts the message that carries it.
+    if (const guint signal = g_signal_lookup("removed", GST_TYPE_DEVICE))
+        g_signal_add_emission_hook(signal, 0, &garderAppareilRetire, nullptr, nullptr);
+}
+
 // The output named by PULSE_SINK (a sink of the sound server, by its name),
 // as the program's other sounds take it; else the default one.
 QAudioDevice sortieChoisie()
@@ -61,6 +97,7 @@ QAudioDevice sortieChoisie()
     // (Asking for the outputs starts GStreamer.)
     const QAudioDevice parDefaut = QMediaDevices::defaultAudioOutput();
     reglerSinksSon();
+    garderAppareilsRetires();
     const QByteArray puits = qgetenv("PULSE_SINK");
     if (!puits.isEmpty()) {
         const auto sorties = QMediaDevices::audioOutputs();

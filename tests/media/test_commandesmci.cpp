@@ -22,6 +22,11 @@
 
 #include <sndfile.h>
 
+#include <glib.h>
+
+#include <algorithm>
+#include <atomic>
+
 #include <cmath>
 #include <vector>
 
@@ -62,6 +67,33 @@ struct AppareilNote : AppareilMci
             *reponse = QStringLiteral("stopped");
         return MciOk;
     }
+};
+
+// Counts GLib's and GObject's critical messages while it lives (an object
+// used after it was freed shows there first).
+class CompteCritiques
+{
+public:
+    CompteCritiques()
+    {
+        for (const char *domaine : {"GLib-GObject", "GLib", "GStreamer"})
+            m_ids.emplace_back(domaine, g_log_set_handler(domaine, G_LOG_LEVEL_CRITICAL, &CompteCritiques::noter, &m_n));
+    }
+    ~CompteCritiques()
+    {
+        for (const auto &[domaine, id] : m_ids)
+            g_log_remove_handler(domaine, id);
+    }
+    int nombre() const { return m_n.load(); }
+
+private:
+    static void noter(const gchar *domaine, GLogLevelFlags, const gchar *message, gpointer n)
+    {
+        ++*static_cast<std::atomic<int> *>(n);
+        qWarning("%s: %s", domaine, message);
+    }
+    std::atomic<int> m_n{0};
+    std::vector<std::pair<const char *, guint>> m_ids;
 };
 
 } // namespace
@@ -127,6 +159,43 @@ private Q_SLOTS:
         QCOMPARE(s.envoyer(QStringLiteral("open MPEGVideo!") + f + QStringLiteral(" alias Aform1")),
                  int(MciCommandeInconnue));
         QVERIFY(!s.estOuvert(QStringLiteral("Aform1")));
+    }
+
+    // Outputs of the sound server that come and go once the media framework
+    // has started (here for a file it refused, as for any file that is not
+    // MPEG audio): its list of devices lets go of each one removed as often
+    // as it took it. A removed device used to be freed while the message that
+    // told of its removal still held it: GLib's checks complained, and the
+    // memory it stood in was used again (the process died now and then at
+    // its end).
+    void sortieQuiPasse()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        QTemporaryDir d;
+        const QString chemin = d.filePath(QStringLiteral("texte.wav"));
+        {
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ceci n'est pas un son\n");
+        }
+        {
+            SessionMci s;
+            QVERIFY(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform2"), nullptr) != MciOk);
+        }
+        const auto connu = [](const QString &nom) {
+            const auto sorties = QMediaDevices::audioOutputs();
+            return std::any_of(sorties.begin(), sorties.end(),
+                               [&](const QAudioDevice &a) { return a.id() == nom.toUtf8(); });
+        };
+        CompteCritiques critiques;
+        for (int tour = 0; tour < 3; ++tour) {
+            test::PuitPrive puit(QStringLiteral("korbalin_passe%1").arg(tour));
+            QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
+            QTRY_VERIFY_WITH_TIMEOUT(connu(puit.nom()), 10000);
+            puit.decharger();
+            QTRY_VERIFY_WITH_TIMEOUT(!connu(puit.nom()), 10000);
+        }
+        QCOMPARE(critiques.nombre(), 0);
     }
 
     void ouvertureImpossible_data()

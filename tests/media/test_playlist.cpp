@@ -2,10 +2,13 @@
 // repeat, the watcher that moves on at the end of a piece and stops at the
 // end of the run, the repeat box, the player row, the main window's three
 // requests, a search that finds no ticked row, and the end of a workout's
-// countdown starting the music through the engine.
+// countdown starting the music through the engine; for real, the silence
+// between two pieces while a workout runs.
 #include "../runner/deroulementessai.h"
+#include "../runner/musiqueannoncesessai.h"
 #include "ambiancesessai.h"
 #include "common/attente.h"
+#include "media/filsmedia.h"
 #include "runner/korbal.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
@@ -493,6 +496,30 @@ private Q_SLOTS:
         QTRY_COMPARE(e.Label5->text(), QStringLiteral("0:00:01.000"));
         QCOMPARE(e.Label7->text(), QStringLiteral("0:03:00.000"));
         QCOMPARE(e.Label6->text(), QStringLiteral("2.mp3"));
+    }
+
+    // While a workout runs, with no cue near, the playlist goes from one
+    // piece to the next within the watcher's second, the engine's poll and
+    // the next piece's start: never more than 1.5 s of silence. Short pieces
+    // on repeat, of lengths that end at every phase of the watcher's second,
+    // for real on the private sound server (the monitor of a sink of the
+    // test's own).
+    void entreDeuxMorceauxPendantUneSeance()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QVERIFY(attendreFinDesFilsMedia(60000));
+        QList<test::SorteMp3> sortes;
+        for (const auto &s : test::sortesMp3())
+            sortes << s.sorte;
+        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, sortes, 14000);
+        QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
+        qInfo("%s", qPrintable(r.detail.section(QLatin1Char('\n'), 0, 0)));
+        // A piece changed at least every 3 s, and each time at once.
+        QVERIFY2(r.silences.size() >= 3, qPrintable(r.detail));
+        for (int ms : r.silences)
+            QVERIFY2(ms <= 1500, qPrintable(r.detail));
     }
 };
 

@@ -67,7 +67,9 @@ private Q_SLOTS:
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
         QVERIFY(attendreFinDesFilsMedia(60000));
-        const test::Enchainement r = test::enchainerSequence(resteMs);
+        test::CasEnchainement cas;
+        cas.resteMs = resteMs;
+        const test::Enchainement r = test::enchainerSequence(cas);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         qInfo("music back %d ms after the last cue", r.depuisDerniereMs);
         QVERIFY2(r.musiqueSousAnnonces.isEmpty(), qPrintable(r.detail));

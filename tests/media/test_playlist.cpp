@@ -510,10 +510,7 @@ private Q_SLOTS:
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
         QVERIFY(attendreFinDesFilsMedia(60000));
-        QList<test::SorteMp3> sortes;
-        for (const auto &s : test::sortesMp3())
-            sortes << s.sorte;
-        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, sortes, 14000);
+        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, 14000);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         qInfo("%s", qPrintable(r.detail.section(QLatin1Char('\n'), 0, 0)));
         // A piece changed at least every 3 s, and each time at once.

@@ -13,6 +13,7 @@
 #include "media/filsmedia.h"
 #include "media/lecteurgst.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "testsupport.h"
 
@@ -31,12 +32,6 @@ constexpr int kTenueMs = 2500;
 constexpr int kDemarrageMs = 1000;
 // What the monitor heard against the piece from where it was first played.
 constexpr int kEcartMaxMs = 500;
-
-qint64 nombre(SessionMci &s, const QString &commande)
-{
-    QString r;
-    return s.envoyer(commande, &r) == MciOk ? r.toLongLong() : -1;
-}
 
 } // namespace
 
@@ -101,7 +96,7 @@ private Q_SLOTS:
 
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(m_dossier.filePath(fichier(sorte)), QStringLiteral("m"), nullptr), int(MciOk));
-        const qint64 longueur = nombre(s, QStringLiteral("status m length"));
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status m length"));
         if (jeuMs < 0) {
             QCOMPARE(s.envoyer(QStringLiteral("seek m to %1").arg(departMs)), int(MciOk));
         } else {
@@ -112,7 +107,7 @@ private Q_SLOTS:
         QTest::qWait(kTenueMs);
         const int reprise = int(moniteur.enregistreMs());
         QCOMPARE(s.envoyer(QStringLiteral("play m")), int(MciOk));
-        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status m position")), longueur, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status m position")), longueur, 20000);
         QTest::qWait(300);
         s.envoyer(QStringLiteral("close m"));
         test::Ecoute ecoute;

@@ -7,6 +7,7 @@
 // resumes the server after a while whatever happens, so that a fault shows
 // as a slow call, never as a test that hangs.
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "serveursonarretable.h"
 #include "testsupport.h"
 
@@ -169,20 +170,15 @@ private Q_SLOTS:
         QVERIFY(attendreFinDesFilsMedia(kAttenteFinFilsMs));
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform9"), nullptr), int(MciOk));
-        const auto position = [&] {
-            QString r;
-            s.envoyer(QStringLiteral("status Aform9 position"), &r);
-            return r.toLongLong();
-        };
-        QString longueur;
-        s.envoyer(QStringLiteral("status Aform9 length"), &longueur);
+        const auto position = [&] { return test::nombreMci(s, QStringLiteral("status Aform9 position")); };
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform9 length"));
         serveur.arreterParRafales(190, 10);
         QCOMPARE(s.envoyer(QStringLiteral("play Aform9 from %1").arg(departMs)), int(MciOk));
         // A second of it at a twentieth of the server's time, and as much
         // again for a loaded machine.
         QTRY_VERIFY_WITH_TIMEOUT(position() >= departMs + 1000, 12000);
         serveur.reprendre();
-        QTRY_COMPARE_WITH_TIMEOUT(position(), longueur.toLongLong(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(position(), longueur, 20000);
         s.envoyer(QStringLiteral("close Aform9"));
     }
 

@@ -10,6 +10,7 @@
 #include "deroulementessai.h"
 #include "ecoutemusique.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "sonsdouble.h"
 
@@ -213,11 +214,7 @@ public:
     EnregistreurMoniteur moniteur;
 
 private:
-    qint64 nombre(const QString &modele) const
-    {
-        QString r;
-        return mci().envoyer(modele.arg(form<LectMCI>().AliasMci), &r) == MciOk ? r.toLongLong() : -1;
-    }
+    static qint64 nombre(const QString &modele) { return nombreMci(modele.arg(form<LectMCI>().AliasMci)); }
 
     PuitPrive m_puit;
     std::unique_ptr<SortiePulse> m_sortie;
@@ -356,10 +353,11 @@ inline Enchainement enchainerSequence(const CasEnchainement &cas)
     return r;
 }
 
-// A workout under way with the playlist on repeat, pieces of the lengths and
-// kinds given: the first sequence's cues, then `ecouteMs` of the run with no
-// cue (its clock ticking, the main window updated every second). The
-// silences between the pieces on the monitor from the cues' end on (ms).
+// A workout under way with the playlist on repeat, pieces of the lengths
+// given and of every kind in turn: the first sequence's cues, then
+// `ecouteMs` of the run with no cue (its clock ticking, the main window
+// updated every second). The silences between the pieces on the monitor
+// from the cues' end on (ms).
 struct EntreMorceaux
 {
     QString erreur;
@@ -367,10 +365,12 @@ struct EntreMorceaux
     QString detail;
 };
 
-inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs, const QList<SorteMp3> &sortes,
-                                                   int ecouteMs)
+inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs, int ecouteMs)
 {
     EntreMorceaux r;
+    QList<SorteMp3> sortes;
+    for (const SorteMp3Nommee &s : sortesMp3())
+        sortes << s.sorte;
     BancMusiqueAnnonces banc(longueursMs, sortes);
     if (!banc.ok) {
         r.erreur = banc.erreur;

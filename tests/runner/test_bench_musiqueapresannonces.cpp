@@ -37,6 +37,19 @@ int mediane(QList<int> mesures)
     return mesures[mesures.size() / 2];
 }
 
+// From the last cue's end to the music heard, listening long enough to hear
+// music that comes back seconds late.
+int depuisLaDerniere(test::CasEnchainement cas)
+{
+    if (!attendreFinDesFilsMedia(60000))
+        return -1;
+    cas.ecouteMs = 12000;
+    const test::Enchainement r = test::enchainerSequence(cas);
+    if (!r.erreur.isEmpty() || r.depuisDerniereMs < 0)
+        qWarning("%s", qPrintable(r.erreur + r.detail));
+    return r.erreur.isEmpty() ? r.depuisDerniereMs : -1;
+}
+
 } // namespace
 
 class TestBenchMusiqueApresAnnonces : public QObject
@@ -64,15 +77,10 @@ private Q_SLOTS:
                           : 3;
         QList<int> mesures;
         for (int i = 0; i < n; ++i) {
-            QVERIFY(attendreFinDesFilsMedia(60000));
             test::CasEnchainement cas;
             cas.resteMs = resteMs;
-            // Long enough to hear music that comes back seconds late.
-            cas.ecouteMs = 12000;
-            const test::Enchainement r = test::enchainerSequence(cas);
-            QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
-            QVERIFY2(r.depuisDerniereMs >= 0, qPrintable(r.detail));
-            mesures << r.depuisDerniereMs;
+            mesures << depuisLaDerniere(cas);
+            QVERIFY(mesures.last() >= 0);
         }
         qInfo("music heard %s ms after the last cue's end (median %d, worst %d)", qPrintable(liste(mesures)),
               mediane(mesures), *std::max_element(mesures.cbegin(), mesures.cend()));
@@ -83,14 +91,10 @@ private Q_SLOTS:
         QList<int> mesures;
         const QList<int> avances{-300, 0, 20, 40, 80, 160, 400};
         for (int avance : avances) {
-            QVERIFY(attendreFinDesFilsMedia(60000));
             test::CasEnchainement cas;
             cas.ouvertureAvantTenueMs = avance;
-            cas.ecouteMs = 12000;
-            const test::Enchainement r = test::enchainerSequence(cas);
-            QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
-            QVERIFY2(r.depuisDerniereMs >= 0, qPrintable(r.detail));
-            mesures << r.depuisDerniereMs;
+            mesures << depuisLaDerniere(cas);
+            QVERIFY(mesures.last() >= 0);
         }
         qInfo("next piece opened %s ms before the cues' hold: music heard %s ms after the last cue's end "
               "(worst %d)",
@@ -101,10 +105,7 @@ private Q_SLOTS:
     void entreDeuxMorceaux()
     {
         QVERIFY(attendreFinDesFilsMedia(60000));
-        QList<test::SorteMp3> sortes;
-        for (const auto &s : test::sortesMp3())
-            sortes << s.sorte;
-        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, sortes, 20000);
+        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, 20000);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         QVERIFY2(!r.silences.isEmpty(), qPrintable(r.detail));
         qInfo("silences between two pieces during a workout: %s ms (median %d, worst %d)",

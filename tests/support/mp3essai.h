@@ -99,9 +99,9 @@ inline bool encoderMp3(const QString &chemin, const SorteMp3 &sorte, int ms, int
     const QString caps = QStringLiteral("audio/x-raw,rate=%1,channels=%2").arg(sorte.frequence).arg(sorte.canaux);
     // One segment for the encoder, whatever the sources: the Xing frame's
     // writer refuses a second one.
-    QStringList p{QStringLiteral("concat"),       QStringLiteral("name=c"),       QStringLiteral("!"),
-                  QStringLiteral("identity"),     QStringLiteral("single-segment=true"), QStringLiteral("!"),
-                  QStringLiteral("audioconvert"), QStringLiteral("!"),            QStringLiteral("lamemp3enc")};
+    QStringList p{QStringLiteral("concat"), QStringLiteral("name=c"), QStringLiteral("!"),
+                  QStringLiteral("identity"), QStringLiteral("single-segment=true"), QStringLiteral("!"),
+                  QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("lamemp3enc")};
     if (sorte.vbr)
         p << QStringLiteral("target=quality") << QStringLiteral("quality=2");
     else

@@ -501,19 +501,28 @@ private Q_SLOTS:
     // While a workout runs, with no cue near, the playlist goes from one
     // piece to the next within the watcher's second, the engine's poll and
     // the next piece's start: never more than 1.5 s of silence. Short pieces
-    // on repeat, of lengths that end at every phase of the watcher's second,
-    // for real on the private sound server (the monitor of a sink of the
-    // test's own).
+    // on repeat, of lengths that end 0.3, 0.65 and 0 s into the watcher's
+    // last second, for real on the private sound server (the monitor of a
+    // sink of the test's own); the watcher's second at every place of the
+    // run's, so that the pieces' ends fall at every place of both.
+    void entreDeuxMorceauxPendantUneSeance_data()
+    {
+        QTest::addColumn<int>("veilleApresHorlogeMs");
+        for (int ms : {0, 250, 500, 750})
+            QTest::addRow("watcher %d ms after the run's second", ms) << ms;
+    }
     void entreDeuxMorceauxPendantUneSeance()
     {
+        QFETCH(int, veilleApresHorlogeMs);
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
         QVERIFY(attendreFinDesFilsMedia(60000));
-        const test::EntreMorceaux r = test::entreMorceauxPendantUneSeance({2300, 2650, 3000}, 14000);
+        const test::EntreMorceaux r =
+            test::entreMorceauxPendantUneSeance({2300, 2650, 3000, 4000}, 15000, veilleApresHorlogeMs);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         qInfo("%s", qPrintable(r.detail.section(QLatin1Char('\n'), 0, 0)));
-        // A piece changed at least every 3 s, and each time at once.
+        // A piece changed at least every 4 s, and each time at once.
         QVERIFY2(r.silences.size() >= 3, qPrintable(r.detail));
         for (int ms : r.silences)
             QVERIFY2(ms <= 1500, qPrintable(r.detail));

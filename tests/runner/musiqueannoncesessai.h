@@ -357,7 +357,9 @@ inline Enchainement enchainerSequence(const CasEnchainement &cas)
 // given and of every kind in turn: the first sequence's cues, then
 // `ecouteMs` of the run with no cue (its clock ticking, the main window
 // updated every second). The silences between the pieces on the monitor
-// from the cues' end on (ms).
+// from the cues' end on (ms). With `veilleApresHorlogeMs` >= 0, the
+// playlist's watcher ticks that long after each second of the run's clock
+// (else on the second the windows' load gave it).
 struct EntreMorceaux
 {
     QString erreur;
@@ -365,7 +367,8 @@ struct EntreMorceaux
     QString detail;
 };
 
-inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs, int ecouteMs)
+inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs, int ecouteMs,
+                                                   int veilleApresHorlogeMs = -1)
 {
     EntreMorceaux r;
     QList<SorteMp3> sortes;
@@ -381,9 +384,17 @@ inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs
     e.Check2_Click(); // every piece ticked: repeat
     e.MyButton12->click();
     banc.k->SequenceSuivante();
+    // The run's clock counts its seconds from the engine's return.
+    QElapsedTimer horloge;
+    horloge.start();
     if (!banc.k->Timer1->Enabled() || banc.cues().isEmpty()) {
         r.erreur = QStringLiteral("the workout did not start");
         return r;
+    }
+    if (veilleApresHorlogeMs >= 0) {
+        QTest::qWait(std::max<int>(0, veilleApresHorlogeMs - int(horloge.elapsed())));
+        e.Timer4->setEnabled(false);
+        e.Timer4->setEnabled(true);
     }
     const int debut = banc.cues().last().finMs;
     QTest::qWait(ecouteMs);

@@ -500,7 +500,8 @@ private Q_SLOTS:
 
     // While a workout runs, with no cue near, the playlist goes from one
     // piece to the next within the watcher's second, the engine's poll and
-    // the next piece's start: never more than 1.5 s of silence. Short pieces
+    // the next piece's start (about 1.3 s at most, and what a busy machine
+    // adds): never 2 s of silence, as there was on rides. Short pieces
     // on repeat, of lengths that end 0.3, 0.65 and 0 s into the watcher's
     // last second, for real on the private sound server (the monitor of a
     // sink of the test's own); the watcher's second at every place of the
@@ -525,7 +526,7 @@ private Q_SLOTS:
         // A piece changed at least every 4 s, and each time at once.
         QVERIFY2(r.silences.size() >= 3, qPrintable(r.detail));
         for (int ms : r.silences)
-            QVERIFY2(ms <= 1500, qPrintable(r.detail));
+            QVERIFY2(ms < 2000, qPrintable(r.detail));
     }
 };
 

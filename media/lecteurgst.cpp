@@ -66,33 +66,46 @@ void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin
 // How long a player whose sound output failed waits before it tries again.
 constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 
-// A pipeline made ready (paused at its start) and kept waiting before it
-// first plays is heard late by as long as it waited: the sound server's sink
-// places its first sound by a clock that ran from the preparation on (a
-// piece held at its start through 8 s of cues was heard 8 s after its play).
-// One asked to play for the first time longer than this after it was made is
-// made again, which takes a small part of that.
-constexpr auto kPreparationPerimee = std::chrono::milliseconds(200);
+// How far the sound server's clock may have run while a pipeline stood
+// paused before it is made again (see travailler). A new pipeline takes
+// about as long to be heard.
+constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
 //
 // An error of the sound output (the server killed, or not there when the
 // pipeline is made ready) is no end of the piece: the pipeline is dropped
-// and made again every kRepriseSortie, and once the output takes it, the
-// piece goes on from where it stood (from its start when nothing was
-// published). Any other error (a file nothing can decode) ends the piece.
+// and, while the piece is to play, made again every kRepriseSortie; once the
+// output takes it, the piece goes on from where it stood (from its start
+// when nothing was published). Any other error (a file nothing can decode)
+// ends the piece.
+//
+// The pipeline runs by the clock of the sound server's sink, which times the
+// stream the sink opened on the server. Until that stream's first sound has
+// been played, the server's library reports the time gone by since the
+// stream was opened, corked or not; once it has played, a pause stops that
+// time. A pipeline that stood paused before its first sound had gone out
+// (made ready and held at its start, or paused at once after its first play
+// or a move) thus finds that clock gone on by the whole wait when it is to
+// play: its sound would be placed that much later, with nothing heard
+// meanwhile, and the position read meanwhile ran on with that clock. So the
+// clock is read when the pipeline is left paused and again when it is to
+// play; when it has run on by more than kHorlogeEnAvance, the pipeline is
+// made again from where its sound started (none of it was heard) and plays
+// as soon as it is ready. Only a pause sets that rule off: a pipeline on its
+// way to play is never made again for it, however slowly it gets ready.
 void travailler(std::shared_ptr<Partage> p)
 {
     gst_init(nullptr, nullptr);
     GstElement *pipeline = nullptr;
     GstElement *sortie = nullptr; // the sound server's sink, inside the pipeline
+    GstClock *horloge = nullptr;  // the clock that sink gives the pipeline, once it has one
     GstBus *bus = nullptr;
 
     bool enErreur = false;    // the file cannot play
     bool sortiePerdue = false; // the output failed: a new pipeline is due
     auto prochainEssai = std::chrono::steady_clock::now();
-    auto preparation = std::chrono::steady_clock::now(); // the pipeline was made then
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
     bool pret = false;      // prerolled: a seek can be made
@@ -100,12 +113,18 @@ void travailler(std::shared_ptr<Partage> p)
     double volume = -1;
     qint64 cible = -1;      // a move not yet made
     quint64 deplacement = 0;
+    // The sink's clock when the pipeline was last left paused; none while
+    // it is on its way to play.
+    std::optional<GstClockTime> horlogeEnPause;
+    // Where the pipeline's sound starts: its start, or its last move.
+    qint64 depart = 0;
 
     // A new pipeline, asked to get ready (paused at its start). False when
     // that failed at once.
     auto construire = [&] {
         pret = joue = aJoue = false;
-        preparation = std::chrono::steady_clock::now();
+        horlogeEnPause.reset();
+        depart = 0;
         vitesse = 1.0;
         volume = -1;
         pipeline = gst_element_factory_make("playbin", nullptr);
@@ -132,10 +151,20 @@ void travailler(std::shared_ptr<Partage> p)
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(bus);
         gst_object_unref(pipeline);
+        if (horloge)
+            gst_object_unref(horloge);
         pipeline = nullptr;
         sortie = nullptr;
+        horloge = nullptr;
         bus = nullptr;
         pret = joue = false;
+    };
+    // The time of the sink's clock: 0 until its stream is open on the
+    // server (the sink gives its clock from then on, starting from 0).
+    auto lireHorloge = [&]() -> GstClockTime {
+        if (!horloge && sortie)
+            horloge = gst_element_provide_clock(sortie);
+        return horloge ? gst_clock_get_time(horloge) : 0;
     };
     // Where a new pipeline takes the piece up: the move asked, else the
     // position published since the last one, else the start.
@@ -206,8 +235,11 @@ void travailler(std::shared_ptr<Partage> p)
         {
             std::unique_lock<std::mutex> l(p->m);
             // Polls the position while playing, the bus while getting ready,
-            // the output while it is lost.
-            const int attente = sortiePerdue ? 100 : joue ? 40 : pret || enErreur ? 250 : 10;
+            // the output while it is lost and the piece is to play.
+            const int attente = !pipeline ? (sortiePerdue && p->jouer ? 100 : 250)
+                                : joue            ? 40
+                                : pret || enErreur ? 250
+                                                   : 10;
             p->cv.wait_for(l, std::chrono::milliseconds(attente), [&] { return p->change || p->fermer; });
             if (p->fermer)
                 break;
@@ -228,11 +260,12 @@ void travailler(std::shared_ptr<Partage> p)
             cible = -1;
             continue;
         }
-        if (sortiePerdue) {
-            // The move asked meanwhile is where the piece will stand.
+        if (!pipeline) {
+            // The output lost: the move asked meanwhile is where the piece
+            // will stand. A new pipeline is tried when it is to play.
             if (cible >= 0)
                 publier(*p, deplacement, cible);
-            if (std::chrono::steady_clock::now() < prochainEssai)
+            if (!jouerVoulu || (sortiePerdue && std::chrono::steady_clock::now() < prochainEssai))
                 continue;
             sortiePerdue = false;
             preparer();
@@ -243,16 +276,6 @@ void travailler(std::shared_ptr<Partage> p)
             perdreSortie();
             continue;
         }
-        if (jouerVoulu && !aJoue && pret
-            && std::chrono::steady_clock::now() - preparation > kPreparationPerimee) {
-            // Ready for too long to start on time: a fresh one from the
-            // same place.
-            reprendreOu();
-            demolir();
-            preparer();
-            if (sortiePerdue || enErreur)
-                continue;
-        }
         if (volumeVoulu != volume) {
             volume = volumeVoulu;
             g_object_set(pipeline, "volume", volume, nullptr);
@@ -260,6 +283,7 @@ void travailler(std::shared_ptr<Partage> p)
         if (cible == 0 && !aJoue && vitesseVoulue == vitesse) {
             // Still at its start, never played: nothing to move.
             publier(*p, deplacement, 0);
+            depart = 0;
             cible = -1;
         } else if ((cible >= 0 || vitesseVoulue != vitesse) && pret) {
             gint64 ns = 0;
@@ -271,9 +295,19 @@ void travailler(std::shared_ptr<Partage> p)
             gst_element_seek(pipeline, vitesseVoulue, GST_FORMAT_TIME, drapeaux, GST_SEEK_TYPE_SET, ns,
                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
             vitesse = vitesseVoulue;
+            depart = ns / GST_MSECOND;
             if (cible >= 0)
                 publier(*p, deplacement, cible);
             cible = -1;
+        }
+        if (jouerVoulu && !joue && cible < 0 && pret && horlogeEnPause
+            && lireHorloge() > *horlogeEnPause + kHorlogeEnAvance) {
+            // Its sound would come late by as long as it stood: a fresh one
+            // from where its sound started.
+            cible = depart;
+            demolir();
+            preparer();
+            continue;
         }
         // A move waits for the pipeline to be ready: it does not start
         // before the move is made.
@@ -289,6 +323,10 @@ void travailler(std::shared_ptr<Partage> p)
                     publier(*p, deplacement, ns / GST_MSECOND);
             }
         }
+        if (joue)
+            horlogeEnPause.reset();
+        else if (!jouerVoulu && !horlogeEnPause)
+            horlogeEnPause = lireHorloge();
         if (joue && cible < 0) {
             gint64 ns = 0;
             if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0)

@@ -15,8 +15,10 @@ namespace korbalin {
 // The file is opened and made ready (paused at its start) as soon as the
 // object exists; a "play" given meanwhile starts it once ready, from its
 // start. When the sound output fails (the server killed, or not there yet)
-// the piece waits where it stood and goes on from there once the output
-// takes it again; only a file that cannot be played ends it.
+// the piece waits where it stood and goes on from there once it is to play
+// and the output takes it again; only a file that cannot be played ends it.
+// A piece paused and played again is heard at once from where it stood,
+// whatever it did before the pause.
 class LecteurGst
 {
 public:

@@ -8,6 +8,7 @@
 // machine's load. It fails only when a file cannot be made or opened.
 #include "media/commandesmci.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "testsupport.h"
 
@@ -28,11 +29,6 @@ QString chargeMachine()
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-qint64 nombre(SessionMci &s, const QString &commande)
-{
-    QString r;
-    return s.envoyer(commande, &r) == MciOk ? r.toLongLong() : -1;
-}
 
 } // namespace
 
@@ -74,7 +70,7 @@ private Q_SLOTS:
             const int r = session.ouvrirMpegVideo(f, QStringLiteral("Aform1"), nullptr);
             const double ouverture = t.nsecsElapsed() / 1e6;
             QCOMPARE(r, int(MciOk));
-            const qint64 longueur = nombre(session, QStringLiteral("status Aform1 length"));
+            const qint64 longueur = test::nombreMci(session, QStringLiteral("status Aform1 length"));
             const double vrai = decodes * 1000.0 / x.sorte.frequence;
             qInfo("%s, %d s (%lld bytes): open %.1f ms, length %lld ms, decoded %.1f ms, error %+.1f ms "
                   "(source %d ms; load %s)",

@@ -7,6 +7,7 @@
 // doing nothing.
 #include "media/commandesmci.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "platform/volumeonde.h"
 #include "puitprive.h"
 #include "testsupport.h"
@@ -46,13 +47,6 @@ bool ecrireWav(const QString &chemin, double secondes)
                                      QString::number(secondes), QStringLiteral("sine"), QStringLiteral("660"),
                                      QStringLiteral("vol"), QStringLiteral("0.7")});
     return r == 0 && QFile::exists(chemin);
-}
-
-qint64 nombre(SessionMci &s, const QString &commande)
-{
-    QString r;
-    const int e = s.envoyer(commande, &r);
-    return e == MciOk ? r.toLongLong() : -1;
 }
 
 // A recorder device that only records what reaches it.
@@ -288,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(s.ouvrirMpegVideo(chemin, a, nullptr), int(MciOk));
         QCOMPARE(log.value(0), QStringLiteral("open MPEGVideo!") + chemin + QStringLiteral(" alias Aform7 parent 0 Style 1073741824"));
         QCOMPARE(s.envoyer(QStringLiteral("set Aform7 time format milliseconds")), int(MciOk));
-        const qint64 longueur = nombre(s, QStringLiteral("status Aform7 length"));
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform7 length"));
         QVERIFY2(longueur > 1300 && longueur < 1700, qPrintable(QString::number(longueur)));
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(0));
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 position")), qint64(0));
 
         // Refused values change nothing.
         QCOMPARE(s.envoyer(QStringLiteral("setaudio Aform7 volume to 1001")), int(MciValeurRefusee));
@@ -303,26 +297,26 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(moniteur.start(&err), qPrintable(err));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position notify")) > 150, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform7 position notify")) > 150, 5000);
         QString mode;
         s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
         QCOMPARE(mode, QStringLiteral("playing"));
 
         // "stop" is a pause: the position stays, and is not 0.
         QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
-        const qint64 arret = nombre(s, QStringLiteral("status Aform7 position"));
+        const qint64 arret = test::nombreMci(s, QStringLiteral("status Aform7 position"));
         QVERIFY(arret > 0 && arret < longueur);
         QTest::qWait(400);
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), arret);
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 position")), arret);
         s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
         QCOMPARE(mode, QStringLiteral("stopped"));
 
         // Resumed, it goes on from there to the end, where the position is
         // exactly the length.
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) > arret, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position notify")), longueur, 10000);
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 length")), longueur);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform7 position")) > arret, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform7 position notify")), longueur, 10000);
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 length")), longueur);
         const QByteArray son = moniteur.stop();
         QVERIFY2(test::crete(son) > 20, qPrintable(QString::number(test::crete(son))));
         s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
@@ -331,15 +325,15 @@ private Q_SLOTS:
         // A plain play at the end stays there; a stop there too.
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
         QTest::qWait(300);
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), longueur);
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 position")), longueur);
         QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), longueur);
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 position")), longueur);
 
         // "play from 0" starts it again.
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform7 position")) < longueur, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform7 position")) < longueur, 10000);
         QCOMPARE(s.envoyer(QStringLiteral("close Aform7")), int(MciOk));
-        QCOMPARE(nombre(s, QStringLiteral("status Aform7 position")), qint64(-1));
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform7 position")), qint64(-1));
     }
 
     // The program's wave volume scales the music as it scales every other
@@ -380,7 +374,7 @@ private Q_SLOTS:
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform3"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform3 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform3 position")) > 300, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform3 position")) > 300, 5000);
         const auto niveau = [&] {
             test::EnregistreurMoniteur m;
             if (!m.start())

@@ -11,6 +11,7 @@
 #include "media/commandesmci.h"
 #include "media/tramesmpeg.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "serveursonarretable.h"
 #include "testsupport.h"
@@ -33,11 +34,6 @@ namespace {
 // A stop this close to a piece's end lets it play out (AppareilSonMpeg).
 constexpr qint64 kFinProcheMs = 500;
 
-qint64 nombre(CommandesMci &s, const QString &commande)
-{
-    QString r;
-    return s.envoyer(commande, &r) == MciOk ? r.toLongLong() : -1;
-}
 
 // The main frequency of a stretch of a monitor recording (unsigned 8-bit),
 // by its zero crossings.
@@ -112,11 +108,11 @@ private Q_SLOTS:
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform1"), nullptr), int(MciOk));
         const qint64 ouverture = t.elapsed();
         QVERIFY2(ouverture < SessionMci::kAttenteOuvertureMs - 500, qPrintable(QString::number(ouverture)));
-        const qint64 longueur = nombre(s, QStringLiteral("status Aform1 length"));
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform1 length"));
         const double vrai = decodes * 1000.0 / sorte.frequence;
         QVERIFY2(std::abs(longueur - vrai) <= 50,
                  qPrintable(QStringLiteral("%1 ms against %2 ms decoded").arg(longueur).arg(vrai)));
-        QCOMPARE(nombre(s, QStringLiteral("status Aform1 position")), qint64(0));
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform1 position")), qint64(0));
         QCOMPARE(s.envoyer(QStringLiteral("close Aform1")), int(MciOk));
     }
 
@@ -164,8 +160,8 @@ private Q_SLOTS:
         const qint64 demande = moniteur.enregistreMs();
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform2"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform2 from 0")), int(MciOk));
-        const qint64 longueur = nombre(s, QStringLiteral("status Aform2 length"));
-        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform2 position notify")), longueur, 20000);
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform2 length"));
+        QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform2 position notify")), longueur, 20000);
         // The end is published by the player's thread just after the last
         // position: wait for it.
         QString mode;
@@ -216,15 +212,15 @@ private Q_SLOTS:
         QVERIFY2(moniteur.start(&err), qPrintable(err));
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform3"), nullptr), int(MciOk));
-        const qint64 longueur = nombre(s, QStringLiteral("status Aform3 length"));
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform3 length"));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform3 from 0")), int(MciOk));
         QTest::qWait(apresMs);
         QCOMPARE(s.envoyer(QStringLiteral("stop Aform3")), int(MciOk));
-        const qint64 arret = nombre(s, QStringLiteral("status Aform3 position"));
+        const qint64 arret = test::nombreMci(s, QStringLiteral("status Aform3 position"));
         QTest::qWait(1000);
-        QCOMPARE(nombre(s, QStringLiteral("status Aform3 position")), arret);
+        QCOMPARE(test::nombreMci(s, QStringLiteral("status Aform3 position")), arret);
         QCOMPARE(s.envoyer(QStringLiteral("play Aform3")), int(MciOk));
-        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform3 position")), longueur, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform3 position")), longueur, 20000);
         QTest::qWait(300);
         const QByteArray son = moniteur.stop();
         const int entendu = dureeEntendue(son);
@@ -258,15 +254,15 @@ private Q_SLOTS:
         QVERIFY2(test::encoderMp3(f, test::SorteMp3{}, 2000, 0, &err), qPrintable(err));
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform7"), nullptr), int(MciOk));
-        const qint64 longueur = nombre(s, QStringLiteral("status Aform7 length"));
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform7 length"));
         const QString position = QStringLiteral("status Aform7 position");
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7 from 0")), int(MciOk));
         QElapsedTimer t;
         t.start();
-        while (nombre(s, position) < longueur - resteMs && t.elapsed() < 20000)
+        while (test::nombreMci(s, position) < longueur - resteMs && t.elapsed() < 20000)
             QTest::qWait(2);
         QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
-        const qint64 arret = nombre(s, position);
+        const qint64 arret = test::nombreMci(s, position);
         QString mode;
         auto arrete = [&] {
             s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
@@ -275,16 +271,16 @@ private Q_SLOTS:
         if (longueur - arret <= kFinProcheMs) {
             // Played out: the end comes without a resume, and the resume
             // finds the piece at its end.
-            QTRY_COMPARE_WITH_TIMEOUT(nombre(s, position), longueur, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, position), longueur, 10000);
             QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
-            QCOMPARE(nombre(s, position), longueur);
+            QCOMPARE(test::nombreMci(s, position), longueur);
             QVERIFY(arrete());
             return;
         }
         QTest::qWait(400);
-        QCOMPARE(nombre(s, position), arret);
+        QCOMPARE(test::nombreMci(s, position), arret);
         QCOMPARE(s.envoyer(QStringLiteral("play Aform7")), int(MciOk));
-        QTRY_COMPARE_WITH_TIMEOUT(nombre(s, position), longueur, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, position), longueur, 10000);
         // The end itself comes from the player's thread just after.
         QTRY_VERIFY_WITH_TIMEOUT(arrete(), 10000);
     }
@@ -341,7 +337,7 @@ private Q_SLOTS:
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform4"), nullptr), int(MciOk));
         QCOMPARE(s.envoyer(QStringLiteral("play Aform4 from 0")), int(MciOk));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform4 position")) > 300, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform4 position")) > 300, 10000);
 
         serveur.arreter();
         QTest::qWait(200);
@@ -385,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(s.envoyer(QStringLiteral("play Aform6 from 0")), int(MciOk));
         // Half the piece: room for the recorder to join and the resumed
         // server to catch up on a loaded machine.
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(s, QStringLiteral("status Aform6 position")) > 4000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status Aform6 position")) > 4000, 30000);
         const QByteArray son = moniteur.stop();
         s.envoyer(QStringLiteral("close Aform6"));
         QVERIFY2(test::crete(son) > 20, qPrintable(QString::number(test::crete(son))));

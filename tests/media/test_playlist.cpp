@@ -2,10 +2,13 @@
 // repeat, the watcher that moves on at the end of a piece and stops at the
 // end of the run, the repeat box, the player row, the main window's three
 // requests, a search that finds no ticked row, and the end of a workout's
-// countdown starting the music through the engine.
+// countdown starting the music through the engine; for real, the silence
+// between two pieces while a workout runs.
 #include "../runner/deroulementessai.h"
+#include "../runner/musiqueannoncesessai.h"
 #include "ambiancesessai.h"
 #include "common/attente.h"
+#include "media/filsmedia.h"
 #include "runner/korbal.h"
 #include "testsupport.h"
 #include "widgets/listefichiers.h"
@@ -493,6 +496,37 @@ private Q_SLOTS:
         QTRY_COMPARE(e.Label5->text(), QStringLiteral("0:00:01.000"));
         QCOMPARE(e.Label7->text(), QStringLiteral("0:03:00.000"));
         QCOMPARE(e.Label6->text(), QStringLiteral("2.mp3"));
+    }
+
+    // While a workout runs, with no cue near, the playlist goes from one
+    // piece to the next within the watcher's second, the engine's poll and
+    // the next piece's start (about 1.3 s at most, and what a busy machine
+    // adds): never 2 s of silence, as there was on rides. Short pieces
+    // on repeat, of lengths that end 0.3, 0.65 and 0 s into the watcher's
+    // last second, for real on the private sound server (the monitor of a
+    // sink of the test's own); the watcher's second at every place of the
+    // run's, so that the pieces' ends fall at every place of both.
+    void entreDeuxMorceauxPendantUneSeance_data()
+    {
+        QTest::addColumn<int>("veilleApresHorlogeMs");
+        for (int ms : {0, 250, 500, 750})
+            QTest::addRow("watcher %d ms after the run's second", ms) << ms;
+    }
+    void entreDeuxMorceauxPendantUneSeance()
+    {
+        QFETCH(int, veilleApresHorlogeMs);
+        KORBALIN_EXIGER_SERVEUR_SON();
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QVERIFY(attendreFinDesFilsMedia(60000));
+        const test::EntreMorceaux r =
+            test::entreMorceauxPendantUneSeance({2300, 2650, 3000, 4000}, 15000, veilleApresHorlogeMs);
+        QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
+        qInfo("%s", qPrintable(r.detail.section(QLatin1Char('\n'), 0, 0)));
+        // A piece changed at least every 4 s, and each time at once.
+        QVERIFY2(r.silences.size() >= 3, qPrintable(r.detail));
+        for (int ms : r.silences)
+            QVERIFY2(ms < 2000, qPrintable(r.detail));
     }
 };
 

@@ -2,18 +2,23 @@
 // private server of the test command, stopped with SIGSTOP as a hung server
 // would be. While it is stopped, every command of a wav file's device (play,
 // pause, position, seek, close), a cue and the master volume return at once or
-// within their bound; once it goes on (SIGCONT), sound comes back. A watchdog
+// within their bound; once it goes on (SIGCONT), sound comes back. Stopped in
+// bursts, a piece of music still plays. A watchdog
 // resumes the server after a while whatever happens, so that a fault shows
 // as a slow call, never as a test that hangs.
+#include "mp3essai.h"
+#include "nombremci.h"
 #include "serveursonarretable.h"
 #include "testsupport.h"
 
 #include "media/appareillecture.h"
+#include "media/commandesmci.h"
 #include "media/filsmedia.h"
 #include "platform/sortieaudio.h"
 #include "platform/volumemaitre.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -137,6 +142,44 @@ private Q_SLOTS:
 
         serveur.reprendre();
         QTRY_VERIFY_WITH_TIMEOUT(sortie.jouer(ton(200, 11025)), 10000);
+    }
+
+    // The server stopped 190 ms of every 200 ms, as a server just started
+    // on a loaded machine: a pipeline takes long to get ready, and the piece
+    // plays all the same, from where it was placed, then to its end once the
+    // server runs again. A player whose pipeline got ready more than 200 ms
+    // after it was made used to make it again without end: the piece stayed
+    // where it was placed.
+    void musiqueLente_data()
+    {
+        QTest::addColumn<int>("departMs");
+        QTest::newRow("from its start") << 0;
+        QTest::newRow("from a place") << 1500;
+    }
+    void musiqueLente()
+    {
+        QFETCH(int, departMs);
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
+        if (!test::encodeurMp3Present())
+            QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
+        QTemporaryDir d;
+        const QString f = d.filePath(QStringLiteral("m.mp3"));
+        QString err;
+        QVERIFY2(test::encoderMp3(f, test::SorteMp3{true, false, false, 48000}, 5000, 0, &err), qPrintable(err));
+        QVERIFY(attendreFinDesFilsMedia(kAttenteFinFilsMs));
+        SessionMci s;
+        QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform9"), nullptr), int(MciOk));
+        const auto position = [&] { return test::nombreMci(s, QStringLiteral("status Aform9 position")); };
+        const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform9 length"));
+        serveur.arreterParRafales(190, 10);
+        QCOMPARE(s.envoyer(QStringLiteral("play Aform9 from %1").arg(departMs)), int(MciOk));
+        // A second of it at a twentieth of the server's time, and as much
+        // again for a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(position() >= departMs + 1000, 12000);
+        serveur.reprendre();
+        QTRY_COMPARE_WITH_TIMEOUT(position(), longueur, 20000);
+        s.envoyer(QStringLiteral("close Aform9"));
     }
 
     // The master volume: reading, writing and closing never wait.

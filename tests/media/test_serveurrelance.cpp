@@ -9,6 +9,7 @@
 #include "../runner/korbalessai.h"
 #include "ambiancesessai.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "serveursonarretable.h"
 #include "sonsdouble.h"
 #include "testsupport.h"
@@ -86,11 +87,6 @@ void verifierRienCommeZero(const Korbal &k, const VolumeGeneral &v)
     QVERIFY(v.Lbl_Volume->text() != QStringLiteral("0 %"));
 }
 
-qint64 nombre(const QString &commande)
-{
-    QString r;
-    return mci().envoyer(commande, &r) == MciOk ? r.toLongLong() : -1;
-}
 
 } // namespace
 
@@ -281,19 +277,19 @@ private Q_SLOTS:
         const QString position = QStringLiteral("status ") + l.AliasMci + QStringLiteral(" position");
         // Far enough into the piece that its start is not "a second or two"
         // from where it stands.
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > 3500, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(position) > 3500, 20000);
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
 
         // Where the piece stands as the server goes.
-        const qint64 avant = nombre(position);
+        const qint64 avant = test::nombreMci(position);
         serveur.tuer();
         QTest::qWait(600);
-        const qint64 arret = nombre(position);
+        const qint64 arret = test::nombreMci(position);
         QTest::qWait(4400);
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
         QCOMPARE(e.Label6->text(), QStringLiteral("a.mp3"));
         // Held where it stopped, a moment after where it stood.
-        QCOMPARE(nombre(position), arret);
+        QCOMPARE(test::nombreMci(position), arret);
         QVERIFY2(arret >= avant && arret - avant <= 2000, qPrintable(QStringLiteral("%1 then %2").arg(avant).arg(arret)));
         QVERIFY(e.Timer4->Enabled());
 
@@ -305,7 +301,7 @@ private Q_SLOTS:
         QElapsedTimer attente;
         attente.start();
         while (repris < 0 && attente.elapsed() < 20000) {
-            const qint64 p = nombre(position);
+            const qint64 p = test::nombreMci(position);
             if (p != arret)
                 repris = p;
             else
@@ -318,7 +314,7 @@ private Q_SLOTS:
         qInfo("%s", qPrintable(detail));
         QVERIFY2(repris >= 0 && std::abs(repris - avant) <= 2000, qPrintable(detail));
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > repris + 1000, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(position) > repris + 1000, 20000);
         QCOMPARE(ouverts, QStringList({"a.mp3"}));
         // And the playlist goes on after it.
         QTRY_VERIFY_WITH_TIMEOUT(ouverts.size() >= 2, 30000);

@@ -8,7 +8,9 @@
 // when the cue began and when it had been heard).
 #include "../media/ambiancesessai.h"
 #include "deroulementessai.h"
+#include "ecoutemusique.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "sonsdouble.h"
 
@@ -17,17 +19,21 @@
 #include "media/lecteurgst.h"
 #include "media/lectmci.h"
 #include "platform/sortieaudio.h"
+#include "runner/demandemusique.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace korbalin::test {
 
@@ -59,75 +65,19 @@ private:
     const EnregistreurMoniteur &m_moniteur;
 };
 
-// The amplitude (0..1 of full scale) of the `frequence` Hz component of a
-// monitor recording from `debutMs` to `finMs` (Goertzel).
-inline double amplitudeTon(const QByteArray &u8, int debutMs, int finMs, double frequence)
-{
-    const int taux = EnregistreurMoniteur::kTaux;
-    const qint64 a = std::max<qint64>(0, qint64(debutMs) * taux / 1000);
-    const qint64 b = std::min<qint64>(u8.size(), qint64(finMs) * taux / 1000);
-    if (b - a < 16)
-        return 0;
-    const double k = 2 * std::cos(2 * M_PI * frequence / taux);
-    double s1 = 0, s2 = 0;
-    for (qint64 i = a; i < b; ++i) {
-        const double s = (int(uchar(u8[i])) - 128) / 128.0 + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double puissance = s1 * s1 + s2 * s2 - k * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, puissance)) / double(b - a);
-}
-
-// Where the music is heard on a monitor recording: the 40 ms windows whose
-// tone (440 Hz, or the 1000 Hz mark) stands above `seuil` (the music alone
-// reads about 0.47 there, the cues' speech at most about 0.15).
-struct Ecoute
-{
-    QByteArray son;
-    double seuil = 0.25;
-    static constexpr int kFenetreMs = 40;
-
-    bool musique(int debutMs) const
-    {
-        return amplitudeTon(son, debutMs, debutMs + kFenetreMs, 440) > seuil || repere(debutMs);
-    }
-    bool repere(int debutMs) const { return amplitudeTon(son, debutMs, debutMs + kFenetreMs, 1000) > seuil; }
-    int dureeMs() const { return int(son.size() * 1000 / EnregistreurMoniteur::kTaux); }
-    // The first window from `depuisMs` on where `test` holds; -1: none.
-    template <class F>
-    int premier(int depuisMs, F &&test) const
-    {
-        for (int t = std::max(0, depuisMs); t + kFenetreMs <= dureeMs(); t += kFenetreMs / 2)
-            if (test(t))
-                return t;
-        return -1;
-    }
-    // The windows inside `s` (its edges left out by `bordMs`) where music
-    // is heard, in ms from the recording's start.
-    QList<int> musiqueDans(const Span &s, int bordMs = 60) const
-    {
-        QList<int> r;
-        for (int t = s.debutMs + bordMs; t + kFenetreMs <= s.finMs - bordMs; t += kFenetreMs)
-            if (musique(t))
-                r << t;
-        return r;
-    }
-};
-
 // The whole bench: the sink and its monitor (recording from the start), the
 // cue output on it, the main window loaded in a fresh folder with every cue
 // on but the half-way one and the music paused around the cues, a library of
-// mp3 files of the lengths given (ms; the pieces after the first open with a
-// 1000 Hz mark of 400 ms) all ticked in the playlist, and the engine's
-// commands noted with where the recording stood. Everything is put back at
-// its end.
+// mp3 files of the lengths and kinds given (ms; the pieces after the first
+// open with a 1000 Hz mark of 400 ms) all ticked in the playlist, and the
+// engine's commands noted with where the recording stood. Everything is put
+// back at its end.
 class BancMusiqueAnnonces
 {
 public:
     static constexpr int kRepereMs = 400;
 
-    explicit BancMusiqueAnnonces(const QList<int> &longueursMs)
+    explicit BancMusiqueAnnonces(const QList<int> &longueursMs, const QList<SorteMp3> &sortes = {SorteMp3{}})
         : m_puit(QStringLiteral("korbalin_musique_fin"))
     {
         if (!m_puit.ok()) {
@@ -146,11 +96,12 @@ public:
             SonsEnregistres muet; // the start-up's own cues
             k = &demarrerKorbal(dossierTemporaire());
         }
-        definirEchelleTemps(1);
+        echelle(1);
         ambiances = g().RepApp + QStringLiteral("/ambiances/");
         for (int i = 0; i < longueursMs.size(); ++i) {
             const QString nom = QStringLiteral("%1.mp3").arg(QChar(u'a' + i));
-            if (!encoderMp3(ambiances + nom, SorteMp3{}, longueursMs[i], i == 0 ? 0 : kRepereMs, &erreur))
+            const SorteMp3 &sorte = sortes[i % sortes.size()];
+            if (!encoderMp3(ambiances + nom, sorte, longueursMs[i], i == 0 ? 0 : kRepereMs, &erreur))
                 return;
             noms << nom;
         }
@@ -192,6 +143,19 @@ public:
     BancMusiqueAnnonces(const BancMusiqueAnnonces &) = delete;
     BancMusiqueAnnonces &operator=(const BancMusiqueAnnonces &) = delete;
 
+    // The time scale from now on, for the run's waits and the music's
+    // timers alike (those running since the windows' load start again on it).
+    void echelle(double e)
+    {
+        definirEchelleTemps(e);
+        for (VbTimer *t : {form<EnrUneAnnonce>().Timer4, form<LectMCI>().Timer1, form<LectMCI>().Timer9}) {
+            if (t->Enabled()) {
+                t->setEnabled(false);
+                t->setEnabled(true);
+            }
+        }
+    }
+
     // A workout of `secondes` sequences handed over, the run's timers held
     // (the test steps the run itself).
     void confier(const QList<int> &secondes)
@@ -199,9 +163,31 @@ public:
         QList<LigneSeance> lignes;
         for (int s : secondes)
             lignes << sequence(Duree(s).text());
+        confierLignes(lignes);
+    }
+    void confierLignes(const QList<LigneSeance> &lignes)
+    {
         confierSeance(*k, lignes);
         k->Timer4->setEnabled(false);
         k->Timer9->setEnabled(false);
+    }
+
+    // The rider's announcement `nom`: `ms` of a 250 Hz tone, which the
+    // monitor tells from the music.
+    bool ecrireAnnonce(const QString &nom, int ms)
+    {
+        SF_INFO info{};
+        info.samplerate = 11025;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *f = sf_open(QFile::encodeName(QDir(g().RepAnnonces).filePath(nom)).constData(), SFM_WRITE, &info);
+        if (!f)
+            return false;
+        const QByteArray ton = tonS16(info.samplerate, 250, ms, 0.4);
+        const sf_count_t n = ton.size() / 2;
+        const bool ecrit = sf_writef_short(f, reinterpret_cast<const short *>(ton.constData()), n) == n;
+        sf_close(f);
+        return ecrit;
     }
 
     // The engine's position in the piece open now; -1 when none.
@@ -228,11 +214,7 @@ public:
     EnregistreurMoniteur moniteur;
 
 private:
-    qint64 nombre(const QString &modele) const
-    {
-        QString r;
-        return mci().envoyer(modele.arg(form<LectMCI>().AliasMci), &r) == MciOk ? r.toLongLong() : -1;
-    }
+    static qint64 nombre(const QString &modele) { return nombreMci(modele.arg(form<LectMCI>().AliasMci)); }
 
     PuitPrive m_puit;
     std::unique_ptr<SortiePulse> m_sortie;
@@ -240,50 +222,103 @@ private:
     SortieAudio *m_avant = nullptr;
 };
 
-// Sequence 2 of a workout of two, every cue on, run while piece a plays:
-// its pass step pauses and resumes the music with no cue, one second of
-// music, then its cues hold the music from the sequence number to the gear.
-// The engine call is made when `resteMs` of piece a are left (< 0: that long
-// after piece a ended), and the monitor is heard `ecouteMs` after its
-// return: where each cue fell, where the music was heard inside one, and
-// how long after the last cue the music came back (the next piece, or what
-// was left of a).
+// Sequence 2 of a workout of two, every cue on, run while the playlist
+// plays: its pass step pauses and resumes the music with no cue, one second
+// of music, then its cues hold the music from the sequence number to the
+// gear (or, as the rider's announcement, the announcement and one second).
+// Piece a ends near the chain, either by itself (the engine is called when
+// `resteMs` of it are left; < 0: that long after its end) or, with
+// `ouvertureAvantTenueMs`, before the call, the playlist's watcher held:
+// piece b is then opened that long before the chain's hold begins (the
+// engine's second pause, the sequence number's or the announcement's; < 0:
+// inside the hold), as the watcher's second may fall. The monitor is heard
+// `ecouteMs` after the engine's return: where each cue fell, where the music
+// was heard inside one, how long after the last cue the music came back (the
+// next piece, or what was left of a), the longest silence from then on, and
+// the music heard in all against what the engine played (piece a whole,
+// then piece b up to where it stands; a itself when b never came).
+struct CasEnchainement
+{
+    int resteMs = 0;
+    int ecouteMs = 3000;
+    double echelle = 1;  // the time scale of the run and the music's timers
+    SorteMp3 sorte{};    // of both pieces
+    int annonceMs = 0;   // > 0: sequence 2 is the rider's announcement, this long
+    std::optional<int> ouvertureAvantTenueMs;
+};
+
 struct Enchainement
 {
     QString erreur;            // the bench could not be set up
     int depuisDerniereMs = -1; // from the last cue's end to the music; -1: none heard
     QList<int> musiqueSousAnnonces; // where (ms into the recording)
+    Span silence{0, 0};        // the longest one from the music's return on
+    int entenduMs = 0;         // music heard in all
+    int joueMs = 0;            // what the engine played in all
     QString detail;            // for a failure's message
 };
 
-inline Enchainement enchainerSequence(int resteMs, int ecouteMs = 3000)
+inline Enchainement enchainerSequence(const CasEnchainement &cas)
 {
     Enchainement r;
-    BancMusiqueAnnonces banc({3000, 15000});
+    BancMusiqueAnnonces banc({cas.ouvertureAvantTenueMs ? 1500 : 3000, 10000}, {cas.sorte});
     if (!banc.ok) {
         r.erreur = banc.erreur;
         return r;
     }
-    banc.confier({20, 20});
+    banc.echelle(cas.echelle);
+    if (cas.annonceMs > 0) {
+        const QString nom = QStringLiteral("annonce.wav");
+        if (!banc.ecrireAnnonce(nom, cas.annonceMs)) {
+            r.erreur = QStringLiteral("the announcement could not be written");
+            return r;
+        }
+        banc.confierLignes({sequence(Duree(20).text()), LigneSeance{QStringLiteral("Annonce Vocale"), {}, {}, {},
+                                                                 QStringLiteral("00:00:00"), nom}});
+    } else {
+        banc.confier({20, 20});
+    }
     auto &G = g();
     G.NumSequence = 1;
     G.NumPassage = 1;
     G.SonPassage = QStringLiteral("seance1.wav");
-    form<EnrUneAnnonce>().MyButton12->click();
+    auto &e = form<EnrUneAnnonce>();
+    e.MyButton12->click();
     QElapsedTimer t;
     t.start();
     while (banc.longueur() <= 0 && t.elapsed() < 20000)
         QTest::qWait(5);
     const qint64 l = banc.longueur();
-    while (banc.ouverts.size() < 2 && banc.position() < l - std::max(resteMs, 0) && t.elapsed() < 30000)
-        QTest::qWait(2);
-    if (resteMs < 0)
-        QTest::qWait(-resteMs);
+    // Piece b opened by the watcher, stepped by hand, once the pass step has
+    // let the music go: the hold begins one of the runner's seconds later.
+    QTimer ouverture;
+    ouverture.setSingleShot(true);
+    QObject::connect(&ouverture, &QTimer::timeout, &e, [&e] { e.SurveillerFinMusique(); });
+    ObservateurMusique avant;
+    if (cas.ouvertureAvantTenueMs) {
+        e.Timer4->setEnabled(false);
+        while (banc.position() < l && t.elapsed() < 30000)
+            QTest::qWait(5);
+        const int delai = std::max(0, int(1000 * cas.echelle) - *cas.ouvertureAvantTenueMs);
+        avant = definirObservateurMusique([&ouverture, delai, premier = true](const QString &requete) mutable {
+            if (requete == QLatin1String("oui") && std::exchange(premier, false))
+                ouverture.start(delai);
+        });
+    } else {
+        while (banc.ouverts.size() < 2 && banc.position() < l - std::max(cas.resteMs, 0) && t.elapsed() < 30000)
+            QTest::qWait(2);
+        if (cas.resteMs < 0)
+            QTest::qWait(-cas.resteMs);
+    }
     const int appel = int(banc.moniteur.enregistreMs());
     banc.k->SequenceSuivante();
+    if (cas.ouvertureAvantTenueMs)
+        definirObservateurMusique(avant);
     // The clock is not left to run: only the music goes on.
     banc.k->Timer1->setEnabled(false);
-    QTest::qWait(ecouteMs);
+    QTest::qWait(cas.ecouteMs);
+    const bool secondePiece = banc.ouverts.size() >= 2;
+    const qint64 position = banc.position();
     const Ecoute ecoute = banc.ecouter();
     const QList<Span> cues = banc.cues();
     QStringList places;
@@ -295,8 +330,13 @@ inline Enchainement enchainerSequence(int resteMs, int ecouteMs = 3000)
         const int fin = cues.last().finMs;
         const int musique = ecoute.premier(fin, [&](int ms) { return ecoute.musique(ms); });
         r.depuisDerniereMs = musique < 0 ? -1 : std::max(0, musique - fin);
+        if (musique >= 0)
+            r.silence = ecoute.plusLongSilence(musique);
     }
-    r.detail = QStringLiteral("engine called at %1 ms; cues %2; pieces opened %3; music in cues at %4\n%5")
+    r.entenduMs = ecoute.musiqueEntendueMs(0);
+    r.joueMs = int(secondePiece ? l + position : position);
+    r.detail = QStringLiteral("engine called at %1 ms; cues %2; pieces opened %3; music in cues at %4; "
+                              "longest silence %5-%6 ms; heard %7 ms of %8 ms played\n%9")
                    .arg(appel)
                    .arg(places.join(QLatin1Char(' ')), banc.ouverts.join(QLatin1Char(',')))
                    .arg([&] {
@@ -305,7 +345,78 @@ inline Enchainement enchainerSequence(int resteMs, int ecouteMs = 3000)
                            l << QString::number(ms);
                        return l.join(QLatin1Char(' '));
                    }())
+                   .arg(r.silence.debutMs)
+                   .arg(r.silence.finMs)
+                   .arg(r.entenduMs)
+                   .arg(r.joueMs)
                    .arg(banc.journal.join(QLatin1Char('\n')));
+    return r;
+}
+
+// A workout under way with the playlist on repeat, pieces of the lengths
+// given and of every kind in turn: the first sequence's cues, then
+// `ecouteMs` of the run with no cue (its clock ticking, the main window
+// updated every second). The silences between the pieces on the monitor
+// from the cues' end on (ms). With `veilleApresHorlogeMs` >= 0, the
+// playlist's watcher ticks that long after each second of the run's clock
+// (else on the second the windows' load gave it).
+struct EntreMorceaux
+{
+    QString erreur;
+    QList<int> silences;
+    QString detail;
+};
+
+inline EntreMorceaux entreMorceauxPendantUneSeance(const QList<int> &longueursMs, int ecouteMs,
+                                                   int veilleApresHorlogeMs = -1)
+{
+    EntreMorceaux r;
+    QList<SorteMp3> sortes;
+    for (const SorteMp3Nommee &s : sortesMp3())
+        sortes << s.sorte;
+    BancMusiqueAnnonces banc(longueursMs, sortes);
+    if (!banc.ok) {
+        r.erreur = banc.erreur;
+        return r;
+    }
+    banc.confier({600});
+    auto &e = form<EnrUneAnnonce>();
+    e.Check2_Click(); // every piece ticked: repeat
+    e.MyButton12->click();
+    banc.k->SequenceSuivante();
+    // The run's clock counts its seconds from the engine's return.
+    QElapsedTimer horloge;
+    horloge.start();
+    if (!banc.k->Timer1->Enabled() || banc.cues().isEmpty()) {
+        r.erreur = QStringLiteral("the workout did not start");
+        return r;
+    }
+    if (veilleApresHorlogeMs >= 0) {
+        QTest::qWait(std::max<int>(0, veilleApresHorlogeMs - int(horloge.elapsed())));
+        e.Timer4->setEnabled(false);
+        e.Timer4->setEnabled(true);
+    }
+    const int debut = banc.cues().last().finMs;
+    QTest::qWait(ecouteMs);
+    banc.k->Timer1->setEnabled(false);
+    const Ecoute ecoute = banc.ecouter();
+    const int premier = ecoute.premier(debut, [&](int ms) { return ecoute.musique(ms); });
+    int entendu = premier;
+    for (int t = premier; t >= 0 && t + Ecoute::kFenetreMs <= ecoute.finMusique(); t += Ecoute::kFenetreMs / 2) {
+        if (!ecoute.musique(t))
+            continue;
+        if (t - entendu > Ecoute::kFenetreMs)
+            r.silences << t - entendu;
+        entendu = t + Ecoute::kFenetreMs;
+    }
+    QStringList silences;
+    for (int ms : std::as_const(r.silences))
+        silences << QString::number(ms);
+    r.detail = QStringLiteral("cues over at %1 ms, music heard from %2 ms; silences %3 ms; pieces opened %4\n%5")
+                   .arg(debut)
+                   .arg(premier)
+                   .arg(silences.join(QLatin1Char(' ')), banc.ouverts.join(QLatin1Char(',')),
+                        banc.journal.join(QLatin1Char('\n')));
     return r;
 }
 

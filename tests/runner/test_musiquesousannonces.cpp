@@ -12,6 +12,7 @@
 #include "korbalessai.h"
 #include "musiqueannoncesessai.h"
 #include "mp3essai.h"
+#include "nombremci.h"
 #include "puitprive.h"
 #include "sonsdouble.h"
 
@@ -33,16 +34,6 @@
 #include <QTreeWidget>
 
 using namespace korbalin;
-
-namespace {
-
-qint64 nombre(const QString &commande)
-{
-    QString r;
-    return mci().envoyer(commande, &r) == MciOk ? r.toLongLong() : -1;
-}
-
-} // namespace
 
 class TestMusiqueSousAnnonces : public QObject
 {
@@ -67,7 +58,9 @@ private Q_SLOTS:
         if (!test::encodeurMp3Present())
             QSKIP("gst-launch-1.0 is not installed (gstreamer1.0-tools)");
         QVERIFY(attendreFinDesFilsMedia(60000));
-        const test::Enchainement r = test::enchainerSequence(resteMs);
+        test::CasEnchainement cas;
+        cas.resteMs = resteMs;
+        const test::Enchainement r = test::enchainerSequence(cas);
         QVERIFY2(r.erreur.isEmpty(), qPrintable(r.erreur));
         qInfo("music back %d ms after the last cue", r.depuisDerniereMs);
         QVERIFY2(r.musiqueSousAnnonces.isEmpty(), qPrintable(r.detail));
@@ -200,8 +193,8 @@ private Q_SLOTS:
         e.MyButton12->click();
         const QString position = QStringLiteral("status ") + alias + QStringLiteral(" position");
         const QString statutLongueur = QStringLiteral("status ") + alias + QStringLiteral(" length");
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(statutLongueur) > 0, 10000);
-        const qint64 longueur = nombre(statutLongueur);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(statutLongueur) > 0, 10000);
+        const qint64 longueur = test::nombreMci(statutLongueur);
         QVERIFY2(std::abs(longueur - 2500) < 100, qPrintable(QString::number(longueur)));
 
         // The engine's position poll and the playlist's watcher, stepped
@@ -222,7 +215,7 @@ private Q_SLOTS:
         k->Timer1_Timer();
         QElapsedTimer t;
         t.start();
-        while (nombre(position) < longueur - resteMs && t.elapsed() < 20000)
+        while (test::nombreMci(position) < longueur - resteMs && t.elapsed() < 20000)
             QTest::qWait(2);
         QVERIFY(t.elapsed() < 20000);
         const qint64 debutPause = horloge.elapsed();
@@ -263,7 +256,7 @@ private Q_SLOTS:
         QVERIFY2(dureeTic < 1000 + cue + 600, qPrintable(QString::number(dureeTic) + "\n" + detail));
 
         // And the music goes on.
-        QTRY_VERIFY_WITH_TIMEOUT(nombre(position) > 1500, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::nombreMci(position) > 1500, 15000);
         QCOMPARE(e.Label6->text(), QStringLiteral("b.mp3"));
     }
 };

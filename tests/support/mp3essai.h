@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -50,6 +51,25 @@ struct SorteMp3
     int canaux = 2;
 };
 
+// The kinds of file the music library takes, by name.
+struct SorteMp3Nommee
+{
+    const char *nom;
+    SorteMp3 sorte;
+};
+inline const QList<SorteMp3Nommee> &sortesMp3()
+{
+    static const QList<SorteMp3Nommee> sortes{
+        {"CBR 44.1 kHz", {false, false, false}},
+        {"VBR 48 kHz", {true, false, false, 48000}},
+        {"CBR, Xing, ID3v2", {false, true, true}},
+        {"VBR, Xing 44.1 kHz", {true, true, false}},
+        {"VBR, ID3v2, 48 kHz", {true, false, true, 48000}},
+        {"CBR, Xing, 48 kHz", {false, true, false, 48000}},
+    };
+    return sortes;
+}
+
 inline bool encodeurMp3Present()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0")).isEmpty();
@@ -77,7 +97,10 @@ inline bool encoderMp3(const QString &chemin, const SorteMp3 &sorte, int ms, int
 {
     const int tampon = sorte.frequence / 100; // 10 ms per buffer
     const QString caps = QStringLiteral("audio/x-raw,rate=%1,channels=%2").arg(sorte.frequence).arg(sorte.canaux);
+    // One segment for the encoder, whatever the sources: the Xing frame's
+    // writer refuses a second one.
     QStringList p{QStringLiteral("concat"), QStringLiteral("name=c"), QStringLiteral("!"),
+                  QStringLiteral("identity"), QStringLiteral("single-segment=true"), QStringLiteral("!"),
                   QStringLiteral("audioconvert"), QStringLiteral("!"), QStringLiteral("lamemp3enc")};
     if (sorte.vbr)
         p << QStringLiteral("target=quality") << QStringLiteral("quality=2");

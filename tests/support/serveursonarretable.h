@@ -1,12 +1,12 @@
 #pragma once
 // The second private sound server of the test command (PulseAudio, a unix
-// socket only, one null sink), for the tests that stop it with SIGSTOP or
-// kill it and start it again: the first server is shared by the tests
-// running beside them and is never stopped. The tests that use this one hold
-// the CTest resource lock "serveur_son_figeable". While an object lives, this
-// process's sounds (PULSE_SERVER, PULSE_SINK) and the monitor recorder
-// (KORBALIN_TEST_SINK) go to that server; the variables are put back at the
-// end. A stopped server is resumed by a watchdog after kGardeMs whatever the
+// socket only, one null sink), for the tests that stop it with SIGSTOP (for
+// good or in bursts) or kill it and start it again: the first server is
+// shared by the tests running beside them and is never stopped. The tests
+// that use this one hold the CTest resource lock "serveur_son_figeable".
+// While an object lives, this process's sounds (PULSE_SERVER, PULSE_SINK)
+// and the monitor recorder (KORBALIN_TEST_SINK) go to that server; the
+// variables are put back at the end. A stopped server is resumed by a watchdog after kGardeMs whatever the
 // test does, and always when the object goes; a killed one is started again
 // when the object goes, for the tests after.
 #include "testsupport.h"
@@ -113,6 +113,24 @@ public:
             std::unique_lock v(m_m);
             m_cv.wait_for(v, std::chrono::milliseconds(kGardeMs), [this] { return !m_arrete; });
             ::kill(pid_t(m_pid), SIGCONT);
+        });
+    }
+    // Stops the server `arretMs` of every `arretMs + marcheMs` until
+    // reprendre(), as a machine too loaded to run it would (the watchdog
+    // ends that too).
+    void arreterParRafales(int arretMs, int marcheMs)
+    {
+        reprendre();
+        m_arrete = true;
+        m_garde = std::thread([this, arretMs, marcheMs] {
+            const auto garde = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGardeMs);
+            std::unique_lock v(m_m);
+            while (m_arrete && std::chrono::steady_clock::now() < garde) {
+                ::kill(pid_t(m_pid), SIGSTOP);
+                m_cv.wait_for(v, std::chrono::milliseconds(arretMs), [this] { return !m_arrete; });
+                ::kill(pid_t(m_pid), SIGCONT);
+                m_cv.wait_for(v, std::chrono::milliseconds(marcheMs), [this] { return !m_arrete; });
+            }
         });
     }
     void reprendre()

@@ -257,3 +257,17 @@ inline MesureQuitter quitterEnfant(const CasQuitter &cas, const QByteArray &affi
 }
 
 } // namespace korbalin::test
+
+// The main of a test program that measures Quit: started with
+// --enfant-quitter it is the program being quit (enfantQuitter), else it
+// runs the test class.
+#define KORBALIN_MAIN_QUITTER(Classe)                                                                                \
+    int main(int argc, char **argv)                                                                                  \
+    {                                                                                                                \
+        if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)                                                   \
+            return korbalin::test::enfantQuitter(argc, argv);                                                        \
+        QApplication app(argc, argv);                                                                                \
+        Classe t;                                                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                   \
+        return QTest::qExec(&t, argc, argv);                                                                         \
+    }

@@ -102,14 +102,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)
-        return test::enfantQuitter(argc, argv);
-    QApplication app(argc, argv);
-    BenchQuitter b;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&b, argc, argv);
-}
+KORBALIN_MAIN_QUITTER(BenchQuitter)
 
 #include "test_bench_quitter.moc"

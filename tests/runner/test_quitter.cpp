@@ -165,14 +165,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], "--enfant-quitter") == 0)
-        return test::enfantQuitter(argc, argv);
-    QApplication app(argc, argv);
-    TestQuitter t;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
-}
+KORBALIN_MAIN_QUITTER(TestQuitter)
 
 #include "test_quitter.moc"

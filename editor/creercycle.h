@@ -378,6 +378,9 @@ public:
     // Start: hands the grid's workout to the runner and shows the main window.
     void DemarrerSeance();
     void MyButton5_Click() { DemarrerSeance(); }
+    // Start with nothing to hand over: back to the main window, the run and
+    // the music as they are.
+    void RetourSansRienConfier();
     // Whether the hand-off takes a sequence row: neither a separator nor a
     // row without a duration that reads as a time (announcement rows have
     // none and are taken).

@@ -304,7 +304,10 @@ void CreerCycle::Picture3_MouseMove()
 void CreerCycle::MyButton11_Click()
 {
     PrologueEditeur();
-    Label24->show();
+    // The panel tells about the red rows whatever it held: the button may be
+    // clicked with no pointer motion over it first (a pointer that jumps
+    // there, a tap, the keyboard), so its hover hint is given here too.
+    MyButton11_MouseMove();
     Picture3->show();
     Picture3->raise();
     MyFrame4->raise();

@@ -199,10 +199,11 @@ void CreerCycle::InsererLigneApres()
     const int c = ListView1->nombreLignes();
 
     AjouterSequence();
+    QTreeWidgetItem *nouvelle = ListView1->nombreLignes() == c + 1 ? ListView1->ligne(c + 1) : nullptr;
 
     // The right press that opened the menu selected the row under the
     // pointer: the clicked row is the selected one. When it was the last
-    // row, the new one already stands after it.
+    // row, the new one already stands after it, in view.
     if (s + 1 == ListView1->nombreLignes())
         return;
 
@@ -218,6 +219,10 @@ void CreerCycle::InsererLigneApres()
     }
     for (int n = 0; n < c - p + 1; ++n)
         ListView1->supprimerLigne(p);
+    // The new row, now after the clicked one, in view wherever the list was
+    // scrolled (the append left it at its end): the rider's next click lands
+    // on the row it aims at.
+    ListView1->montrerLigne(nouvelle);
 }
 
 // ---------------------------------------------------------------------------

@@ -294,6 +294,7 @@ void CreerCycle::AjouterSeanceEnregistree()
 
     // F = 0 gives one copy, F = 1 and F = 2 two, F = n more n; a separator
     // row follows each copy as soon as there is more than one.
+    const int avant = ListView1->nombreLignes();
     int p = lecture.fois;
     if (p > 1)
         p -= 1;
@@ -339,6 +340,10 @@ void CreerCycle::AjouterSeanceEnregistree()
     pause(1);
     DisposerColonnes();
     Timer4->setEnabled(false);
+    // The rows added in view, from the first one on: as many as the list
+    // can show, the first one always.
+    ListView1->montrerLigne(ListView1->ligne(ListView1->nombreLignes()));
+    ListView1->montrerLigne(ListView1->ligne(avant + 1));
 }
 
 } // namespace korbalin

@@ -212,6 +212,7 @@ void CreerCycle::AjouterLigneCycle()
     for (int k = ColSeance; k <= ColSupprimer; ++k)
         ListeRapport::setCouleurCellule(nouvelle, k, QColor(0, 0, 255));
     DisposerColonnes();
+    ListView1->montrerLigne(nouvelle);
 }
 
 // ---------------------------------------------------------------------------

@@ -135,13 +135,14 @@ void CreerCycle::Command6_Click()
             break;
     }
 
-    // Every row with a kind, in grid order, cells as they stand.
+    // Every row with a kind, in grid order, cells as they stand; repeat
+    // separators are the loader's, made again from "Fois" when loaded.
     QList<SequenceFichier> sequences;
     const int n = ListView1->nombreLignes();
     for (int i = 2; i <= n; ++i) {
         const QTreeWidgetItem *l = ListView1->ligne(i);
         const QString genre = cellule(l, ColSequence);
-        if (genre == kVide || genre == kTirets)
+        if (genre == kVide || estSeparateur(l))
             continue;
         sequences << SequenceFichier{genre,
                                      cellule(l, ColCadence),

@@ -39,13 +39,15 @@ bool CreerCycle::dureeIllisible(const QString &duree)
 
 bool CreerCycle::ligneConfiee(const QTreeWidgetItem *ligne)
 {
+    if (estSeparateur(ligne))
+        return false;
+    const QString genre = cellule(ligne, ColSequence);
     const QString duree = cellule(ligne, ColDuree);
-    if (duree == kTirets && cellule(ligne, ColAnnonces) == kTirets)
-        return false; // a repeat separator
-    if (duree == kZero)
-        return false; // no duration yet
-    // A duration that does not read as a time is never handed over.
-    return cellule(ligne, ColSequence) == kAnnonceVocale || !dureeIllisible(duree);
+    if (genre == kVide || duree == kZero)
+        return false; // no kind or no duration yet
+    // A duration that does not read as a time is never handed over; an
+    // announcement has none.
+    return genre == kAnnonceVocale || Duree::parse(duree);
 }
 
 void CreerCycle::DemarrerSeance()

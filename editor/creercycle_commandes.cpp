@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace korbalin {
 
@@ -198,6 +199,8 @@ void CreerCycle::InsererLigneApres()
     const int p = s + 1;
     const int c = ListView1->nombreLignes();
 
+    // Where the list stands: the adding shows its new row at the list's end.
+    const int defilement = ListView1->verticalScrollBar()->value();
     AjouterSequence();
     QTreeWidgetItem *nouvelle = ListView1->nombreLignes() == c + 1 ? ListView1->ligne(c + 1) : nullptr;
 
@@ -219,10 +222,13 @@ void CreerCycle::InsererLigneApres()
     }
     for (int n = 0; n < c - p + 1; ++n)
         ListView1->supprimerLigne(p);
-    // The new row, now after the clicked one, in view wherever the list was
-    // scrolled (the append left it at its end): the rider's next click lands
-    // on the row it aims at.
-    ListView1->montrerLigne(nouvelle);
+    // The list back where the rider had it, the new row (now after the
+    // clicked one) in view: the rider's next click lands on the row it aims
+    // at.
+    if (nouvelle) {
+        ListView1->verticalScrollBar()->setValue(defilement);
+        ListView1->montrerLigne(nouvelle);
+    }
 }
 
 // ---------------------------------------------------------------------------

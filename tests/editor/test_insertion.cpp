@@ -359,6 +359,10 @@ private Q_SLOTS:
         // What the rider's next right-click there meets.
         const QPoint centre = c.ListView1->visualItemRect(attendue).center();
         QCOMPARE(c.ListView1->itemAt(centre), attendue);
+        // The row clicked for an insertion stays in view beside it: the
+        // list does not jump.
+        if (cible > 0)
+            QVERIFY(enVue(c, c.ListView1->ligne(cible)));
     }
 
     // "Ajouter une Séquence" by itself on a header-only grid, and its layout

@@ -345,10 +345,12 @@ public:
     // "Supprimer cette Ligne": deletes the selected row (never the header).
     void SupprimerLigne();
     void mnsupprim_Click() { SupprimerLigne(); }
-    // A repeat separator of a loaded workout: "-----" for kind, as no
-    // sequence row has, and a name that begins with "-----" ("-----Répète--(2)",
-    // 16 dashes). A sequence of a workout whose own name begins with dashes
-    // is no separator.
+    // A repeat separator of a loaded workout ("-----Répète--(2)", 16
+    // dashes): "-----" for kind, as no sequence row has (no list offers it,
+    // no file holds it). Told by its kind alone: neither a name beginning
+    // with dashes (a workout named so) nor dashed cells (an announcement
+    // named "-----") make a sequence one. The one rule of the deletion, the
+    // count of sequences, the hand-off and the save.
     static bool estSeparateur(const QTreeWidgetItem *ligne);
 
     // ---- Completeness and total ------------------------------------------------
@@ -378,9 +380,12 @@ public:
     // Start: hands the grid's workout to the runner and shows the main window.
     void DemarrerSeance();
     void MyButton5_Click() { DemarrerSeance(); }
+    // Start with nothing to hand over: back to the main window, the run and
+    // the music as they are.
+    void RetourSansRienConfier();
     // Whether the hand-off takes a sequence row: neither a separator nor a
-    // row without a duration that reads as a time (announcement rows have
-    // none and are taken).
+    // row without a kind, nor one without a duration that reads as a time
+    // (announcement rows have none and are taken).
     static bool ligneConfiee(const QTreeWidgetItem *ligne);
     // A duration cell that is neither "-----" nor a time.
     static bool dureeIllisible(const QString &duree);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace korbalin {
 
@@ -198,11 +199,14 @@ void CreerCycle::InsererLigneApres()
     const int p = s + 1;
     const int c = ListView1->nombreLignes();
 
+    // Where the list stands: the adding shows its new row at the list's end.
+    const int defilement = ListView1->verticalScrollBar()->value();
     AjouterSequence();
+    QTreeWidgetItem *nouvelle = ListView1->nombreLignes() == c + 1 ? ListView1->ligne(c + 1) : nullptr;
 
     // The right press that opened the menu selected the row under the
     // pointer: the clicked row is the selected one. When it was the last
-    // row, the new one already stands after it.
+    // row, the new one already stands after it, in view.
     if (s + 1 == ListView1->nombreLignes())
         return;
 
@@ -218,6 +222,13 @@ void CreerCycle::InsererLigneApres()
     }
     for (int n = 0; n < c - p + 1; ++n)
         ListView1->supprimerLigne(p);
+    // The list back where the rider had it, the new row (now after the
+    // clicked one) in view: the rider's next click lands on the row it aims
+    // at.
+    if (nouvelle) {
+        ListView1->verticalScrollBar()->setValue(defilement);
+        ListView1->montrerLigne(nouvelle);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +315,10 @@ void CreerCycle::Picture3_MouseMove()
 void CreerCycle::MyButton11_Click()
 {
     PrologueEditeur();
-    Label24->show();
+    // The panel tells about the red rows whatever it held: the button may be
+    // clicked with no pointer motion over it first (a pointer that jumps
+    // there, a tap, the keyboard), so its hover hint is given here too.
+    MyButton11_MouseMove();
     Picture3->show();
     Picture3->raise();
     MyFrame4->raise();

@@ -2,12 +2,14 @@
 // kept and left, announcement rows, repeats, unreadable durations), the
 // runner's values and captions, the paused runner left alone, a grid with
 // nothing to hand over; then the cycle mode and its add-row button.
-#include "../runner/korbalessai.h"
+#include "../runner/deroulementessai.h"
 #include "sonsdouble.h"
 #include "grille.h"
 
 #include "media/enruneannonce.h"
+#include "media/lectmci.h"
 #include "media/volumegeneral.h"
+#include "runner/tablesons.h"
 #include "runner/korbal.h"
 #include "widgets/listefichiers.h"
 #include "widgets/mybutton.h"
@@ -46,6 +48,62 @@ QStringList tableaux()
 }
 
 const QString kOrdinaire = QStringLiteral("|90 à 100|Petit Plateau|Grand Braquet|");
+
+// The states of the runner a rider can leave for the editor.
+enum class Course { Repos, Confiee, CompteARebours, EnCourse, EnPause, Terminee, Annulee };
+
+// What the run holds and shows at one moment: the run values, the clocks and
+// counters, the captions, what is shown of the main window, its timers and
+// the music engine's requests.
+QString etatCourse(Korbal &k)
+{
+    const auto &G = g();
+    const auto vu = [&k](const QWidget *w) { return w->isVisibleTo(&k) ? QStringLiteral("+") : QStringLiteral("-"); };
+    auto &lecteur = form<LectMCI>();
+    QStringList l;
+    l << QStringLiteral("sequence %1/%2 pass %3/%4 %5")
+             .arg(G.NumSequence)
+             .arg(G.NbSequences)
+             .arg(G.NumPassage)
+             .arg(G.NbFois)
+             .arg(G.SonPassage);
+    l << QStringLiteral("left %1 sequence %2 elapsed %3")
+             .arg(G.DureeRestanteSeance.text(), G.DureeSequence.text(), G.TempsEcoule.text());
+    l << QStringLiteral("clock %1 %2 %3 countdown %4 of %5")
+             .arg(k.Label4->text(), k.Label5->text(), k.Label6->text(), k.Label9->text(), k.Combo5->currentText());
+    l << QStringLiteral("shown %1/%2 left %3 %4").arg(k.Label16->text(), k.Label17->text(), k.Label40->text(),
+                                                     k.Label18->text());
+    l << QStringLiteral("%1 %2 %3%4").arg(k.MyButton1->Caption(), k.Command7->Caption(), k.MyButton3->Caption(),
+                                          k.MyButton3->isEnabled() ? QStringLiteral(" enabled") : QString());
+    l << QStringLiteral("frame%1 band%2 clock%3 picture%4 music%5%6")
+             .arg(vu(k.MyFrame2), vu(k.Picture6), vu(k.Label4), vu(k.Image7), vu(k.MyButton19), vu(k.MyButton21));
+    l << QStringLiteral("timers %1%2%3 music %4 %5")
+             .arg(k.Timer1->Enabled() ? "1" : "-", k.Timer2->Enabled() ? "2" : "-", k.Timer4->Enabled() ? "4" : "-",
+                  lecteur.Timer3->Enabled() ? QStringLiteral("stop asked") : QStringLiteral("playing"),
+                  lecteur.Text1->text());
+    return l.join(QStringLiteral(" | "));
+}
+
+// The next thing that happens to the run: the runner's own ticks, and the
+// rider's press on "Démarrer Chrono" of a workout handed over or on
+// "REPRENDRE" of a paused one; false when nothing is left to happen.
+bool etapeSuivante(Korbal &k)
+{
+    if (k.Timer4->Enabled())
+        k.Timer4_Timer();
+    else if (k.Command7->Caption() == QStringLiteral("REPRENDRE"))
+        k.Command7_Click();
+    else if (k.Timer2->Enabled())
+        k.Timer2_Timer();
+    else if (k.Timer1->Enabled())
+        k.Timer1_Timer();
+    else if (g().NbSequences != 0 && k.MyFrame2->isVisibleTo(&k) && k.MyButton3->isEnabled())
+        k.MyButton3_Click();
+    else
+        return false;
+    k.Timer3_Timer();
+    return true;
+}
 
 } // namespace
 
@@ -144,8 +202,8 @@ private Q_SLOTS:
     }
 
     // Nothing to hand over (only the header row, only separators, no row at
-    // all): the main window shows with no workout, the arrays keep what they
-    // had, no timer starts and no title changes. It comes back as it was
+    // all): the main window shows with the workout it had, the arrays keep
+    // what they had, no timer starts and no title changes. It comes back as it was
     // when the rider left it for the editor, idle after an earlier run or
     // in a fresh session: never with the countdown frame that the way to
     // the editor showed, frozen where an earlier run left it or ready to
@@ -193,7 +251,7 @@ private Q_SLOTS:
         S.TypeSeq[1] = QStringLiteral("Plat");
         g().NbSequences = 1;
         c.DemarrerSeance();
-        QCOMPARE(g().NbSequences, 0);
+        QCOMPARE(g().NbSequences, 1);
         QCOMPARE(S.TypeSeq, (QStringList{"", "Plat"}));
         QVERIFY(!k.Timer4->Enabled());
         QVERIFY(!k.Timer9->Enabled());
@@ -202,6 +260,119 @@ private Q_SLOTS:
         QVERIFY(c.isHidden());
         QVERIFY(k.isVisible());
         QCOMPARE(vu(), avant);
+    }
+
+    // Start with nothing to hand over touches nothing of the run, whatever
+    // the runner is doing: a workout of three sequences is handed over by
+    // the editor's Start, brought to a state of the runner, then the rider
+    // opens the editor from the main window's menu, deletes the three rows
+    // and presses Start. The run goes on to its normal end (its sequences,
+    // clocks, time left, cues and end of training) exactly as it does
+    // without that detour, and the music plays on; an idle runner, ended or
+    // cancelled, stays as it was.
+    void startWithNothingLeavesTheRun_data()
+    {
+        QTest::addColumn<Course>("course");
+        QTest::newRow("idle") << Course::Repos;
+        QTest::newRow("handed over") << Course::Confiee;
+        QTest::newRow("counting down") << Course::CompteARebours;
+        QTest::newRow("riding") << Course::EnCourse;
+        QTest::newRow("paused") << Course::EnPause;
+        QTest::newRow("after the end") << Course::Terminee;
+        QTest::newRow("after a cancel") << Course::Annulee;
+    }
+    void startWithNothingLeavesTheRun()
+    {
+        QFETCH(Course, course);
+        const auto parcours = [course](bool detour) {
+            BancDeroulement banc;
+            Korbal &k = banc.k;
+            // The runner steps here only: each of its ticks is run by hand,
+            // and the music engine's timers keep what is asked of them
+            // without acting on it.
+            for (QObject *f : std::initializer_list<QObject *>{&k, &form<LectMCI>(), &form<EnrUneAnnonce>()})
+                for (VbTimer *t : f->findChildren<VbTimer *>())
+                    t->setSuspendu(true);
+            reglerAnnonces(k, true, false, banc.d);
+            g().DureeChronoDepart = QStringLiteral("3");
+            QStringList trace;
+            const auto noter = [&] { trace << etatCourse(k); };
+
+            auto &c = form<CreerCycle>();
+            const QList<QStringList> trois{ligneEntete("Trois", "Non", "0", "00:00:09"), ligne(2, "Plat", "00:00:03"),
+                                           ligne(3, "Sprint", "00:00:02"), ligne(4, "Repos", "00:00:04")};
+            const auto remplir = [&c](const QList<QStringList> &lignes) {
+                c.ListView1->viderLignes();
+                for (const QStringList &l : lignes)
+                    c.ListView1->ajouterLigne(l);
+                c.LigneReference = c.ListView1->reference(c.ListView1->ligne(1));
+            };
+            remplir(trois);
+            if (course != Course::Repos) {
+                c.DemarrerSeance();
+                k.Timer4_Timer();
+                const int avant = course == Course::Confiee          ? 0
+                                  : course == Course::CompteARebours ? 2
+                                  : course == Course::Terminee       ? 1000
+                                                                     : 6;
+                for (int i = 0; i < avant && etapeSuivante(k); ++i)
+                    noter();
+                if (course == Course::EnPause)
+                    k.Command7_Click();
+                if (course == Course::Annulee)
+                    k.MyButton4_Click();
+            }
+            // The rider's music plays (the hand-off's request to stop what
+            // the engine held was served).
+            form<LectMCI>().Timer3->setEnabled(false);
+            form<LectMCI>().Text1->setText(QStringLiteral("/musique/ambiance.mp3"));
+            noter();
+            banc.d.vider();
+
+            if (detour) {
+                // The menu's "Création ou Liste de (Séances d'Entraînement)".
+                k.mnCreat_Click();
+                if (!c.isVisible() || k.isVisible())
+                    return QStringList{QStringLiteral("the editor did not open")};
+                remplir(trois);
+                MessageBoxRecorder boites;
+                for (int i = 0; i < 3; ++i) {
+                    c.ListView1->selectionnerLigne(c.ListView1->ligne(2));
+                    c.SupprimerLigne();
+                }
+                if (c.ListView1->nombreLignes() != 1 || !boites.shown.isEmpty())
+                    return QStringList{QStringLiteral("the rows were not deleted")};
+                c.DemarrerSeance();
+                if (c.isVisible() || !k.isVisible())
+                    return QStringList{QStringLiteral("the main window did not come back")};
+            }
+            noter();
+            int etapes = 0;
+            while (etapeSuivante(k)) {
+                noter();
+                if (++etapes > 200)
+                    return trace << QStringLiteral("no end");
+            }
+            trace << banc.d.journal.join(QLatin1Char(' '));
+            return trace;
+        };
+        const QStringList sans = parcours(false);
+        const QStringList avec = parcours(true);
+        // The run did what it had to: it ended, or it stayed as it was.
+        QVERIFY2(sans.size() > 2, qPrintable(sans.join('\n')));
+        if (course != Course::Repos && course != Course::Terminee && course != Course::Annulee) {
+            QVERIFY(sans.at(sans.size() - 2).startsWith(QStringLiteral("sequence 0/3")));
+            int fin = 0;
+            for (const EntreeSon &e : TableSons())
+                if (e.nom == QStringLiteral("finentrainement.wav"))
+                    fin = e.numero;
+            QVERIFY2(sans.last().split(QLatin1Char(' ')).contains(QString::number(fin)), qPrintable(sans.last()));
+        }
+        for (int i = 0; i < std::max(sans.size(), avec.size()); ++i)
+            QVERIFY2(sans.value(i) == avec.value(i),
+                     qPrintable(QStringLiteral("step %1:\n  without the editor's Start: %2\n  with it:                    %3")
+                                    .arg(i)
+                                    .arg(sans.value(i), avec.value(i))));
     }
 
     void unnamedWorkout()

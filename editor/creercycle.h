@@ -380,9 +380,6 @@ public:
     // Start: hands the grid's workout to the runner and shows the main window.
     void DemarrerSeance();
     void MyButton5_Click() { DemarrerSeance(); }
-    // Start with nothing to hand over: back to the main window, the run and
-    // the music as they are.
-    void RetourSansRienConfier();
     // Whether the hand-off takes a sequence row: neither a separator nor a
     // row without a kind, nor one without a duration that reads as a time
     // (announcement rows have none and are taken).
@@ -404,9 +401,14 @@ public:
     QAction *mnImprim;
 
     // ---- Back to the main window ---------------------------------------------
+    // "Quitter/Retour" (and the window closed from the desktop): the editor's
+    // prologue, then back with the clock's look set.
     void RetourSansVider();
     void MyButton6_Click() { RetourSansVider(); }
-    void RetourPagePrincipale();
+    // Every way back ends here: the editor hides and the main window shows as
+    // the run has it now, whatever the runner is doing. `horloge`: also set
+    // the clock's look, as "Quitter/Retour" does.
+    void RetourPagePrincipale(bool horloge = false);
 
     // ---- Help panel and hints ------------------------------------------------
     void Image2_Click();

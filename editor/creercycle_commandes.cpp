@@ -237,13 +237,7 @@ void CreerCycle::InsererLigneApres()
 void CreerCycle::RetourSansVider()
 {
     PrologueEditeur();
-    auto &k = form<Korbal>();
-    const bool enPause = k.Command7->Caption() == QStringLiteral("REPRENDRE");
-    for (QLabel *l : {k.Label4, k.Label5, k.Label6})
-        l->setVisible(enPause);
-    k.Image4->setVisible(!enPause);
-    k.Image7->setVisible(!enPause);
-    RetourPagePrincipale();
+    RetourPagePrincipale(true);
 }
 
 void CreerCycle::closeEvent(QCloseEvent *e)
@@ -253,13 +247,72 @@ void CreerCycle::closeEvent(QCloseEvent *e)
     RetourSansVider();
 }
 
-void CreerCycle::RetourPagePrincipale()
+namespace {
+
+// What the runner is doing, as the main window holds it.
+enum class Course {
+    Repos,          // no workout under way: idle, ended or cancelled
+    EnAttente,      // a workout handed over, its frame open on "Démarrer Chrono"
+    CompteARebours, // the countdown before the first sequence
+    EnCourse,       // a sequence running, or the engine loading the next one
+    EnPause,        // a workout paused ("REPRENDRE")
+};
+
+Course lireCourse(const Korbal &k)
 {
-    hide();
+    const auto &G = g();
+    if (k.Command7->Caption() == QStringLiteral("REPRENDRE"))
+        return Course::EnPause;
+    if (k.Timer2->Enabled() && G.NbSequences != 0)
+        return Course::CompteARebours;
+    // Between two sequences the clock stands still while the engine speaks
+    // and waits; the sequence counter is past 0 until the workout ends or is
+    // cancelled.
+    if (k.Timer1->Enabled() || G.NumSequence > 0)
+        return Course::EnCourse;
+    // The frame is the only record of a workout waiting for its countdown:
+    // "Annuler et Retour" hides it and leaves the rest as a waiting workout
+    // has it.
+    if (G.NbSequences != 0 && k.MyButton1->Caption() == QStringLiteral("Stop") && k.MyFrame2->isVisibleTo(&k)
+        && k.MyButton3->isEnabled())
+        return Course::EnAttente;
+    return Course::Repos;
+}
+
+} // namespace
+
+void CreerCycle::RetourPagePrincipale(bool horloge)
+{
     auto &k = form<Korbal>();
-    k.MyFrame2->hide();
+    const Course course = lireCourse(k);
+    hide();
+
+    // The countdown frame stays while it serves the run: counting down, or
+    // open on the "Démarrer Chrono" of a workout handed over. Otherwise it
+    // goes (a countdown that "Direct Séance" stopped would stay frozen at its
+    // digit over the window).
+    const bool cadre = course == Course::CompteARebours || course == Course::EnAttente;
+    k.MyFrame2->setVisible(cadre);
     k.show();
-    k.MyButton3->setEnabled(true);
+    // "Démarrer Chrono" is made ready on a hidden frame (every way that shows
+    // the frame sets it again); on a frame that stays it keeps the run's
+    // state: enabled during the countdown, it would start the countdown
+    // again over the run.
+    if (!cadre)
+        k.MyButton3->setEnabled(true);
+
+    // "Quitter/Retour" sets the clock's look: the digits of a paused workout,
+    // the pictures of a window ready for a workout. While the workout counts
+    // down or runs, its digits are on screen or about to be (the countdown
+    // shows them when it starts, nothing shows them again during the ride):
+    // they stay as they are.
+    if (horloge && course != Course::CompteARebours && course != Course::EnCourse) {
+        const bool enPause = course == Course::EnPause;
+        for (QLabel *l : {k.Label4, k.Label5, k.Label6})
+            l->setVisible(enPause);
+        k.Image4->setVisible(!enPause);
+        k.Image7->setVisible(!enPause);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -61,14 +61,14 @@ void CreerCycle::DemarrerSeance()
     // of the music, whatever the runner is doing: a workout counting down,
     // running or paused goes on to its end as it would have without this
     // Start; the countdown's length, the music and its button stay as they
-    // are.
+    // are. It only goes back to the main window, as every way back does.
     const int r = ListView1->nombreLignes();
     int gardees = 0;
     for (int i = 2; i <= r; ++i)
         if (ligneConfiee(ListView1->ligne(i)))
             ++gardees;
     if (gardees == 0) {
-        RetourSansRienConfier();
+        RetourPagePrincipale();
         return;
     }
 
@@ -138,25 +138,6 @@ void CreerCycle::DemarrerSeance()
     k.MyFrame1->setCaption(titre);
     k.Timer4->setEnabled(true);
     k.Timer9->setEnabled(true);
-}
-
-void CreerCycle::RetourSansRienConfier()
-{
-    auto &k = form<Korbal>();
-    hide();
-    // The main window comes back as the run has it now. The way here (the
-    // main window's menu) showed the countdown frame: it stays only while it
-    // serves the run, counting down or waiting for "Démarrer Chrono" with a
-    // workout handed over; otherwise it goes (a frame of an earlier run
-    // frozen at its last digit, or one over a ride or an idle window). Its
-    // "Démarrer Chrono" keeps its state: enabled, it would start the
-    // countdown again over the run.
-    const bool compteARebours = k.Timer2->Enabled() && g().NbSequences != 0;
-    const bool enAttente = g().NbSequences != 0 && k.MyButton1->Caption() == QStringLiteral("Stop")
-                         && k.MyButton3->isEnabled() && !k.Timer1->Enabled() && !k.Timer2->Enabled()
-                         && k.Command7->Caption() == QStringLiteral("Pause");
-    k.MyFrame2->setVisible(compteARebours || enAttente);
-    k.show();
 }
 
 // ---------------------------------------------------------------------------

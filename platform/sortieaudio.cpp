@@ -22,7 +22,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace korbalin {
@@ -691,7 +693,12 @@ struct SortiePulse::Impl
         if (!attendre(pa_stream_trigger(s, nullptr, nullptr), fin))
             return false;
 
-        // Heard when what remains in the stream and the sink is next to nothing.
+        // Heard when what remains in the stream and the sink is next to
+        // nothing; or, on a sink that keeps a steady buffer of its own (as a
+        // sound card's does, whose latency never falls to nothing), once the
+        // sink has played what it held when it had taken the whole sound
+        // from the stream.
+        std::optional<QDeadlineTimer> toutLu;
         while (!fin.hasExpired()) {
             if (pa_stream_get_state(s) != PA_STREAM_READY)
                 return abandonner(s);
@@ -699,13 +706,20 @@ struct SortiePulse::Impl
                 return false;
             pa_usec_t latence = 0;
             int negatif = 0;
-            if (pa_stream_get_latency(s, &latence, &negatif) == 0) {
-                if (negatif || latence <= kResteUs)
-                    return true;
-                iterer(int(std::clamp<pa_usec_t>((latence - kResteUs) / 1000, 1, 20)));
-            } else {
-                iterer(5);
-            }
+            const bool lue = pa_stream_get_latency(s, &latence, &negatif) == 0;
+            if (negatif)
+                latence = 0;
+            const pa_timing_info *t = pa_stream_get_timing_info(s);
+            if (!toutLu && t && !t->read_index_corrupt && !t->write_index_corrupt
+                && t->read_index >= t->write_index)
+                toutLu = QDeadlineTimer(std::chrono::microseconds(
+                    t->sink_usec > t->transport_usec ? t->sink_usec - t->transport_usec : 0));
+            if ((lue && latence <= kResteUs) || (toutLu && toutLu->hasExpired()))
+                return true;
+            qint64 sommeil = lue ? qint64(std::clamp<pa_usec_t>((latence - kResteUs) / 1000, 1, 20)) : 5;
+            if (toutLu)
+                sommeil = std::clamp<qint64>(toutLu->remainingTime(), 1, sommeil);
+            iterer(int(sommeil));
         }
         // Stuck (a suspended or vanished device): drop what is left so that it
         // is not heard later, out of its place.

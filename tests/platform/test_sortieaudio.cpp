@@ -266,6 +266,33 @@ private Q_SLOTS:
                  qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
     }
 
+    // A sink that keeps a steady buffer of its own, as a sound card's does
+    // (here a pipe read at a card's pace, which the sink keeps full): its
+    // latency never falls to nothing. A sound there is heard once the sink
+    // has played what it held when it took the sound's end, about the
+    // sound's length and the buffer's (the pipe's 64 KiB, 0.37 s). Such a
+    // sound used to be waited for three seconds more and taken as not heard.
+    void tamponStable()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitTuyau tuyau(QStringLiteral("korbalin_tampon"));
+        QVERIFY2(tuyau.ok(), qPrintable(tuyau.erreur()));
+        QVERIFY(tuyau.lire());
+        SortiePulse sortie(test::adresseServeurSon(), tuyau.nom());
+        QVERIFY(sortie.prechauffer(11025, 1));
+        SonPcm son;
+        son.taux = 11025;
+        son.canaux = 1;
+        son.echantillons = test::tonS16(11025, 440, 300, 0.6);
+        QElapsedTimer t;
+        for (int i = 0; i < 3; ++i) {
+            t.restart();
+            QVERIFY(sortie.jouer(son));
+            QVERIFY2(t.elapsed() >= 270 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        }
+        QTRY_VERIFY2(tuyau.crete() > 0.4 * 32768, qPrintable(QString::number(tuyau.crete())));
+    }
+
     // A volume another program sets on one of the program's streams is put
     // back by the next wave-volume request, though the wave volume itself did
     // not change.

@@ -17,7 +17,6 @@
 #include <QtEndian>
 
 #include <atomic>
-#include <optional>
 #include <thread>
 
 using namespace korbalin;
@@ -320,19 +319,10 @@ private Q_SLOTS:
         KORBALIN_EXIGER_SERVEUR_SON();
         QFETCH(bool, suspendu);
         QFETCH(bool, pendant);
-        std::optional<test::PuitPrive> nul;
-        std::optional<test::PuitTuyau> tuyau;
-        QString nom;
-        if (suspendu) {
-            nul.emplace(QStringLiteral("korbalin_suspendu"));
-            QVERIFY2(nul->ok(), qPrintable(nul->erreur()));
-            nul->rendreParDefaut();
-            nom = nul->nom();
-        } else {
-            tuyau.emplace(QStringLiteral("korbalin_immobile"));
-            QVERIFY2(tuyau->ok(), qPrintable(tuyau->erreur()));
-            nom = tuyau->nom();
-        }
+        test::PuitArretable puits(QStringLiteral("korbalin_arrete"), suspendu);
+        QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
+        auto &nul = puits.nul;
+        auto &tuyau = puits.tuyau;
         // The sink is suspended or stands still now, or a moment after the
         // long sound began (its time noted).
         const auto arreter = [&] { return suspendu ? nul->suspendre(true) : (tuyau->arreterLecture(), true); };
@@ -342,7 +332,7 @@ private Q_SLOTS:
         });
         if (!suspendu && pendant)
             QVERIFY(tuyau->lire());
-        SortiePulse sortie(test::adresseServeurSon(), nom);
+        SortiePulse sortie(test::adresseServeurSon(), puits.nom());
         QVERIFY(sortie.prechauffer(11025, 1));
         if (!pendant)
             QVERIFY(arreter());

@@ -202,20 +202,10 @@ private Q_SLOTS:
         QFETCH(int, arret);
         QFETCH(int, reprise);
         KORBALIN_EXIGER_SERVEUR_SON();
-        std::optional<test::PuitPrive> nul;
-        std::optional<test::PuitTuyau> tuyau;
-        QString nom;
-        if (suspendu) {
-            nul.emplace(QStringLiteral("korbalin_ride_suspendu"));
-            QVERIFY2(nul->ok(), qPrintable(nul->erreur()));
-            nul->rendreParDefaut();
-            nom = nul->nom();
-        } else {
-            tuyau.emplace(QStringLiteral("korbalin_ride_immobile"));
-            QVERIFY2(tuyau->ok(), qPrintable(tuyau->erreur()));
-            nom = tuyau->nom();
-        }
-        SortiePulse pulse(test::adresseServeurSon(), nom);
+        test::PuitArretable puits(QStringLiteral("korbalin_ride"), suspendu);
+        QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
+        auto &nul = puits.nul;
+        SortiePulse pulse(test::adresseServeurSon(), puits.nom());
         SortieNotee sortie(pulse);
         SortieAudio *avant = definirSortieAudio(&sortie);
         test::EcranVeilleFactice ecran;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -220,6 +221,30 @@ private:
     std::atomic<bool> m_lecture{false};
     std::atomic<int> m_crete{0};
     std::atomic<qint64> m_lus{0};
+};
+
+// A sink of the test's own that the test stops: a null sink to suspend
+// (made the one the monitor recorder reads and this process's default), or a
+// sink whose clock stands still while its pipe is not read.
+class PuitArretable
+{
+public:
+    PuitArretable(const QString &prefixe, bool suspendu)
+    {
+        if (suspendu) {
+            nul.emplace(prefixe);
+            if (nul->ok())
+                nul->rendreParDefaut();
+        } else {
+            tuyau.emplace(prefixe);
+        }
+    }
+    bool ok() const { return nul ? nul->ok() : tuyau->ok(); }
+    QString erreur() const { return nul ? nul->erreur() : tuyau->erreur(); }
+    QString nom() const { return nul ? nul->nom() : tuyau->nom(); }
+
+    std::optional<PuitPrive> nul;
+    std::optional<PuitTuyau> tuyau;
 };
 
 } // namespace korbalin::test

@@ -722,18 +722,20 @@ struct SortiePulse::Impl
     }
 
     // True while the output under the last sound given up still stands
-    // where it stood then: its sink's latency has not changed. Asks the
-    // server once; the note goes once the output moved.
+    // where it stood then (its sink's latency has not changed), or when the
+    // server did not answer. Asks the server once; the note goes once the
+    // output moved.
     bool toujoursImmobile(pa_stream *s)
     {
-        if (!immobile.actif)
+        if (!immobile.actif || pa_stream_get_device_index(s) != immobile.puits) {
+            immobile.actif = false;
             return false;
-        if (pa_stream_get_device_index(s) == immobile.puits
-            && attendre(pa_stream_update_timing_info(s, nullptr, nullptr), QDeadlineTimer(kDelaiPuitsMs))) {
-            const pa_timing_info *t = pa_stream_get_timing_info(s);
-            if (t && t->sink_usec == immobile.latence)
-                return true;
         }
+        if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), QDeadlineTimer(kReponseMaxMs)))
+            return true;
+        const pa_timing_info *t = pa_stream_get_timing_info(s);
+        if (t && t->sink_usec == immobile.latence)
+            return true;
         immobile.actif = false;
         return false;
     }

@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace korbalin;
@@ -238,21 +239,7 @@ private Q_SLOTS:
         QVERIFY(sortie.prechauffer(11025, 1));
 
         const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
-        const auto fluxSurPuits = [&] {
-            QProcess p;
-            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
-            p.waitForFinished(5000);
-            QString index;
-            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-                if (l.section('\t', 1, 1) == puit.nom())
-                    index = l.section('\t', 0, 0);
-            p.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
-            p.waitForFinished(5000);
-            int n = 0;
-            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-                n += !index.isEmpty() && l.section('\t', 1, 1) == index;
-            return n;
-        };
+        const auto fluxSurPuits = [&] { return puit.entrees().size(); };
         QVERIFY(sortie.jouerWav(mono8));
         QCOMPARE(fluxSurPuits(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(fluxSurPuits(), 0, 30000);
@@ -309,23 +296,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("suspendu"); // else the sink's clock stands still
         QTest::addColumn<bool>("pendant");  // stopped while a sound plays, else before
-        QTest::newRow("sink suspended before the sounds") << true << false;
-        QTest::newRow("sink suspended while a sound plays") << true << true;
-        QTest::newRow("sink's clock standing still before the sounds") << false << false;
-        QTest::newRow("sink's clock stopping while a sound plays") << false << true;
+        QTest::addColumn<bool>("deplace");  // the stream moved onto a suspended sink
+        QTest::newRow("sink suspended before the sounds") << true << false << false;
+        QTest::newRow("sink suspended while a sound plays") << true << true << false;
+        QTest::newRow("stream moved onto a suspended sink while a sound plays") << true << true << true;
+        QTest::newRow("sink's clock standing still before the sounds") << false << false << false;
+        QTest::newRow("sink's clock stopping while a sound plays") << false << true << false;
     }
     void sortieQuiNeJouePas()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
         QFETCH(bool, suspendu);
         QFETCH(bool, pendant);
+        QFETCH(bool, deplace);
         test::PuitArretable puits(QStringLiteral("korbalin_arrete"), suspendu);
         QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
-        auto &nul = puits.nul;
+        // Where another program (a mixer) moves the stream: suspended
+        // already, and the one whose monitor is recorded.
+        std::optional<test::PuitPrive> ailleurs;
+        if (deplace) {
+            ailleurs.emplace(QStringLiteral("korbalin_ailleurs"));
+            QVERIFY2(ailleurs->ok(), qPrintable(ailleurs->erreur()));
+            ailleurs->rendreParDefaut();
+            QVERIFY(ailleurs->suspendre(true));
+        }
+        auto &nul = deplace ? ailleurs : puits.nul;
         auto &tuyau = puits.tuyau;
         // The sink is suspended or stands still now, or a moment after the
         // long sound began (its time noted).
-        const auto arreter = [&] { return suspendu ? nul->suspendre(true) : (tuyau->arreterLecture(), true); };
+        const auto arreter = [&] {
+            if (deplace) {
+                const QStringList entrees = puits.nul->entrees();
+                return entrees.size() == 1
+                       && QProcess::execute(QStringLiteral("pactl"),
+                                            {QStringLiteral("move-sink-input"), entrees.first(), ailleurs->nom()})
+                              == 0;
+            }
+            return suspendu ? nul->suspendre(true) : (tuyau->arreterLecture(), true);
+        };
         auto remettre = qScopeGuard([&] {
             if (nul)
                 nul->suspendre(false);
@@ -420,16 +428,9 @@ private Q_SLOTS:
             return QString::fromUtf8(p.readAllStandardOutput());
         };
         // Our stream: the one sink input on the test's own sink.
-        QString indexPuit;
-        for (const QString &l : pactl({"list", "short", "sinks"}).split('\n'))
-            if (l.section('\t', 1, 1) == puit.nom())
-                indexPuit = l.section('\t', 0, 0);
-        QVERIFY(!indexPuit.isEmpty());
-        QString entree;
-        for (const QString &l : pactl({"list", "short", "sink-inputs"}).split('\n'))
-            if (l.section('\t', 1, 1) == indexPuit)
-                entree = l.section('\t', 0, 0);
-        QVERIFY(!entree.isEmpty());
+        const QStringList entrees = puit.entrees();
+        QCOMPARE(entrees.size(), 1);
+        const QString entree = entrees.first();
         const auto volume = [&]() -> long {
             const QString tout = pactl({"list", "sink-inputs"});
             const int debut = tout.indexOf(QStringLiteral("#") + entree + QLatin1Char('\n'));

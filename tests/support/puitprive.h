@@ -77,6 +77,26 @@ public:
     QString erreur() const { return m_erreur; }
     QString nom() const { return m_nom; }
 
+    // The streams playing on the sink now (their sink-input indexes).
+    QStringList entrees() const
+    {
+        const auto pactl = [](const QStringList &args) {
+            QProcess p;
+            p.start(QStringLiteral("pactl"), args);
+            p.waitForFinished(5000);
+            return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        };
+        QString index;
+        for (const QString &l : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}))
+            if (l.section(QLatin1Char('\t'), 1, 1) == m_nom)
+                index = l.section(QLatin1Char('\t'), 0, 0);
+        QStringList entrees;
+        for (const QString &l : pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}))
+            if (!index.isEmpty() && l.section(QLatin1Char('\t'), 1, 1) == index)
+                entrees << l.section(QLatin1Char('\t'), 0, 0);
+        return entrees;
+    }
+
     // Suspends the sink, as a tool that takes the sound card does, or
     // resumes it; true once the server has done it. Callable from any
     // thread.

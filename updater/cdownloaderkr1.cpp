@@ -597,15 +597,25 @@ bool CDownloaderKR1::traiterSocks5(const QByteArray &bloc)
         break;
     }
     m_attenteConnexion.stop();
+    ouvrirTunnel(m_socks5->octetsApresFin(), Raison::ProxyPasSocks5);
+    return false;
+}
+
+void CDownloaderKR1::ouvrirTunnel(qsizetype octetsApres, Raison siOctetsApres)
+{
     // The server speaks only once spoken to: anything after the answer is
     // the proxy's own.
-    if (m_socks5->octetsApresFin() > 0 || m_socket->bytesAvailable() > 0) {
-        echouerProxy(Raison::ProxyPasSocks5);
-        return false;
+    if (octetsApres > 0 || m_socket->bytesAvailable() > 0) {
+        echouerProxy(siOctetsApres);
+        return;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        // The tunnel closed as soon as opened: nobody answers through it.
+        echouerProxy(Raison::ProxyTunnelFerme);
+        return;
     }
     m_phase = Phase::Securite;
     m_socket->startClientEncryption();
-    return false;
 }
 
 bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
@@ -638,19 +648,7 @@ bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
                      QString::number(code) + QLatin1Char(' ') + affichable(m_lecteurProxy.raison(), 80));
         return false;
     }
-    // The server speaks only once spoken to: anything after the answer is
-    // the proxy's own.
-    if (m_lecteurProxy.octetsApresFin() > 0 || m_socket->bytesAvailable() > 0) {
-        echouerProxy(Raison::ProxyReponseInvalide);
-        return false;
-    }
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        // The tunnel closed as soon as opened: nobody answers through it.
-        echouerProxy(Raison::ProxyTunnelFerme);
-        return false;
-    }
-    m_phase = Phase::Securite;
-    m_socket->startClientEncryption();
+    ouvrirTunnel(m_lecteurProxy.octetsApresFin(), Raison::ProxyReponseInvalide);
     return false;
 }
 

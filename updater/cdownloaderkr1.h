@@ -275,6 +275,10 @@ private:
     // Takes one block of the SOCKS5 proxy's answers; false once the
     // download has ended or the tunnel is open (TLS starting).
     bool traiterSocks5(const QByteArray &bloc);
+    // The proxy's answer opened the tunnel: TLS starts through it, unless
+    // the proxy sent bytes of its own after its answer (`octetsApres`:
+    // `siOctetsApres`) or closed the tunnel already.
+    void ouvrirTunnel(qsizetype octetsApres, Raison siOctetsApres);
     void envoyerRequete();
     void lireConnexion();
     // Takes one block of the proxy's answer; false once the download has

@@ -61,7 +61,7 @@ void Connecteur::connecter(const QString &hote, quint16 port, int delai, std::fu
         return;
     }
     m_borneRecherche.start(m_delai);
-    m_recherche = QHostInfo::lookupHost(hote, this, &Connecteur::adressesTrouvees);
+    m_recherche = QHostInfo::lookupHost(hote, this, SLOT(adressesTrouvees(QHostInfo)));
 }
 
 void Connecteur::abandonner()

@@ -58,6 +58,11 @@ Q_SIGNALS:
     // ran out ("no connection within N ms").
     void echec(const QString &detail);
 
+private Q_SLOTS:
+    // A slot named, rather than a function given: Qt 6.4 keeps the object
+    // made for a function given for a lookup that is abandoned.
+    void adressesTrouvees(const QHostInfo &info);
+
 private:
     struct Essai
     {
@@ -65,7 +70,6 @@ private:
         QSslSocket *socket;
     };
 
-    void adressesTrouvees(const QHostInfo &info);
     void essayerSuivante();
     void essaiEchoue(int id, const QString &raison, bool delaiDepasse);
     void gagnant(int id);

@@ -55,11 +55,20 @@ int poserSousNouveauNom(int fd, const QString &nom, const QString &nouveauNom,
             continue;
         if (err != 0)
             return err;
-        if (::renameat(fd, temporaire.constData(), fd, nomNatif(nouveauNom).constData()) != 0) {
+        const QByteArray cible = nomNatif(nouveauNom);
+        if (::renameat(fd, temporaire.constData(), fd, cible.constData()) != 0) {
             const int e = errno;
             ::unlinkat(fd, temporaire.constData(), 0);
             return e;
         }
+        // Already two names of one file (a second name made before, the
+        // program ended before going on): the rename did nothing, and the
+        // fresh name stays. It goes.
+        struct stat t, c;
+        if (::fstatat(fd, temporaire.constData(), &t, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(fd, cible.constData(), &c, AT_SYMLINK_NOFOLLOW) == 0 && t.st_dev == c.st_dev
+            && t.st_ino == c.st_ino)
+            ::unlinkat(fd, temporaire.constData(), 0);
         return 0;
     }
     return EEXIST;

@@ -125,13 +125,18 @@ void VbTimer::recaler()
 
 qint64 VbTimer::pointsEchus() const
 {
+    return pointsEchusA(m_origine.nsecsElapsed());
+}
+
+qint64 VbTimer::pointsEchusA(qint64 ns) const
+{
     const qint64 periode = qint64(msEchelle(m_interval)) * 1000000;
     if (periode <= 0)
         return 0;
     // A wake-up can come a fraction of a millisecond before its point (the
     // timers count whole milliseconds): it counts as on time.
     const qint64 tolerance = std::min<qint64>(1000000, periode / 8);
-    return (m_origine.nsecsElapsed() + tolerance) / periode;
+    return (ns + tolerance) / periode;
 }
 
 void VbTimer::armer()
@@ -154,10 +159,12 @@ void VbTimer::livrer()
     m_livraisonPrevue = false;
     if (!m_compte || m_retenue > 0)
         return;
-    const qint64 n = pointsEchus();
+    const qint64 maintenant = m_origine.nsecsElapsed();
+    const qint64 n = pointsEchusA(maintenant);
     if (n <= m_rendu)
         return;
     m_rendu = n;
+    m_nsDuTic = maintenant;
     Q_EMIT Timer();
 }
 

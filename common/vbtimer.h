@@ -46,6 +46,12 @@ public:
     // wait it makes).
     void retenir();
     void relacher();
+    // The grid's own clock: nanoseconds since its start, now, and at the
+    // moment the tick being run was found due. What a listener measures
+    // against the grid is read here, not on a clock of its own, which starts
+    // at another moment and reads later than the timer did.
+    qint64 nsSurGrille() const { return m_origine.isValid() ? m_origine.nsecsElapsed() : -1; }
+    qint64 nsDuTic() const { return m_nsDuTic; }
 
     // A timer whose ticks can only matter while its window is shown (pointer
     // tracking) is held back while the window is hidden: Enabled keeps its
@@ -64,6 +70,7 @@ private:
     // The grid: how many whole intervals have passed since its start, the
     // wake-up at the next one, a wake-up, and the tick owed.
     qint64 pointsEchus() const;
+    qint64 pointsEchusA(qint64 ns) const;
     void armer();
     void echeance();
     void livrer();
@@ -77,6 +84,7 @@ private:
     bool m_compte = false;      // the grid clock counts
     QElapsedTimer m_origine;    // the grid's start
     qint64 m_rendu = 0;         // the last point whose tick has run (or was dropped)
+    qint64 m_nsDuTic = -1;      // when the tick last run was found due, on the grid's clock
     int m_retenue = 0;
     bool m_livraisonPrevue = false;
 };

@@ -345,10 +345,12 @@ public:
     // "Supprimer cette Ligne": deletes the selected row (never the header).
     void SupprimerLigne();
     void mnsupprim_Click() { SupprimerLigne(); }
-    // A repeat separator of a loaded workout: "-----" for kind, as no
-    // sequence row has, and a name that begins with "-----" ("-----Répète--(2)",
-    // 16 dashes). A sequence of a workout whose own name begins with dashes
-    // is no separator.
+    // A repeat separator of a loaded workout ("-----Répète--(2)", 16
+    // dashes): "-----" for kind, as no sequence row has (no list offers it,
+    // no file holds it). Told by its kind alone: neither a name beginning
+    // with dashes (a workout named so) nor dashed cells (an announcement
+    // named "-----") make a sequence one. The one rule of the deletion, the
+    // count of sequences, the hand-off and the save.
     static bool estSeparateur(const QTreeWidgetItem *ligne);
 
     // ---- Completeness and total ------------------------------------------------
@@ -379,8 +381,8 @@ public:
     void DemarrerSeance();
     void MyButton5_Click() { DemarrerSeance(); }
     // Whether the hand-off takes a sequence row: neither a separator nor a
-    // row without a duration that reads as a time (announcement rows have
-    // none and are taken).
+    // row without a kind, nor one without a duration that reads as a time
+    // (announcement rows have none and are taken).
     static bool ligneConfiee(const QTreeWidgetItem *ligne);
     // A duration cell that is neither "-----" nor a time.
     static bool dureeIllisible(const QString &duree);
@@ -399,9 +401,14 @@ public:
     QAction *mnImprim;
 
     // ---- Back to the main window ---------------------------------------------
+    // "Quitter/Retour" (and the window closed from the desktop): the editor's
+    // prologue, then back with the clock's look set.
     void RetourSansVider();
     void MyButton6_Click() { RetourSansVider(); }
-    void RetourPagePrincipale();
+    // Every way back ends here: the editor hides and the main window shows as
+    // the run has it now, whatever the runner is doing. `horloge`: also set
+    // the clock's look, as "Quitter/Retour" does.
+    void RetourPagePrincipale(bool horloge = false);
 
     // ---- Help panel and hints ------------------------------------------------
     void Image2_Click();

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace korbalin {
 
@@ -198,11 +199,14 @@ void CreerCycle::InsererLigneApres()
     const int p = s + 1;
     const int c = ListView1->nombreLignes();
 
+    // Where the list stands: the adding shows its new row at the list's end.
+    const int defilement = ListView1->verticalScrollBar()->value();
     AjouterSequence();
+    QTreeWidgetItem *nouvelle = ListView1->nombreLignes() == c + 1 ? ListView1->ligne(c + 1) : nullptr;
 
     // The right press that opened the menu selected the row under the
     // pointer: the clicked row is the selected one. When it was the last
-    // row, the new one already stands after it.
+    // row, the new one already stands after it, in view.
     if (s + 1 == ListView1->nombreLignes())
         return;
 
@@ -218,6 +222,13 @@ void CreerCycle::InsererLigneApres()
     }
     for (int n = 0; n < c - p + 1; ++n)
         ListView1->supprimerLigne(p);
+    // The list back where the rider had it, the new row (now after the
+    // clicked one) in view: the rider's next click lands on the row it aims
+    // at.
+    if (nouvelle) {
+        ListView1->verticalScrollBar()->setValue(defilement);
+        ListView1->montrerLigne(nouvelle);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -226,13 +237,7 @@ void CreerCycle::InsererLigneApres()
 void CreerCycle::RetourSansVider()
 {
     PrologueEditeur();
-    auto &k = form<Korbal>();
-    const bool enPause = k.Command7->Caption() == QStringLiteral("REPRENDRE");
-    for (QLabel *l : {k.Label4, k.Label5, k.Label6})
-        l->setVisible(enPause);
-    k.Image4->setVisible(!enPause);
-    k.Image7->setVisible(!enPause);
-    RetourPagePrincipale();
+    RetourPagePrincipale(true);
 }
 
 void CreerCycle::closeEvent(QCloseEvent *e)
@@ -242,13 +247,72 @@ void CreerCycle::closeEvent(QCloseEvent *e)
     RetourSansVider();
 }
 
-void CreerCycle::RetourPagePrincipale()
+namespace {
+
+// What the runner is doing, as the main window holds it.
+enum class Course {
+    Repos,          // no workout under way: idle, ended or cancelled
+    EnAttente,      // a workout handed over, its frame open on "Démarrer Chrono"
+    CompteARebours, // the countdown before the first sequence
+    EnCourse,       // a sequence running, or the engine loading the next one
+    EnPause,        // a workout paused ("REPRENDRE")
+};
+
+Course lireCourse(const Korbal &k)
 {
-    hide();
+    const auto &G = g();
+    if (k.Command7->Caption() == QStringLiteral("REPRENDRE"))
+        return Course::EnPause;
+    if (k.Timer2->Enabled() && G.NbSequences != 0)
+        return Course::CompteARebours;
+    // Between two sequences the clock stands still while the engine speaks
+    // and waits; the sequence counter is past 0 until the workout ends or is
+    // cancelled.
+    if (k.Timer1->Enabled() || G.NumSequence > 0)
+        return Course::EnCourse;
+    // The frame is the only record of a workout waiting for its countdown:
+    // "Annuler et Retour" hides it and leaves the rest as a waiting workout
+    // has it.
+    if (G.NbSequences != 0 && k.MyButton1->Caption() == QStringLiteral("Stop") && k.MyFrame2->isVisibleTo(&k)
+        && k.MyButton3->isEnabled())
+        return Course::EnAttente;
+    return Course::Repos;
+}
+
+} // namespace
+
+void CreerCycle::RetourPagePrincipale(bool horloge)
+{
     auto &k = form<Korbal>();
-    k.MyFrame2->hide();
+    const Course course = lireCourse(k);
+    hide();
+
+    // The countdown frame stays while it serves the run: counting down, or
+    // open on the "Démarrer Chrono" of a workout handed over. Otherwise it
+    // goes (a countdown that "Direct Séance" stopped would stay frozen at its
+    // digit over the window).
+    const bool cadre = course == Course::CompteARebours || course == Course::EnAttente;
+    k.MyFrame2->setVisible(cadre);
     k.show();
-    k.MyButton3->setEnabled(true);
+    // "Démarrer Chrono" is made ready on a hidden frame (every way that shows
+    // the frame sets it again); on a frame that stays it keeps the run's
+    // state: enabled during the countdown, it would start the countdown
+    // again over the run.
+    if (!cadre)
+        k.MyButton3->setEnabled(true);
+
+    // "Quitter/Retour" sets the clock's look: the digits of a paused workout,
+    // the pictures of a window ready for a workout. While the workout counts
+    // down or runs, its digits are on screen or about to be (the countdown
+    // shows them when it starts, nothing shows them again during the ride):
+    // they stay as they are.
+    if (horloge && course != Course::CompteARebours && course != Course::EnCourse) {
+        const bool enPause = course == Course::EnPause;
+        for (QLabel *l : {k.Label4, k.Label5, k.Label6})
+            l->setVisible(enPause);
+        k.Image4->setVisible(!enPause);
+        k.Image7->setVisible(!enPause);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +368,10 @@ void CreerCycle::Picture3_MouseMove()
 void CreerCycle::MyButton11_Click()
 {
     PrologueEditeur();
-    Label24->show();
+    // The panel tells about the red rows whatever it held: the button may be
+    // clicked with no pointer motion over it first (a pointer that jumps
+    // there, a tap, the keyboard), so its hover hint is given here too.
+    MyButton11_MouseMove();
     Picture3->show();
     Picture3->raise();
     MyFrame4->raise();

@@ -41,9 +41,13 @@ QFont times(double points, bool gras = false)
 // it, from the same origin, so that each glyph falls on the same fractional
 // place, in the same face, at any scale; in that label's colour around the
 // word (where this label's background covers the text), in this label's
-// colour within the word's exact span. It takes its place as it is made,
-// and again each time it shows and each time the other label changes size,
-// place or face, so it never stands anywhere but over its word.
+// colour within the word's exact span. It shows only while the other label
+// holds `phrase`, the text it was made for: asked to show over any other
+// text, it stays hidden, and shown, it draws nothing once that text has
+// gone. It takes its place as it shows, and again each time the other
+// label changes size, place or face while it is shown (the changes made
+// while it is hidden are taken at its next showing), so it never stands
+// anywhere but over its word.
 class MotEnCouleur : public QLabel
 {
 public:
@@ -62,6 +66,8 @@ public:
         placer();
     }
 
+    void setVisible(bool visible) override { QLabel::setVisible(visible && tientSonMot()); }
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
@@ -69,7 +75,7 @@ protected:
         // window takes it down.
         const bool change =
             e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::FontChange;
-        if (change && o == m_suivi)
+        if (change && o == m_suivi && isVisible())
             placer();
         return QLabel::eventFilter(o, e);
     }
@@ -82,9 +88,10 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        if (!m_texte)
+        if (!tientSonMot())
             return;
+        QPainter p(this);
+        p.fillRect(rect(), palette().brush(backgroundRole()));
         p.translate(m_texte->pos() - pos());
         p.setFont(m_texte->font());
         // As QLabel draws plain text.
@@ -102,6 +109,8 @@ protected:
     }
 
 private:
+    bool tientSonMot() const { return m_texte && m_texte->text() == m_phrase; }
+
     // The word's span in the other label's coordinates, laid out as that
     // label draws its text: lines wrapped at words, each centred by its
     // advance, each on a whole pixel.
@@ -393,7 +402,6 @@ void CreerCycle::construirePanneauAide()
                                       kTexteLignesRouges.indexOf(QStringLiteral("(Rouge)")) + 1),
                      "Label24");
     Label24->setFont(times(13.5));
-    Label24->setAutoFillBackground(true);
     {
         QPalette p = Label24->palette();
         p.setColor(QPalette::WindowText, QColor(255, 0, 0));

@@ -135,13 +135,14 @@ void CreerCycle::Command6_Click()
             break;
     }
 
-    // Every row with a kind, in grid order, cells as they stand.
+    // Every row with a kind, in grid order, cells as they stand; repeat
+    // separators are the loader's, made again from "Fois" when loaded.
     QList<SequenceFichier> sequences;
     const int n = ListView1->nombreLignes();
     for (int i = 2; i <= n; ++i) {
         const QTreeWidgetItem *l = ListView1->ligne(i);
         const QString genre = cellule(l, ColSequence);
-        if (genre == kVide || genre == kTirets)
+        if (genre == kVide || estSeparateur(l))
             continue;
         sequences << SequenceFichier{genre,
                                      cellule(l, ColCadence),
@@ -294,6 +295,7 @@ void CreerCycle::AjouterSeanceEnregistree()
 
     // F = 0 gives one copy, F = 1 and F = 2 two, F = n more n; a separator
     // row follows each copy as soon as there is more than one.
+    const int avant = ListView1->nombreLignes();
     int p = lecture.fois;
     if (p > 1)
         p -= 1;
@@ -339,6 +341,10 @@ void CreerCycle::AjouterSeanceEnregistree()
     pause(1);
     DisposerColonnes();
     Timer4->setEnabled(false);
+    // The rows added in view, from the first one on: as many as the list
+    // can show, the first one always.
+    ListView1->montrerLigne(ListView1->ligne(ListView1->nombreLignes()));
+    ListView1->montrerLigne(ListView1->ligne(avant + 1));
 }
 
 } // namespace korbalin

@@ -24,7 +24,7 @@ const QColor kCouleurComplete(0, 0, 255);   // &HFF0000
 
 bool CreerCycle::estSeparateur(const QTreeWidgetItem *ligne)
 {
-    return cellule(ligne, ColSequence) == kTirets && cellule(ligne, ColSeance).startsWith(kTirets);
+    return cellule(ligne, ColSequence) == kTirets;
 }
 
 bool CreerCycle::ligneIncomplete(const QTreeWidgetItem *ligne)

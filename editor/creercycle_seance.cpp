@@ -39,13 +39,15 @@ bool CreerCycle::dureeIllisible(const QString &duree)
 
 bool CreerCycle::ligneConfiee(const QTreeWidgetItem *ligne)
 {
+    if (estSeparateur(ligne))
+        return false;
+    const QString genre = cellule(ligne, ColSequence);
     const QString duree = cellule(ligne, ColDuree);
-    if (duree == kTirets && cellule(ligne, ColAnnonces) == kTirets)
-        return false; // a repeat separator
-    if (duree == kZero)
-        return false; // no duration yet
-    // A duration that does not read as a time is never handed over.
-    return cellule(ligne, ColSequence) == kAnnonceVocale || !dureeIllisible(duree);
+    if (genre == kVide || duree == kZero)
+        return false; // no kind or no duration yet
+    // A duration that does not read as a time is never handed over; an
+    // announcement has none.
+    return genre == kAnnonceVocale || Duree::parse(duree);
 }
 
 void CreerCycle::DemarrerSeance()
@@ -53,6 +55,23 @@ void CreerCycle::DemarrerSeance()
     auto &G = g();
     auto &k = form<Korbal>();
     FermerEditeurs();
+
+    // A grid without a sequence to hand over (only the header row, only
+    // separators) hands nothing over, and touches nothing of the runner nor
+    // of the music, whatever the runner is doing: a workout counting down,
+    // running or paused goes on to its end as it would have without this
+    // Start; the countdown's length, the music and its button stay as they
+    // are. It only goes back to the main window, as every way back does.
+    const int r = ListView1->nombreLignes();
+    int gardees = 0;
+    for (int i = 2; i <= r; ++i)
+        if (ligneConfiee(ListView1->ligne(i)))
+            ++gardees;
+    if (gardees == 0) {
+        RetourPagePrincipale();
+        return;
+    }
+
     auto &lecteur = form<LectMCI>();
     if (!lecteur.Text1->text().isEmpty() || lecteur.ApercuEnCours)
         lecteur.Timer3->setEnabled(true);
@@ -70,40 +89,19 @@ void CreerCycle::DemarrerSeance()
         return;
     }
 
-    // A grid without a sequence to hand over (only the header row, only
-    // separators) hands nothing over.
-    const int r = ListView1->nombreLignes();
-    int gardees = 0;
-    for (int i = 2; i <= r; ++i)
-        if (ligneConfiee(ListView1->ligne(i)))
-            ++gardees;
-    const bool rien = gardees == 0;
-
-    if (!rien) {
-        for (QLabel *l : {k.Label4, k.Label5, k.Label6})
-            l->show();
-        k.Image4->show();
-    }
+    for (QLabel *l : {k.Label4, k.Label5, k.Label6})
+        l->show();
+    k.Image4->show();
     G.NumSequence = 0;
     G.NumPassage = 0;
     G.NbSequences = 0;
     k.MyButton1->setCaption(QStringLiteral("Start"));
     k.Command7->setCaption(QStringLiteral("Pause"));
     G.SonPassage.clear();
-    if (r >= 1) {
-        const QTreeWidgetItem *entete = ListView1->ligne(1);
-        G.DureeRestanteSeance = Duree::fromText(cellule(entete, ColDuree));
-        const double v = Val(cellule(entete, ColFois));
-        G.NbFois = v > 0 ? int(std::min(v, 1e6)) : 1;
-    }
-    if (rien) {
-        // The main window comes back as it was: the arrays keep what they
-        // had, no timer is started, no title changes, and the countdown
-        // frame that the way here showed (the frame of an earlier run, or
-        // one whose "Démarrer Chrono" would count down nothing) goes.
-        RetourPagePrincipale();
-        return;
-    }
+    const QTreeWidgetItem *entete = ListView1->ligne(1);
+    G.DureeRestanteSeance = Duree::fromText(cellule(entete, ColDuree));
+    const double v = Val(cellule(entete, ColFois));
+    G.NbFois = v > 0 ? int(std::min(v, 1e6)) : 1;
     hide();
     k.show();
 
@@ -197,6 +195,7 @@ void CreerCycle::AjouterLigneCycle()
     for (int k = ColSeance; k <= ColSupprimer; ++k)
         ListeRapport::setCouleurCellule(nouvelle, k, QColor(0, 0, 255));
     DisposerColonnes();
+    ListView1->montrerLigne(nouvelle);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace korbalin {
@@ -178,8 +180,49 @@ constexpr int kReponseMaxMs = 1000;
 // plays on a running stream, without gaps, and a program that says nothing
 // leaves the sink idle, so that the server rests and the card may sleep.
 constexpr int kReposMs = 3000;
+// A sound whose place on its output has not moved for this long, while
+// some of it is still to be heard, is on an output that plays nothing (a
+// sink whose clock stands still: a hung device, a pipe nobody reads): it is
+// given up. A working output moves within a few milliseconds: the stream's
+// sound is read, or the silence the sink has ahead of it is played.
+constexpr int kImmobileMs = 400;
+// Longest sleep between two looks at a playing stream (bounds how late an
+// output that stopped is seen).
+constexpr int kRegardMaxMs = 100;
 
 void rienServeur(pa_context *, const pa_server_info *, void *) {}
+
+// Where a playing stream stood on its output when it last moved: the
+// stream's read position and the sink's own latency (the silence or sound it
+// has ahead of the stream's), as the server last told them.
+struct Mouvement
+{
+    bool vu = false;
+    int64_t lu = 0;
+    pa_usec_t puits = 0;
+    QElapsedTimer depuis;
+
+    // Takes the server's latest word; true when the place moved (or is the
+    // first one seen).
+    bool suivre(const pa_timing_info &t)
+    {
+        if (vu && t.read_index == lu && t.sink_usec == puits)
+            return false;
+        vu = true;
+        lu = t.read_index;
+        puits = t.sink_usec;
+        depuis.start();
+        return true;
+    }
+    bool immobile() const { return vu && depuis.hasExpired(kImmobileMs); }
+};
+
+// What a look at a playing stream found.
+enum class Suivi {
+    Joue,   // the output plays (or has not stood still long enough to tell)
+    Muette, // the output plays nothing: suspended, or its place stands still
+    Perdu,  // the stream is gone, or the server did not answer
+};
 
 } // namespace
 
@@ -203,6 +246,14 @@ struct SortiePulse::Impl
     // The server showed one of our streams at another volume than the wave
     // volume (another program changed it) since it was sent last.
     bool volumeDerange = false;
+    // The output under the last sound given up stood still (its sink, and
+    // the sink's latency then): until it moves, sounds fail at once.
+    struct
+    {
+        bool actif = false;
+        uint32_t puits = PA_INVALID_INDEX;
+        pa_usec_t latence = 0;
+    } immobile;
 
     ~Impl()
     {
@@ -632,6 +683,63 @@ struct SortiePulse::Impl
         return repondu;
     }
 
+    // One look at a stream that has sound to play: where it stands and what
+    // remains of its sound (`latence`, when the server could tell it).
+    Suivi suivre(pa_stream *s, Mouvement &m, const QDeadlineTimer &fin, pa_usec_t *latence, bool *latenceLue)
+    {
+        *latenceLue = false;
+        if (pa_stream_get_state(s) != PA_STREAM_READY) {
+            abandonner(s);
+            return Suivi::Perdu;
+        }
+        if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin))
+            return Suivi::Perdu;
+        // The server tells a stream when its sink is suspended (by another
+        // program, a tool that takes the sound card, the rider).
+        if (pa_stream_is_suspended(s))
+            return Suivi::Muette;
+        if (const pa_timing_info *t = pa_stream_get_timing_info(s); t && !m.suivre(*t) && m.immobile())
+            return Suivi::Muette;
+        int negatif = 0;
+        if (pa_stream_get_latency(s, latence, &negatif) == 0) {
+            if (negatif)
+                *latence = 0;
+            *latenceLue = true;
+        }
+        return Suivi::Joue;
+    }
+
+    // The output plays nothing: what was sent of the sound is dropped, so
+    // that it is never heard late, out of its place. An output whose place
+    // stood still is noted: the next sounds fail at once while it stands
+    // there (a suspended one the server tells itself).
+    bool laisser(pa_stream *s, const Mouvement &m)
+    {
+        if (!pa_stream_is_suspended(s) && m.vu)
+            immobile = {true, pa_stream_get_device_index(s), m.puits};
+        attendre(pa_stream_flush(s, nullptr, nullptr), QDeadlineTimer(200));
+        return false;
+    }
+
+    // True while the output under the last sound given up still stands
+    // where it stood then (its sink's latency has not changed), or when the
+    // server did not answer. Asks the server once; the note goes once the
+    // output moved.
+    bool toujoursImmobile(pa_stream *s)
+    {
+        if (!immobile.actif || pa_stream_get_device_index(s) != immobile.puits) {
+            immobile.actif = false;
+            return false;
+        }
+        if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), QDeadlineTimer(kReponseMaxMs)))
+            return true;
+        const pa_timing_info *t = pa_stream_get_timing_info(s);
+        if (t && t->sink_usec == immobile.latence)
+            return true;
+        immobile.actif = false;
+        return false;
+    }
+
     bool jouer(const SonPcm &son)
     {
         if (son.estVide() || son.taux < 1000 || son.canaux < 1 || son.canaux > 8)
@@ -644,12 +752,20 @@ struct SortiePulse::Impl
                }))
             return false; // the output device was missing a moment ago
         pa_stream *s = fluxPour(son.taux, son.canaux);
-        if (!s || !relacher(s))
+        // An output that stood still under the last sound and still stands
+        // is left as it is (held streams are not released onto it).
+        if (!s || toujoursImmobile(s) || !relacher(s))
+            return false;
+        // A suspended sink plays nothing until it is resumed: nothing is
+        // written (a sink suspended for want of use was resumed by the
+        // server when the stream was released).
+        if (pa_stream_is_suspended(s))
             return false;
         const pa_sample_spec *format = pa_stream_get_sample_spec(s);
 
         // Longer than the sound itself: something is stuck; give up then.
         const QDeadlineTimer fin(son.dureeMs() + 3000);
+        Mouvement mouvement;
         const size_t image = size_t(2 * son.canaux);
         const char *p = son.echantillons.constData();
         size_t reste = size_t(son.images()) * image;
@@ -662,17 +778,18 @@ struct SortiePulse::Impl
             // late, and a long one never fills the server's buffer.
             pa_usec_t enAttente = 0;
             if (!premier) {
-                if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin))
-                    return false;
-                int negatif = 0;
-                if (pa_stream_get_latency(s, &enAttente, &negatif) < 0) {
+                bool lue = false;
+                switch (suivre(s, mouvement, fin, &enAttente, &lue)) {
+                case Suivi::Perdu: return false;
+                case Suivi::Muette: return laisser(s, mouvement);
+                case Suivi::Joue: break;
+                }
+                if (!lue) {
                     iterer(5);
                     continue;
                 }
-                if (negatif)
-                    enAttente = 0;
                 if (enAttente > kAvanceUs / 2) {
-                    iterer(int(std::clamp<pa_usec_t>((enAttente - kAvanceUs / 2) / 1000, 5, 200)));
+                    iterer(int(std::clamp<pa_usec_t>((enAttente - kAvanceUs / 2) / 1000, 5, kRegardMaxMs)));
                     continue;
                 }
             }
@@ -691,24 +808,37 @@ struct SortiePulse::Impl
         if (!attendre(pa_stream_trigger(s, nullptr, nullptr), fin))
             return false;
 
-        // Heard when what remains in the stream and the sink is next to nothing.
+        // Heard when what remains in the stream and the sink is next to
+        // nothing; or, on a sink that keeps a steady buffer of its own (as a
+        // sound card's does, whose latency never falls to nothing), once the
+        // sink has played what it held when it had taken the whole sound
+        // from the stream. An output that plays nothing (suspended, or
+        // standing still) is left within kImmobileMs.
+        std::optional<QDeadlineTimer> toutLu;
         while (!fin.hasExpired()) {
-            if (pa_stream_get_state(s) != PA_STREAM_READY)
-                return abandonner(s);
-            if (!attendre(pa_stream_update_timing_info(s, nullptr, nullptr), fin))
-                return false;
             pa_usec_t latence = 0;
-            int negatif = 0;
-            if (pa_stream_get_latency(s, &latence, &negatif) == 0) {
-                if (negatif || latence <= kResteUs)
-                    return true;
-                iterer(int(std::clamp<pa_usec_t>((latence - kResteUs) / 1000, 1, 20)));
-            } else {
-                iterer(5);
+            bool lue = false;
+            switch (suivre(s, mouvement, fin, &latence, &lue)) {
+            case Suivi::Perdu: return false;
+            case Suivi::Muette: return laisser(s, mouvement);
+            case Suivi::Joue: break;
             }
+            const pa_timing_info *t = pa_stream_get_timing_info(s);
+            if (!toutLu && t && !t->read_index_corrupt && !t->write_index_corrupt
+                && t->read_index >= t->write_index)
+                toutLu = QDeadlineTimer(std::chrono::microseconds(
+                    t->sink_usec > t->transport_usec ? t->sink_usec - t->transport_usec : 0));
+            if ((lue && latence <= kResteUs) || (toutLu && toutLu->hasExpired())) {
+                immobile.actif = false;
+                return true;
+            }
+            qint64 sommeil = lue ? qint64(std::clamp<pa_usec_t>((latence - kResteUs) / 1000, 1, 20)) : 5;
+            if (toutLu)
+                sommeil = std::clamp<qint64>(toutLu->remainingTime(), 1, sommeil);
+            iterer(int(sommeil));
         }
-        // Stuck (a suspended or vanished device): drop what is left so that it
-        // is not heard later, out of its place.
+        // Stuck (a device that vanished, or one that plays far too slowly):
+        // drop what is left so that it is not heard later, out of its place.
         attendre(pa_stream_flush(s, nullptr, nullptr), QDeadlineTimer(200));
         return false;
     }

@@ -57,7 +57,13 @@ public:
 // a few seconds later at the earliest. A server that stops answering (a hung
 // or stopped one) holds a sound for at most about a second; until it answers
 // again every sound fails at once, and what was sent is dropped rather than
-// heard late.
+// heard late. An output that takes the stream and plays nothing (its sink
+// suspended by another program, or a sink whose clock stands still) holds a
+// sound for at most about half a second (none when the server says the sink
+// is suspended); while it plays nothing every sound fails at once, what was
+// sent of the sound is dropped, and the first sound after it plays again is
+// heard. A sound counts as heard once its sink has played it, also on a sink
+// whose own buffer never empties (a sound card's).
 class SortiePulse : public SortieAudio
 {
 public:

@@ -325,9 +325,10 @@ void Korbal::mnPartenaire_Click()
 
 void Korbal::mnCreat_Click()
 {
+    // The countdown frame stays as the run has it: shown, it is the record of
+    // a workout waiting for "Démarrer Chrono" that the editor's ways back
+    // read (the runner's Start shows it for a workout handed over).
     hide();
-    if (Command7->Caption() == QLatin1String("Pause"))
-        MyFrame2->show();
     form<CreerCycle>().show();
 }
 

@@ -293,6 +293,12 @@ start_https() {
   [ -s "$d/port.socks" ] && export KORBALIN_TEST_SOCKS="127.0.0.1:$(cat "$d/port.socks")"
   [ -s "$d/port.socks-compte" ] && export KORBALIN_TEST_SOCKS_COMPTE="127.0.0.1:$(cat "$d/port.socks-compte")"
   [ -s "$d/port.muet" ] && export KORBALIN_TEST_MUET="127.0.0.1:$(cat "$d/port.muet")"
+  # Where the machine has IPv6: the same server on ::1 (127.0.0.1 dropping
+  # at its port), and ::1 dropping at the ports of the name server, the
+  # proxies and the port of nobody (the paths of a name with both kinds of
+  # address).
+  [ -s "$d/port.nom6" ] && export KORBALIN_TEST_HTTPS_NOM6="[::1]:$(cat "$d/port.nom6")"
+  [ -s "$d/port.trous6" ] && export KORBALIN_TEST_TROUS6=1
   if [ -s "$d/port.expire" ]; then
     export KORBALIN_TEST_HTTPS_EXPIRE="127.0.0.1:$(cat "$d/port.expire")"
     export KORBALIN_TEST_HTTPS_CERTIFICAT_EXPIRE="$d/autorite-expire.pem"

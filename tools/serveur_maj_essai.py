@@ -59,17 +59,27 @@ answered "400" at once:
                        moi:secret, the tunnel to that one
   ferme-tunnel.*       "200", then the close: a tunnel that leads nowhere
   any other host       the tunnel
+  muet.*               nothing: the proxy still trying to reach the server
+The accounts the proxies take (mot-de-passe.*, ".socks-compte") are
+moi:secret, rené:mötdépasse (written in UTF-8) and ":secret" (an empty name).
 With --proxy, a SOCKS5 proxy listens too (".socks"), without account (one
-offered is taken whatever it is), and another one that requires the
-account moi:secret (".socks-compte"); both take the server's name from the
-client (the proxy finds its address) and tunnel to the same port whatever
-the host:
+offered is taken whatever it is), and another one that requires one of those
+accounts (".socks-compte"); both take the server's name from the client (the
+proxy finds its address) and tunnel to the same port whatever the host:
   refus.*              "connection refused" (reply 5)
   ferme-tunnel.*       success, then the close
+  muet.*               no answer to the request: still trying to reach it
   any other host       the tunnel
 And a port where nobody ever answers (".muet"): a listening socket whose
 queue is full and is never emptied, so that a connection to it never
 completes, as behind a firewall that drops.
+
+Where the machine has IPv6, the paths of a name with both kinds of address,
+one of which drops every packet: such a port of nobody on ::1 at the same
+port as the name-certificate server (".nom"), the HTTP and SOCKS5 proxies
+and ".muet" of 127.0.0.1 (".trous6" written once all are there); and a
+server of the name certificate on ::1 (".nom6") and the HTTP proxy on ::1
+(".proxy6") each with such a port on 127.0.0.1 at its port.
 """
 import argparse
 import base64
@@ -86,6 +96,41 @@ import sys
 import threading
 import time
 import urllib.parse
+
+
+COMPTES = {(b"moi", b"secret"), ("rené".encode(), "mötdépasse".encode()), (b"", b"secret")}
+
+
+def muet(famille, hote, port):
+    """A port where no connection ever completes (the queue of a socket that
+    never accepts, full), or None when that port cannot be had."""
+    m = socket.socket(famille)
+    try:
+        m.bind((hote, port))
+    except OSError:
+        m.close()
+        return None
+    m.listen(0)
+    remplissage = []
+    for _ in range(3):
+        r = socket.socket(famille)
+        r.setblocking(False)
+        r.connect_ex(m.getsockname()[:2])
+        remplissage.append(r)
+    return (m, remplissage)
+
+
+def avec_trou(creer, famille, hote):
+    """A server made by creer(), with a port of nobody on the address `hote`
+    of the other family at the same port number (tried again on another
+    port when that one is taken there): (server, port of nobody or None)."""
+    for _ in range(30):
+        s = creer()
+        t = muet(famille, hote, s.server_address[1])
+        if t:
+            return s, t
+        s.server_close()
+    return creer(), None
 
 
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
@@ -315,11 +360,14 @@ class Proxy(socketserver.BaseRequestHandler):
         if comportement == "ferme-tunnel":
             c.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
             return
+        if comportement == "muet":
+            self.attendre_fin(c)
+            return
         if comportement in ("mot-de-passe", "mot-de-passe-401"):
-            lignes = [l.strip().lower() for l in demande.split(b"\r\n")]
-            attendu = b"proxy-authorization: basic " + base64.b64encode(b"moi:secret").lower()
-            donne = any(l.startswith(b"proxy-authorization:") for l in lignes)
-            if attendu not in lignes:
+            lignes = [l.strip() for l in demande.split(b"\r\n")]
+            attendus = [b"proxy-authorization: basic " + base64.b64encode(n + b":" + m) for n, m in COMPTES]
+            donne = any(l.lower().startswith(b"proxy-authorization:") for l in lignes)
+            if not any(l.lower()[:27] == a[:27] and l[27:] == a[27:] for l in lignes for a in attendus):
                 if donne and comportement == "mot-de-passe-401":
                     c.sendall(b"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"essai\"\r\n"
                               b"Content-Length: 0\r\n\r\n")
@@ -368,7 +416,7 @@ class ServeurProxy6(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
 class Socks(socketserver.BaseRequestHandler):
     """The SOCKS5 proxies of the tests (see the head of this file)."""
-    compte = None  # (name, password) required, or None
+    comptes = None  # the accounts (name, password) taken, or None for none required
 
     def handle(self):
         c = self.request
@@ -393,7 +441,7 @@ class Socks(socketserver.BaseRequestHandler):
         methodes = self.lire(c, n)
         if version != 5:
             return
-        if self.compte is None and 0 in methodes:
+        if self.comptes is None and 0 in methodes:
             c.sendall(b"\x05\x00")
         elif 2 in methodes:
             c.sendall(b"\x05\x02")
@@ -401,7 +449,7 @@ class Socks(socketserver.BaseRequestHandler):
             nom = self.lire(c, n)
             n = self.lire(c, 1)[0]
             mot = self.lire(c, n)
-            if self.compte is not None and (nom, mot) != self.compte:
+            if self.comptes is not None and (nom, mot) not in self.comptes:
                 c.sendall(b"\x01\x01")
                 return
             c.sendall(b"\x01\x00")
@@ -427,18 +475,31 @@ class Socks(socketserver.BaseRequestHandler):
         if comportement == "ferme-tunnel":
             c.sendall(b"\x05\x00" + reponse)
             return
+        if comportement == "muet":
+            Proxy.attendre_fin(c)
+            return
         serveur = socket.create_connection(Proxy.tunnel, timeout=30)
         c.sendall(b"\x05\x00" + reponse)
         Proxy.relayer(c, serveur)
 
 
 class SocksCompte(Socks):
-    compte = (b"moi", b"secret")
+    comptes = COMPTES
 
 
 class ServeurProxy(socketserver.ThreadingMixIn, socketserver.TCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+def ipv6():
+    """The machine has IPv6 (on its loopback)."""
+    try:
+        with socket.socket(socket.AF_INET6) as s:
+            s.bind(("::1", 0))
+        return True
+    except OSError:
+        return False
 
 
 class ServeurPoignee(Serveur):
@@ -465,6 +526,10 @@ class ServeurPoignee(Serveur):
             self.RequestHandlerClass(tls, client_address, self)
         finally:
             tls.close()
+
+
+class ServeurPoignee6(ServeurPoignee):
+    address_family = socket.AF_INET6
 
 
 def main():
@@ -513,39 +578,70 @@ def main():
         nom.load_cert_chain(args.certificat_nom, args.cle_nom)
         autres.append((".nom", nom))
     fichiers = [(args.fichier_port + ".autre", Gestionnaire.ports[1])]
+    # The ports of nobody of the names with both kinds of address, kept
+    # open; trous6 those on ::1, every one needed for them there.
+    a_ipv6 = ipv6()
+    trous6 = []
+    trous4 = []
+
+    def serveur_poignee(adresse, ctx, classe=None):
+        def creer():
+            s = (classe or ServeurPoignee)(adresse, Gestionnaire)
+            s.contexte = ctx
+            return s
+        return creer
+
     for suffixe, ctx in autres:
-        s = ServeurPoignee(("127.0.0.1", 0), Gestionnaire)
-        s.contexte = ctx
+        creer = serveur_poignee(("127.0.0.1", 0), ctx)
+        if suffixe == ".nom" and a_ipv6:
+            s, trou = avec_trou(creer, socket.AF_INET6, "::1")
+            trous6.append(trou)
+        else:
+            s = creer()
         serveurs.append(s)
         fichiers.append((args.fichier_port + suffixe, s.server_address[1]))
         if suffixe == ".nom":
             Proxy.tunnel = ("127.0.0.1", s.server_address[1])
+            if a_ipv6:
+                # The same on ::1, 127.0.0.1 dropping at its port.
+                s, trou = avec_trou(serveur_poignee(("::1", 0), ctx, ServeurPoignee6), socket.AF_INET, "127.0.0.1")
+                if trou:
+                    trous4.append(trou)
+                    serveurs.append(s)
+                    fichiers.append((args.fichier_port + ".nom6", s.server_address[1]))
     if args.clair:
         s = Serveur(("127.0.0.1", 0), Gestionnaire)
         serveurs.append(s)
         fichiers.append((args.fichier_port + ".clair", s.server_address[1]))
     if args.proxy:
         for suffixe, classe in ((".proxy", Proxy), (".socks", Socks), (".socks-compte", SocksCompte)):
-            s = ServeurProxy(("127.0.0.1", 0), classe)
+            creer = lambda classe=classe: ServeurProxy(("127.0.0.1", 0), classe)
+            if a_ipv6:
+                s, trou = avec_trou(creer, socket.AF_INET6, "::1")
+                trous6.append(trou)
+            else:
+                s = creer()
             serveurs.append(s)
             fichiers.append((args.fichier_port + suffixe, s.server_address[1]))
-        try:
-            s = ServeurProxy6(("::1", 0), Proxy)
+        if a_ipv6:
+            s, trou = avec_trou(lambda: ServeurProxy6(("::1", 0), Proxy), socket.AF_INET, "127.0.0.1")
+            trous4.append(trou)
             serveurs.append(s)
             fichiers.append((args.fichier_port + ".proxy6", s.server_address[1]))
-        except OSError:
-            pass
         # Nobody answers: the queue of a socket that never accepts, full.
-        muet = socket.socket()
-        muet.bind(("127.0.0.1", 0))
-        muet.listen(0)
-        remplissage = []
-        for _ in range(3):
-            r = socket.socket()
-            r.setblocking(False)
-            r.connect_ex(muet.getsockname())
-            remplissage.append(r)
-        fichiers.append((args.fichier_port + ".muet", muet.getsockname()[1]))
+        trou = None
+        for _ in range(30):
+            muet4 = muet(socket.AF_INET, "127.0.0.1", 0)
+            port_muet = muet4[0].getsockname()[1]
+            if not a_ipv6:
+                break
+            trou = muet(socket.AF_INET6, "::1", port_muet)
+            if trou:
+                break
+        trous6.append(trou)
+        fichiers.append((args.fichier_port + ".muet", port_muet))
+        if a_ipv6 and all(trous6) and all(trous4):
+            fichiers.append((args.fichier_port + ".trous6", 1))
     for s in serveurs[1:]:
         threading.Thread(target=s.serve_forever, daemon=True).start()
     fichiers.append((args.fichier_port, Gestionnaire.ports[0]))

@@ -97,58 +97,194 @@ QString texteProxy(const QString &schema, const QString &hote, int port, const Q
     return u.toString(QUrl::FullyEncoded);
 }
 
-// A proxy as the environment gives it: "scheme://[user:password@]host[:port]"
-// or "host[:port]" (an HTTP proxy); what is no address is given back as
-// written.
+// Where the host part of a proxy's text lies: after its scheme, up to its
+// path.
+struct Autorite
+{
+    qsizetype debut;
+    qsizetype fin;
+};
+Autorite autoriteProxy(const QString &texte)
+{
+    const qsizetype schema = texte.indexOf(QLatin1String("://"));
+    Autorite a{schema < 0 ? 0 : schema + 3, texte.size()};
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype i = texte.indexOf(c, a.debut);
+        if (i >= 0)
+            a.fin = qMin(a.fin, i);
+    }
+    return a;
+}
+
+// What the text of a proxy gives, or why it cannot be used.
+struct ProxyLu
+{
+    enum class Defaut {
+        Aucun,
+        Genre,   // a kind this program cannot use
+        Adresse, // no address
+        Arobase, // a bare "@" in the account
+        Port,    // a port given, but empty, 0 or over 65535
+    };
+    Defaut defaut = Defaut::Aucun;
+    QString schema;
+    QString hote;  // an IPv6 address without brackets
+    int port = -1; // -1: none given
+    bool avecCompte = false;
+    QString compte;
+    QString motDePasse;
+};
+
+// "scheme://[user:password@]host[:port]" or "host[:port]" (an HTTP proxy).
+ProxyLu lireTexteProxy(const QString &texte)
+{
+    ProxyLu l;
+    const Autorite a = autoriteProxy(texte);
+    l.schema = a.debut == 0 ? QStringLiteral("http") : texte.left(a.debut - 3).toLower();
+    if (l.schema != QLatin1String("http") && !estSocks5(l.schema)) {
+        l.defaut = ProxyLu::Defaut::Genre;
+        return l;
+    }
+    const QString autorite = texte.mid(a.debut, a.fin - a.debut);
+    // An "@" of the account must be written %40: a second one is one that
+    // was not, whichever part it belongs to.
+    if (autorite.count(QLatin1Char('@')) > 1) {
+        l.defaut = ProxyLu::Defaut::Arobase;
+        return l;
+    }
+    const QString hotePort = autorite.mid(autorite.indexOf(QLatin1Char('@')) + 1);
+    qsizetype deuxPoints = -1;
+    if (hotePort.startsWith(QLatin1Char('['))) {
+        const qsizetype crochet = hotePort.indexOf(QLatin1Char(']'));
+        if (crochet >= 0 && crochet + 1 < hotePort.size() && hotePort[crochet + 1] == QLatin1Char(':'))
+            deuxPoints = crochet + 1;
+    } else if (hotePort.count(QLatin1Char(':')) == 1) {
+        deuxPoints = hotePort.indexOf(QLatin1Char(':'));
+    }
+    if (deuxPoints >= 0) {
+        const QString port = hotePort.mid(deuxPoints + 1);
+        bool ok = !port.isEmpty() && port.size() <= 5;
+        for (const QChar c : port)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const int n = ok ? port.toInt() : 0;
+        if (n < 1 || n > 65535) {
+            l.defaut = ProxyLu::Defaut::Port;
+            return l;
+        }
+    }
+    const QUrl p(l.schema + QLatin1String("://") + texte.mid(a.debut), QUrl::StrictMode);
+    if (!p.isValid() || p.host().isEmpty()) {
+        l.defaut = ProxyLu::Defaut::Adresse;
+        return l;
+    }
+    l.hote = p.host(QUrl::FullyDecoded);
+    l.port = p.port();
+    l.compte = p.userName(QUrl::FullyDecoded);
+    l.motDePasse = p.password(QUrl::FullyDecoded);
+    // "http://:secret@proxy" gives a password with an empty name: an
+    // account, sent as written, through either kind of proxy.
+    l.avecCompte = !l.compte.isEmpty() || !l.motDePasse.isEmpty();
+    return l;
+}
+
+// A proxy as the environment gives it, on the port of its kind when none is
+// given; what cannot be used is given back as written.
 QString lireProxy(const QString &texte)
 {
-    const qsizetype fin = texte.indexOf(QLatin1String("://"));
-    const QString schema = fin < 0 ? QStringLiteral("http") : texte.left(fin).toLower();
-    const QUrl p(schema + QLatin1String("://") + texte.mid(fin < 0 ? 0 : fin + 3), QUrl::StrictMode);
-    if (!p.isValid() || p.host().isEmpty())
+    const ProxyLu l = lireTexteProxy(texte);
+    if (l.defaut != ProxyLu::Defaut::Aucun)
         return texte;
-    return texteProxy(schema, p.host(QUrl::FullyDecoded), p.port(), p.userName(QUrl::FullyDecoded),
-                      p.password(QUrl::FullyDecoded));
+    return texteProxy(l.schema, l.hote, l.port, l.compte, l.motDePasse);
 }
 
-// A proxy's text as a message names it: without its account.
+// A proxy's text as a message names it: as written, without its account
+// (up to the last "@" of its host part) nor what follows its host and port.
 QString proxySansCompte(const QString &texte)
 {
-    const QUrl p(texte, QUrl::StrictMode);
-    if (p.isValid() && !p.host().isEmpty())
-        return p.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    const qsizetype debut = texte.indexOf(QLatin1String("://"));
-    const qsizetype arobase = texte.lastIndexOf(QLatin1Char('@'));
-    if (arobase < 0)
-        return texte;
-    return debut >= 0 && debut < arobase ? texte.left(debut + 3) + texte.mid(arobase + 1) : texte.mid(arobase + 1);
+    const Autorite a = autoriteProxy(texte);
+    const QString autorite = texte.mid(a.debut, a.fin - a.debut);
+    return texte.left(a.debut) + autorite.mid(autorite.lastIndexOf(QLatin1Char('@')) + 1);
 }
 
-// The host of the address is one of the no_proxy list, read as the system's
-// proxy library reads it (the host itself, or a domain written ".domain" or
-// "*.domain"), and "*" for every host as most programs read it.
-bool horsProxy(const QString &hote)
+// A name without its final dot, in lower case.
+QString nomCompare(QString nom)
+{
+    if (nom.endsWith(QLatin1Char('.')))
+        nom.chop(1);
+    return nom.toLower();
+}
+
+// Seconds of a bound given in ms, as a text names them.
+QString secondes(int ms)
+{
+    return QString::number(qMax(1, (ms + 500) / 1000));
+}
+
+} // namespace
+
+bool horsProxy(const QUrl &url)
 {
     QString liste = qEnvironmentVariable("no_proxy");
     if (liste.isEmpty())
         liste = qEnvironmentVariable("NO_PROXY");
+    const QString hote = nomCompare(url.host(QUrl::FullyDecoded));
+    const QHostAddress adresse(hote);
+    const int port = url.port(443);
     for (QString e : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         e = e.trimmed();
-        if (e == QLatin1String("*") || hote.compare(e, Qt::CaseInsensitive) == 0)
+        if (e == QLatin1String("*"))
             return true;
-        if (e.startsWith(QLatin1Char('*')))
-            e.remove(0, 1);
-        if (e.size() > 1 && e.startsWith(QLatin1Char('.')) && hote.endsWith(e, Qt::CaseInsensitive))
+        // The port, when the entry gives one.
+        QString nom = e;
+        QString portEntree;
+        if (e.startsWith(QLatin1Char('['))) {
+            const qsizetype crochet = e.indexOf(QLatin1Char(']'));
+            if (crochet < 0)
+                continue;
+            nom = e.mid(1, crochet - 1);
+            const QString apres = e.mid(crochet + 1);
+            if (apres.startsWith(QLatin1Char(':')))
+                portEntree = apres.mid(1);
+            else if (!apres.isEmpty() && !apres.startsWith(QLatin1Char('/')))
+                continue;
+            else
+                nom += apres; // "[fd00::]/8"
+        } else if (e.count(QLatin1Char(':')) == 1) {
+            nom = e.section(QLatin1Char(':'), 0, 0);
+            portEntree = e.section(QLatin1Char(':'), 1);
+        }
+        if (!portEntree.isNull()) {
+            bool ok = false;
+            if (portEntree.toInt(&ok) != port || !ok)
+                continue;
+        }
+        if (nom.contains(QLatin1Char('/'))) {
+            // An address range: for a server given by its address.
+            const QPair<QHostAddress, int> plage = QHostAddress::parseSubnet(nom);
+            if (!adresse.isNull() && !plage.first.isNull() && adresse.isInSubnet(plage))
+                return true;
+            continue;
+        }
+        const QHostAddress adresseEntree(nom);
+        if (!adresseEntree.isNull()) {
+            if (adresseEntree.isEqual(adresse))
+                return true;
+            continue;
+        }
+        if (nom.startsWith(QLatin1Char('*')))
+            nom.remove(0, 1);
+        if (nom.startsWith(QLatin1Char('.')))
+            nom.remove(0, 1);
+        nom = nomCompare(nom);
+        if (!nom.isEmpty() && (hote == nom || hote.endsWith(QLatin1Char('.') + nom)))
             return true;
     }
     return false;
 }
 
-} // namespace
-
 QString GetProxy(const QUrl &url)
 {
-    if (estLocale(url.host()) || horsProxy(url.host()))
+    if (estLocale(url.host()) || horsProxy(url))
         return {};
     // Read here rather than by Qt: its reading drops, without a word, what
     // it cannot use (https://, socks5h://, all_proxy, a proxy without its
@@ -193,6 +329,8 @@ CDownloaderKR1::CDownloaderKR1(const QString &dossierDonnees, QObject *parent)
     connect(&m_attenteEntetes, &QTimer::timeout, this, [this] { delaiDepasse(true); });
     m_attenteConnexion.setSingleShot(true);
     connect(&m_attenteConnexion, &QTimer::timeout, this, &CDownloaderKR1::connexionTropLongue);
+    connect(&m_connecteur, &Connecteur::connecte, this, &CDownloaderKR1::connexionFaite);
+    connect(&m_connecteur, &Connecteur::echec, this, &CDownloaderKR1::connexionImpossible);
 }
 
 CDownloaderKR1::~CDownloaderKR1()
@@ -202,7 +340,7 @@ CDownloaderKR1::~CDownloaderKR1()
 
 bool CDownloaderKR1::enCours() const
 {
-    return m_socket != nullptr;
+    return m_actif;
 }
 
 bool CDownloaderKR1::setCertificats(const QString &fichierPem, const QUrl &serveur)
@@ -249,30 +387,29 @@ bool CDownloaderKR1::GetFile(const QString &vsURL, const QString &vsTarget, bool
     m_debutSignale = false;
 
     m_proxy = GetProxy(url);
-    const QUrl proxy(m_proxy, QUrl::StrictMode);
-    m_proxyHote = proxy.host(QUrl::FullyDecoded);
-    m_proxyPort = quint16(proxy.port(0));
-    m_proxyCompte = proxy.userName(QUrl::FullyDecoded);
-    m_proxyMotDePasse = proxy.password(QUrl::FullyDecoded);
-    if (m_proxy.isEmpty())
-        m_typeProxy = TypeProxy::Aucun;
-    else if (!proxy.isValid() || m_proxyHote.isEmpty() || m_proxyPort == 0)
+    const ProxyLu proxy = lireTexteProxy(m_proxy);
+    m_proxyHote = proxy.hote;
+    m_proxyPort = quint16(qMax(0, proxy.port));
+    m_proxyAvecCompte = proxy.avecCompte;
+    m_proxyCompte = proxy.compte;
+    m_proxyMotDePasse = proxy.motDePasse;
+    m_typeProxy = TypeProxy::Aucun;
+    if (!m_proxy.isEmpty()) {
+        using D = ProxyLu::Defaut;
         m_typeProxy = TypeProxy::Inutilisable;
-    else if (proxy.scheme() == QLatin1String("http"))
-        m_typeProxy = TypeProxy::Http;
-    else if (estSocks5(proxy.scheme()))
-        m_typeProxy = TypeProxy::Socks5;
-    else
-        m_typeProxy = TypeProxy::Inutilisable;
+        m_causeProxy = proxy.defaut == D::Arobase ? Raison::ProxyArobase
+                       : proxy.defaut == D::Port  ? Raison::ProxyPort
+                                                  : Raison::ProxyInutilisable;
+        if (proxy.defaut == D::Aucun && m_proxyPort != 0)
+            m_typeProxy = proxy.schema == QLatin1String("http") ? TypeProxy::Http : TypeProxy::Socks5;
+    }
 
     lancer(url);
-    QSslSocket *s = m_socket;
 
-    if (!vbbAsynchronous) {
+    if (!vbbAsynchronous && m_actif) {
         QEventLoop attente;
         connect(this, &CDownloaderKR1::termine, &attente, &QEventLoop::quit);
-        if (m_socket == s && s)
-            attente.exec();
+        attente.exec();
     }
     return true;
 }
@@ -285,30 +422,54 @@ void CDownloaderKR1::lancer(const QUrl &url)
     m_erreursTls.clear();
     m_alerteRecue = false;
     m_finAnnoncee = false;
-    m_connecte = false;
-    m_phase = m_typeProxy == TypeProxy::Http ? Phase::Proxy : Phase::Securite;
-
-    auto *s = new QSslSocket(this);
-    m_socket = s;
+    m_socks5.reset();
+    m_phase = m_typeProxy == TypeProxy::Http     ? Phase::Proxy
+              : m_typeProxy == TypeProxy::Socks5 ? Phase::Socks5
+                                                 : Phase::Securite;
+    m_actif = true;
+    ++m_generation;
     if (m_typeProxy == TypeProxy::Inutilisable) {
-        // Refused, never gone around: said once GetFile has returned.
-        QTimer::singleShot(0, this, [this, s] {
-            if (m_socket == s)
-                echouer(Raison::ProxyInutilisable, affichable(proxySansCompte(m_proxy).toUtf8(), 120));
-        });
+        // Refused, never gone around.
+        echouerPlusTard(m_causeProxy, affichable(proxySansCompte(m_proxy).toUtf8(), 120));
         return;
     }
+    if (m_typeProxy == TypeProxy::Socks5) {
+        m_socks5 = std::make_unique<ClientSocks5>(url.host(QUrl::FullyDecoded), quint16(url.port(443)),
+                                                  m_proxyAvecCompte, m_proxyCompte, m_proxyMotDePasse);
+        // An account cut short would be another one: never sent.
+        if (!m_socks5->compteTransmissible()) {
+            echouerPlusTard(Raison::ProxyCompteTropLong, QString());
+            return;
+        }
+    }
+    // The proxy's address, or the server's: every address its name has.
+    const bool direct = m_typeProxy == TypeProxy::Aucun;
+    m_connecteur.connecter(direct ? url.host(QUrl::FullyDecoded) : m_proxyHote,
+                           direct ? quint16(url.port(443)) : m_proxyPort, m_delaiConnexion,
+                           [this, url] { return nouvelleConnexion(url); });
+}
+
+void CDownloaderKR1::echouerPlusTard(Raison raison, const QString &detail)
+{
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, raison, detail] {
+        if (!m_actif || m_generation != generation)
+            return;
+        if (raison == Raison::ProxyCompteTropLong)
+            echouerProxy(raison);
+        else
+            echouer(raison, detail);
+    });
+}
+
+QSslSocket *CDownloaderKR1::nouvelleConnexion(const QUrl &url) const
+{
+    auto *s = new QSslSocket;
     // Never more than this unread: a server sending faster than the bytes
     // are looked at waits.
     s->setReadBufferSize(kTamponLecture);
-    // Never Qt's own HTTP proxy: it would read the proxy's answer without
-    // bounds. A SOCKS5 proxy's answers have a fixed size: the socket speaks
-    // it, and gives the proxy the server's name to find.
-    if (m_typeProxy == TypeProxy::Socks5)
-        s->setProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, m_proxyHote, m_proxyPort, m_proxyCompte,
-                                  m_proxyMotDePasse));
-    else
-        s->setProxy(QNetworkProxy::NoProxy);
+    // Never Qt's own proxies: this program speaks to them, within bounds.
+    s->setProxy(QNetworkProxy::NoProxy);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     if (!m_certificats.isEmpty() && memeServeur(url, m_serveurCertificats))
@@ -317,7 +478,18 @@ void CDownloaderKR1::lancer(const QUrl &url)
     // The certificate must name the server (who is told its name), whatever
     // the connection goes through.
     s->setPeerVerifyName(url.host(QUrl::FullyDecoded));
-    connect(s, &QAbstractSocket::connected, this, &CDownloaderKR1::connecte);
+    return s;
+}
+
+void CDownloaderKR1::connexionFaite(QSslSocket *s)
+{
+    if (!m_actif) {
+        s->abort();
+        s->deleteLater();
+        return;
+    }
+    m_socket = s;
+    s->setParent(this);
     connect(s, &QSslSocket::encrypted, this, &CDownloaderKR1::envoyerRequete);
     connect(s, &QIODevice::readyRead, this, &CDownloaderKR1::lireConnexion);
     connect(s, &QAbstractSocket::errorOccurred, this, &CDownloaderKR1::erreurConnexion);
@@ -334,28 +506,39 @@ void CDownloaderKR1::lancer(const QUrl &url)
         }
     });
     m_inactivite.start(m_delai);
-    m_attenteConnexion.start(m_delaiConnexion);
-    if (m_phase == Phase::Proxy)
-        s->connectToHost(m_proxyHote, m_proxyPort);
-    else
-        s->connectToHostEncrypted(url.host(QUrl::FullyDecoded), quint16(url.port(443)));
+    switch (m_phase) {
+    case Phase::Proxy:
+        demanderTunnel();
+        break;
+    case Phase::Socks5:
+        demanderSocks5();
+        break;
+    default:
+        s->startClientEncryption();
+        break;
+    }
 }
 
-void CDownloaderKR1::connecte()
+void CDownloaderKR1::connexionImpossible(const QString &detail)
 {
-    m_connecte = true;
-    m_attenteConnexion.stop();
-    demanderTunnel();
+    if (!m_actif)
+        return;
+    // Nothing answered (a firewall that drops, a name without an address):
+    // the proxy, when there is one, is the one that did not.
+    if (m_typeProxy == TypeProxy::Aucun)
+        echouer(Raison::Connexion, detail);
+    else
+        echouerProxy(Raison::ProxyInjoignable);
 }
 
 void CDownloaderKR1::connexionTropLongue()
 {
-    if (!m_socket)
+    if (!m_socket || m_phase != Phase::Socks5)
         return;
-    // Nothing answered (a firewall that drops): the proxy, when there is
-    // one, is the one that did not.
-    if (m_typeProxy == TypeProxy::Aucun)
-        echouer(Raison::Connexion, QStringLiteral("no connection within %1 ms").arg(m_delaiConnexion));
+    // Silent before it was asked for the server: it does not answer; after,
+    // it could not reach the server in time.
+    if (m_socks5->etat() == ClientSocks5::Etat::Demande)
+        echouerProxy(Raison::ProxyDelaiServeur, secondes(m_delaiConnexion));
     else
         echouerProxy(Raison::ProxyInjoignable);
 }
@@ -366,13 +549,73 @@ void CDownloaderKR1::demanderTunnel()
         return;
     const QByteArray cible = autorite(m_adresseCourante, true);
     QByteArray demande = "CONNECT " + cible + " HTTP/1.1\r\nHost: " + cible + "\r\nUser-Agent: Telvane\r\n";
-    if (!m_proxyCompte.isEmpty()) {
+    if (m_proxyAvecCompte) {
         const QByteArray compte = (m_proxyCompte + QLatin1Char(':') + m_proxyMotDePasse).toUtf8();
         demande += "Proxy-Authorization: Basic " + compte.toBase64() + "\r\n";
     }
     m_socket->write(demande + "\r\n");
     // The proxy's answer has the time the server's headers have.
     m_attenteEntetes.start(m_delaiEntetes);
+}
+
+void CDownloaderKR1::demanderSocks5()
+{
+    if (!m_socket || m_phase != Phase::Socks5)
+        return;
+    if (!m_socks5->hoteTransmissible()) {
+        echouerProxy(Raison::ProxyRefus, QStringLiteral("SOCKS5 Host name too long"));
+        return;
+    }
+    m_socket->write(m_socks5->salut());
+    // The whole handshake, the proxy's own connection to the server included.
+    m_attenteConnexion.start(m_delaiConnexion);
+}
+
+bool CDownloaderKR1::traiterSocks5(const QByteArray &bloc)
+{
+    QByteArray aEnvoyer;
+    switch (m_socks5->lire(bloc, &aEnvoyer)) {
+    case ClientSocks5::Etat::Salut:
+    case ClientSocks5::Etat::Compte:
+    case ClientSocks5::Etat::Demande:
+        if (!aEnvoyer.isEmpty())
+            m_socket->write(aEnvoyer);
+        return true;
+    case ClientSocks5::Etat::PasSocks5:
+        echouerProxy(Raison::ProxyPasSocks5);
+        return false;
+    case ClientSocks5::Etat::CompteExige:
+        echouerProxy(Raison::ProxyMotDePasse);
+        return false;
+    case ClientSocks5::Etat::CompteRefuse:
+        echouerProxy(Raison::ProxyMotDePasseRefuse);
+        return false;
+    case ClientSocks5::Etat::Refus:
+        echouerProxy(Raison::ProxyRefus, QStringLiteral("SOCKS5 ") + ClientSocks5::texteRefus(m_socks5->codeRefus()));
+        return false;
+    case ClientSocks5::Etat::Tunnel:
+        break;
+    }
+    m_attenteConnexion.stop();
+    ouvrirTunnel(m_socks5->octetsApresFin(), Raison::ProxyPasSocks5);
+    return false;
+}
+
+void CDownloaderKR1::ouvrirTunnel(qsizetype octetsApres, Raison siOctetsApres)
+{
+    // The server speaks only once spoken to: anything after the answer is
+    // the proxy's own.
+    if (octetsApres > 0 || m_socket->bytesAvailable() > 0) {
+        echouerProxy(siOctetsApres);
+        return;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        // The tunnel closed as soon as opened: nobody answers through it.
+        echouerProxy(Raison::ProxyTunnelFerme);
+        return;
+    }
+    m_phase = Phase::Securite;
+    m_socket->startClientEncryption();
 }
 
 bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
@@ -397,7 +640,7 @@ bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
     const int code = m_lecteurProxy.statut();
     // Some proxies (tinyproxy) refuse an account with 401 rather than 407.
     if (code == 407 || code == 401) {
-        echouerProxy(m_proxyCompte.isEmpty() ? Raison::ProxyMotDePasse : Raison::ProxyMotDePasseRefuse);
+        echouerProxy(m_proxyAvecCompte ? Raison::ProxyMotDePasseRefuse : Raison::ProxyMotDePasse);
         return false;
     }
     if (code < 200 || code > 299) {
@@ -405,19 +648,7 @@ bool CDownloaderKR1::traiterProxy(const QByteArray &bloc)
                      QString::number(code) + QLatin1Char(' ') + affichable(m_lecteurProxy.raison(), 80));
         return false;
     }
-    // The server speaks only once spoken to: anything after the answer is
-    // the proxy's own.
-    if (m_lecteurProxy.octetsApresFin() > 0 || m_socket->bytesAvailable() > 0) {
-        echouerProxy(Raison::ProxyReponseInvalide);
-        return false;
-    }
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        // The tunnel closed as soon as opened: nobody answers through it.
-        echouerProxy(Raison::ProxyTunnelFerme);
-        return false;
-    }
-    m_phase = Phase::Securite;
-    m_socket->startClientEncryption();
+    ouvrirTunnel(m_lecteurProxy.octetsApresFin(), Raison::ProxyReponseInvalide);
     return false;
 }
 
@@ -434,26 +665,30 @@ void CDownloaderKR1::erreurProxy(QAbstractSocket::SocketError erreur)
     echouerProxy(Raison::ProxyInjoignable);
 }
 
-void CDownloaderKR1::erreurSocks(QAbstractSocket::SocketError erreur)
+void CDownloaderKR1::erreurSocks5(QAbstractSocket::SocketError erreur)
 {
-    switch (erreur) {
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionClosedError:
-    case QAbstractSocket::ProxyNotFoundError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-        echouerProxy(Raison::ProxyInjoignable);
-        return;
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-        echouerProxy(m_proxyCompte.isEmpty() ? Raison::ProxyMotDePasse : Raison::ProxyMotDePasseRefuse);
-        return;
-    case QAbstractSocket::ProxyProtocolError:
+    if (erreur == QAbstractSocket::RemoteHostClosedError) {
+        // What arrived before the end is read first.
+        lireConnexion();
+        if (!m_socket || m_phase != Phase::Socks5)
+            return;
+    }
+    // Gone half-way through an answer: no SOCKS5. Gone before answering:
+    // the greeting (nobody there), the account (refused), the request for
+    // the server (the tunnel closed).
+    if (m_socks5->octetsEnAttente() > 0) {
         echouerProxy(Raison::ProxyPasSocks5);
         return;
+    }
+    switch (m_socks5->etat()) {
+    case ClientSocks5::Etat::Compte:
+        echouerProxy(Raison::ProxyMotDePasseRefuse);
+        return;
+    case ClientSocks5::Etat::Demande:
+        echouerProxy(Raison::ProxyTunnelFerme);
+        return;
     default:
-        // The proxy answered, and could not reach the server (refused,
-        // unknown, not allowed...).
-        echouerProxy(Raison::ProxyRefus,
-                     QStringLiteral("SOCKS5 ") + affichable(m_socket->errorString().toUtf8(), 80));
+        echouerProxy(Raison::ProxyInjoignable);
         return;
     }
 }
@@ -491,7 +726,10 @@ void CDownloaderKR1::lireConnexion()
             break;
         m_octetsLus += bloc.size();
         m_inactivite.start(m_delai);
-        if (!(m_phase == Phase::Proxy ? traiterProxy(bloc) : traiter(bloc)))
+        const bool suite = m_phase == Phase::Proxy    ? traiterProxy(bloc)
+                           : m_phase == Phase::Socks5 ? traiterSocks5(bloc)
+                                                      : traiter(bloc);
+        if (!suite)
             return;
     }
 }
@@ -663,6 +901,15 @@ void CDownloaderKR1::terminerReponse()
         Q_EMIT Finished(m_url, m_target);
         return;
     }
+    if (m_avantMiseEnPlace) {
+        const int err = m_avantMiseEnPlace();
+        if (err != 0) {
+            echouer(Raison::Ecriture, QString::fromLocal8Bit(std::strerror(err)), err);
+            return;
+        }
+        if (!m_socket)
+            return;
+    }
     const auto cible = SplitPath(m_target);
     if (!m_fichier->remplacer(cible.nom + cible.extension)) {
         echouer(Raison::Ecriture, m_fichier->erreur(), m_fichier->erreurSysteme());
@@ -677,8 +924,8 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
 {
     if (!m_socket)
         return;
-    if (m_typeProxy == TypeProxy::Socks5 && !m_connecte) {
-        erreurSocks(erreur);
+    if (m_phase == Phase::Socks5) {
+        erreurSocks5(erreur);
         return;
     }
     if (m_phase == Phase::Proxy) {
@@ -710,7 +957,7 @@ void CDownloaderKR1::erreurConnexion(QAbstractSocket::SocketError erreur)
 
 bool CDownloaderKR1::tunnelSansReponse() const
 {
-    return m_typeProxy != TypeProxy::Aucun && m_connecte && m_phase == Phase::Securite;
+    return m_typeProxy != TypeProxy::Aucun && m_phase == Phase::Securite;
 }
 
 void CDownloaderKR1::finConnexion()
@@ -736,7 +983,10 @@ void CDownloaderKR1::delaiDepasse(bool entetes)
 {
     if (!m_socket)
         return;
-    if (m_phase == Phase::Proxy)
+    if (m_phase == Phase::Proxy && entetes && m_lecteurProxy.octetsEntetes() == 0)
+        // Not a byte: the proxy is still trying to reach the server.
+        echouerProxy(Raison::ProxyDelaiServeur, secondes(m_delaiEntetes));
+    else if (m_phase == Phase::Proxy)
         echouerProxy(Raison::ProxyEntetesTropLents);
     else if (entetes)
         echouer(Raison::EntetesTropLents, QString());
@@ -801,6 +1051,8 @@ void CDownloaderKR1::nettoyer()
 
 void CDownloaderKR1::lacherConnexion()
 {
+    m_actif = false;
+    m_connecteur.abandonner();
     m_inactivite.stop();
     m_attenteEntetes.stop();
     m_attenteConnexion.stop();
@@ -815,7 +1067,7 @@ void CDownloaderKR1::lacherConnexion()
 
 void CDownloaderKR1::Abort()
 {
-    if (!m_socket)
+    if (!m_actif)
         return;
     nettoyer();
     Q_EMIT termine();

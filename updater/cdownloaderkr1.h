@@ -1,5 +1,7 @@
 #pragma once
+#include "updater/connecteur.h"
 #include "updater/reponsehttp.h"
+#include "updater/socks5.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -38,15 +40,27 @@ CheminDecoupe SplitPath(const QString &path);
 // brackets), or empty text for a direct request. The environment first, as
 // the programs of a terminal read it: the first of https_proxy, HTTPS_PROXY,
 // all_proxy, ALL_PROXY, http_proxy, HTTP_PROXY that is set and not empty,
-// unless no_proxy (or NO_PROXY) names the host; otherwise the desktop's
-// settings as Qt reads them. A proxy written without its scheme
+// unless no_proxy (or NO_PROXY) names the server (see horsProxy); otherwise
+// the desktop's settings as Qt reads them. A proxy written without its scheme
 // ("host[:port]") is an HTTP proxy; without a port, an HTTP proxy is asked on
-// 8080 and a SOCKS5 one on 1080, as Qt's own reading does. A proxy of a kind
-// this program cannot use (https://, socks4://...) or that is no address is
-// given as written: the download refuses it (ProxyInutilisable) rather than
-// going without it. An address on the machine itself never goes through a
-// proxy.
+// 8080 and a SOCKS5 one on 1080, as Qt's own reading does. A proxy this
+// program cannot use is given as written, and the download refuses it rather
+// than going without it: of another kind (https://, socks4://...) or no
+// address (ProxyInutilisable), a bare "@" in its account (ProxyArobase), a
+// port given but empty, 0 or over 65535 (ProxyPort). An address on the
+// machine itself never goes through a proxy.
 QString GetProxy(const QUrl &url);
+
+// The no_proxy setting (or NO_PROXY) names the server of `url`, read as
+// curl, wget, Python and Go read it: entries separated by commas (blanks
+// around them ignored); "*" for every server; a name covers itself and every
+// name under it, written "korbalin.essai", ".korbalin.essai" or
+// "*.korbalin.essai" alike (a final dot makes no difference); "name:port"
+// ("[address]:port" for IPv6) covers that server on that port only; an IP
+// address covers itself, and an address range in CIDR form ("10.0.0.0/8",
+// "fd00::/8") a server given by an address in it (a name is never looked up
+// for this). Case does not count.
+bool horsProxy(const QUrl &url);
 
 // Fetches one file over HTTPS into a local file and reports the progress
 // through its signals, on the interface thread.
@@ -82,13 +96,19 @@ QString GetProxy(const QUrl &url);
 // plain connection to the proxy, with the account of the proxy's address in
 // Basic when there is one), reads the proxy's answer within the same bounds
 // (the Proxy... reasons), then starts TLS with the server through the tunnel,
-// its certificate checked against the server's name. Through a SOCKS5 proxy
-// (socks5://, socks5h://) Qt's socket speaks SOCKS5 itself, the proxy given
-// the server's name to find. A proxy that is set is never gone around.
+// its certificate checked against the server's name. A SOCKS5 proxy
+// (socks5://, socks5h://) is spoken to the same way (ClientSocks5), its
+// account sent as written (UTF-8), the proxy given the server's name to
+// find. A proxy that is set is never gone around.
 //
-// Bounded time: the connection (to the server, or to the proxy and, for
-// SOCKS5, through it) must be made within delaiConnexion() (Echec(Connexion),
-// or ProxyInjoignable naming the proxy). Once the body flows, a download that
+// Bounded time: the connection to the server, or to the proxy, is made by a
+// Connecteur, every address of the name tried, each within delaiConnexion()
+// (Echec(Connexion), or ProxyInjoignable naming the proxy). A SOCKS5 proxy
+// must then open the tunnel within delaiConnexion() too: silent before its
+// answer to the request for the server, it does not answer
+// (ProxyInjoignable); silent after, it did not reach the server
+// (ProxyDelaiServeur), as an HTTP proxy that says nothing to CONNECT within
+// delaiEntetes(). Once the body flows, a download that
 // receives less than kDebitMin bytes a second over a window of kFenetreDebit
 // ms ends in Echec(TropLent). The window can be shortened for the tests only
 // with the environment variable KORBALIN_ESSAI_FENETRE_DEBIT_MS
@@ -143,6 +163,11 @@ public:
     {
         m_verification = std::move(verification);
     }
+    // Called once the download has passed that check, just before it takes
+    // the target's place: the system's error number of a failure, which
+    // leaves the target as it is (Echec(Ecriture)), 0 to go on. None by
+    // default.
+    void setAvantMiseEnPlace(std::function<int()> avant) { m_avantMiseEnPlace = std::move(avant); }
     // The window of the rate check in force (ms).
     int fenetreDebit() const { return m_fenetreDebit; }
     // The time the headers are given (ms).
@@ -204,6 +229,10 @@ public:
         ProxyTunnelFerme,         // the tunnel opened, then closed before the server said a word
         ProxyPasSocks5,           // what answers at a SOCKS5 proxy's address speaks no SOCKS5
         ProxyInutilisable,        // a kind of proxy this program cannot use; detail: as written, without its account
+        ProxyArobase,             // a bare "@" in the proxy's account (written %40); detail: as ProxyInutilisable's
+        ProxyPort,                // the proxy's port given, but empty, 0 or over 65535; detail: as ProxyInutilisable's
+        ProxyDelaiServeur,        // the proxy answered, but not with the tunnel within its time; the seconds follow
+        ProxyCompteTropLong,      // a SOCKS5 account whose name or password is over 255 bytes: never sent
     };
     Q_ENUM(Raison)
 
@@ -225,24 +254,39 @@ Q_SIGNALS:
 
 private:
     // Where the connection stands: the proxy's answer to CONNECT awaited,
-    // the secure connection being set up, the HTTP exchange.
-    enum class Phase { Proxy, Securite, Http };
+    // the SOCKS5 proxy's handshake, the secure connection being set up, the
+    // HTTP exchange.
+    enum class Phase { Proxy, Socks5, Securite, Http };
     // The proxy of the download: none, an HTTP proxy (the tunnel asked for
-    // here), a SOCKS5 one (spoken by the socket), one that cannot be used.
+    // here), a SOCKS5 one (spoken here too), one that cannot be used.
     enum class TypeProxy { Aucun, Http, Socks5, Inutilisable };
 
     void lancer(const QUrl &url);
-    void connecte();
+    // A socket set up for the server of `url` (TLS checked against its
+    // name), not connected.
+    QSslSocket *nouvelleConnexion(const QUrl &url) const;
+    void connexionFaite(QSslSocket *socket);
+    void connexionImpossible(const QString &detail);
+    // Fails with `raison` once GetFile has returned: nothing is connected.
+    void echouerPlusTard(Raison raison, const QString &detail);
     void connexionTropLongue();
     void demanderTunnel();
+    void demanderSocks5();
+    // Takes one block of the SOCKS5 proxy's answers; false once the
+    // download has ended or the tunnel is open (TLS starting).
+    bool traiterSocks5(const QByteArray &bloc);
+    // The proxy's answer opened the tunnel: TLS starts through it, unless
+    // the proxy sent bytes of its own after its answer (`octetsApres`:
+    // `siOctetsApres`) or closed the tunnel already.
+    void ouvrirTunnel(qsizetype octetsApres, Raison siOctetsApres);
     void envoyerRequete();
     void lireConnexion();
     // Takes one block of the proxy's answer; false once the download has
     // ended or the tunnel is open (TLS starting).
     bool traiterProxy(const QByteArray &bloc);
     void erreurProxy(QAbstractSocket::SocketError erreur);
-    // The SOCKS5 proxy's failures, before the connection through it is made.
-    void erreurSocks(QAbstractSocket::SocketError erreur);
+    // The SOCKS5 proxy's connection failed before the tunnel was open.
+    void erreurSocks5(QAbstractSocket::SocketError erreur);
     void echouerProxy(Raison raison, const QString &suite = QString());
     // Takes one block from the connection; false once the download has ended
     // (or moved on to a redirection).
@@ -274,12 +318,17 @@ private:
     QString m_target;
     QString m_proxy;
     TypeProxy m_typeProxy = TypeProxy::Aucun;
+    Raison m_causeProxy = Raison::ProxyInutilisable; // why it cannot be used
     QString m_proxyHote;
     quint16 m_proxyPort = 0;
+    bool m_proxyAvecCompte = false; // a name or a password given (either may be empty)
     QString m_proxyCompte;
     QString m_proxyMotDePasse;
     Phase m_phase = Phase::Http;
-    bool m_connecte = false; // the connection (through a SOCKS5 proxy: its tunnel) is made
+    bool m_actif = false;  // a download under way (connecting, or connected)
+    int m_generation = 0; // one more each connection started
+    Connecteur m_connecteur;
+    std::unique_ptr<ClientSocks5> m_socks5;
     qint64 m_contentLength = 0;
     qint64 m_recus = 0;
     qint64 m_octetsLus = 0;
@@ -296,7 +345,7 @@ private:
     QTimer m_controleDebit;
     QTimer m_inactivite;
     QTimer m_attenteEntetes;
-    QTimer m_attenteConnexion;
+    QTimer m_attenteConnexion; // the SOCKS5 proxy's tunnel
     QElapsedTimer m_horlogeFenetre;
     QList<QSslCertificate> m_certificats;
     QUrl m_serveurCertificats;
@@ -304,6 +353,7 @@ private:
     LecteurReponseHttp m_lecteur;
     LecteurReponseHttp m_lecteurProxy{LecteurReponseHttp::Demande::Connect};
     std::function<bool(const QByteArray &)> m_verification;
+    std::function<int()> m_avantMiseEnPlace;
     QList<QSslError> m_erreursTls;
     bool m_alerteRecue = false;
     bool m_finAnnoncee = false; // the server's close_notify came

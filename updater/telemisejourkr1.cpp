@@ -319,6 +319,7 @@ void TeleMiseJourKR1::Form_Load(const QString &dossierDonnees, const QString &do
     connect(moDownloader, &CDownloaderKR1::Finished, this, &TeleMiseJourKR1::moDownloader_Finished);
     connect(moDownloader, &CDownloaderKR1::Echec, this, &TeleMiseJourKR1::moDownloader_Echec);
     moDownloader->setVerification([this](const QByteArray &corps) { return verifierTelechargement(corps); });
+    moDownloader->setAvantMiseEnPlace([this] { return retirerSignaturePrecedente(); });
 
     moSignature = new CDownloaderKR1(d, this);
     moSignature->setTailleMax(kTailleMaxSignature);
@@ -570,6 +571,26 @@ void TeleMiseJourKR1::moDownloader_Echec(const QString &, const QString &, CDown
                     + QStringLiteral("Seuls les Proxys http:// et socks5:// sont Pris en Charge: ") + reglagesProxy
                     + kCRLF + cliquez);
         return;
+    case CDownloaderKR1::Raison::ProxyArobase:
+        // Joined, not arg(): "%40" is the text's own.
+        sansReponse(QStringLiteral("Le Nom d'Utilisateur ou le Mot de Passe du Proxy ") + detail
+                    + QStringLiteral(" Contient un @, qui s'y Écrit %40...") + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyPort:
+        sansReponse(QStringLiteral("Le Numéro de Port du Proxy %1 est Invalide (de 1 à 65535)...").arg(detail) + kCRLF
+                    + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyCompteTropLong:
+        sansReponse(QStringLiteral("Le Nom d'Utilisateur ou le Mot de Passe du Proxy %1 Dépasse 255 Octets, ce que "
+                                   "SOCKS5 ne Permet pas...")
+                        .arg(proxy)
+                    + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
+    case CDownloaderKR1::Raison::ProxyDelaiServeur:
+        sansReponse(QStringLiteral("Le Proxy %1 n'a pas Joint le Serveur de Mise à Jour en %2 Secondes...")
+                        .arg(proxy, detail.section(QLatin1Char(' '), 1, 1))
+                    + kCRLF + reglagesProxy + kCRLF + cliquez);
+        return;
     case CDownloaderKR1::Raison::ProxyRefus:
         sansReponse(QStringLiteral("Le Proxy %1 n'a pas Joint le Serveur de Mise à Jour (erreur %2: %3)...")
                         .arg(proxy, detail.section(QLatin1Char(' '), 1, 1), detail.section(QLatin1Char(' '), 2))
@@ -714,14 +735,32 @@ bool TeleMiseJourKR1::verifierTelechargement(const QByteArray &corps)
     return true;
 }
 
+int TeleMiseJourKR1::retirerSignaturePrecedente()
+{
+    // The download is about to take its place: the earlier signature goes
+    // first, and is gone on disk before that rename. Ended at any point
+    // (killed, the power cut), pourMAJ then holds the earlier pair, a
+    // program without a signature, or the new pair; never the new program
+    // beside the earlier signature.
+    DossierSur ouvert;
+    const DossierSur *pourMaj = m_signatureEnAttente ? &m_signatureEnAttente->pourMaj : &ouvert;
+    if (!m_signatureEnAttente && !ouvrirPourMaj(ouvert, false))
+        return ouvert.erreurSysteme() != 0 ? ouvert.erreurSysteme() : EIO;
+    if (!pourMaj->existe(kProgramme + QStringLiteral(".sig")))
+        return 0;
+    if (!pourMaj->supprimer(kProgramme + QStringLiteral(".sig")))
+        return errno != 0 ? errno : EIO;
+    ::fsync(pourMaj->fd());
+    return 0;
+}
+
 void TeleMiseJourKR1::placerSignature()
 {
     if (!m_signatureEnAttente)
         return;
-    // The download has just taken its place: its signature follows. Should
-    // that fail, no signature at all rather than the earlier one beside it.
-    if (!m_signatureEnAttente->fichier.remplacer(kProgramme + QStringLiteral(".sig")))
-        m_signatureEnAttente->pourMaj.supprimer(kProgramme + QStringLiteral(".sig"));
+    // The download has just taken its place, without a signature: its own
+    // follows. Should that fail, none at all.
+    m_signatureEnAttente->fichier.remplacer(kProgramme + QStringLiteral(".sig"));
     m_signatureEnAttente.reset();
 }
 

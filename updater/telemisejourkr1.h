@@ -164,6 +164,9 @@ private:
     // Once both pass, the signature is written beside it under a temporary
     // name, put in place as soon as the download is.
     bool verifierTelechargement(const QByteArray &corps);
+    // Removes the earlier signature of pourMAJ, on disk, just before the
+    // checked download takes its place; the system's error number, or 0.
+    int retirerSignaturePrecedente();
     void placerSignature();
     void signatureEchec(const QString &vsURL, const QString &vsTarget, CDownloaderKR1::Raison raison, qint64 recus,
                         const QString &detail, int erreurSysteme);

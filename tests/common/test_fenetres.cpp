@@ -99,11 +99,18 @@ private Q_SLOTS:
     // returned (no burst of the three that fell), and keeps the grid: no
     // tick ever comes before its point. Set again, it owes nothing and its
     // next tick is a whole interval away.
+    // Times are read on the timer's own grid clock: the moment each tick was
+    // found due and the handler's return. A clock of the test's own starts
+    // at another moment and reads later than the timer, and a loaded machine
+    // widens both gaps.
     void grilleEtTicDu()
     {
+        constexpr qint64 ms = 1000000;
+        constexpr qint64 periode = 100 * ms;
+        // A tick may be found due up to a millisecond before its point.
+        constexpr qint64 avance = 1 * ms;
         VbTimer t(nullptr, 100);
         t.setGrille(true);
-        QElapsedTimer clock;
         QList<qint64> tics;
         bool dedans = false;
         bool reentre = false;
@@ -111,44 +118,50 @@ private Q_SLOTS:
         qint64 retour = -1;
         connect(&t, &VbTimer::Timer, &t, [&] {
             reentre = reentre || dedans;
-            tics << clock.elapsed();
+            tics << t.nsDuTic();
             if (!std::exchange(tenir, false))
                 return;
             dedans = true;
             t.retenir();
             QEventLoop boucle;
-            QTimer::singleShot(250, &boucle, &QEventLoop::quit);
+            QTimer::singleShot(250, Qt::PreciseTimer, &boucle, &QEventLoop::quit);
             boucle.exec();
             t.relacher();
             QThread::msleep(30);
             dedans = false;
-            retour = clock.elapsed();
+            retour = t.nsSurGrille();
         });
-        clock.start();
         t.setEnabled(true);
         QVERIFY(t.isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(tics.size() >= 4, 5000);
         t.setEnabled(false);
         QVERIFY(!reentre);
-        QVERIFY(retour >= 380);
-        // The owed tick, once, right after the handler; the next on the grid.
-        QVERIFY2(tics[1] >= retour, qPrintable(QString::number(tics[1])));
-        QVERIFY2(tics[2] >= (tics[1] / 100 + 1) * 100 - 1,
-                 qPrintable(QStringLiteral("%1 then %2").arg(tics[1]).arg(tics[2])));
-        QVERIFY(tics[0] >= 99);
+        QVERIFY(tics[0] + avance >= periode);
+        // The handler held the clock over two points at least.
+        QVERIFY(retour >= tics[0] + 280 * ms);
+        // The owed tick runs once, right after the handler; each tick after
+        // it keeps the grid: a grid point lies between any two ticks.
+        QVERIFY2(tics[1] >= retour, qPrintable(QStringLiteral("%1 before %2").arg(tics[1]).arg(retour)));
+        for (int i = 1; i < tics.size(); ++i)
+            QVERIFY2((tics[i] + avance) / periode > (tics[i - 1] + avance) / periode,
+                     qPrintable(QStringLiteral("tick %1 at %2 ns then %3 ns").arg(i).arg(tics[i - 1]).arg(tics[i])));
 
         // Set again while a tick is owed: the tick is dropped, the next one
-        // is a whole interval after the new start.
+        // is a whole interval after the new start (read on a clock started
+        // before it, which can only read more).
+        QElapsedTimer depuisRecaler;
+        QList<qint64> apres;
+        connect(&t, &VbTimer::Timer, &t, [&] { apres << depuisRecaler.nsecsElapsed(); });
         tics.clear();
         t.setEnabled(true);
         t.retenir();
         QThread::msleep(250);
-        clock.restart();
+        depuisRecaler.start();
         t.recaler();
         t.relacher();
-        QTRY_VERIFY_WITH_TIMEOUT(!tics.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!apres.isEmpty(), 5000);
         t.setEnabled(false);
-        QVERIFY2(tics[0] >= 99, qPrintable(QString::number(tics[0])));
+        QVERIFY2(apres[0] + avance >= periode, qPrintable(QString::number(apres[0])));
     }
 
     void timeScaleShortensIntervals()

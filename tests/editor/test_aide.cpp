@@ -204,13 +204,14 @@ private Q_SLOTS:
         QFETCH(QString, texte);
         auto &c = editeur({ligneEntete()});
         c.Picture3->show();
-        c.Label23->setText(QStringLiteral("avant"));
+        c.Label23->setText(CreerCycle::kTexteLignesRouges);
         c.Label24->show();
+        QVERIFY(c.Label24->isVisible());
         QWidget *w = c.findChild<QWidget *>(controle);
         QVERIFY(w);
         w->show();
         envoyer(w, QEvent::MouseMove, QPoint(3, 3));
-        QCOMPARE(c.Label23->text(), texte.isEmpty() ? QStringLiteral("avant") : texte);
+        QCOMPARE(c.Label23->text(), texte.isEmpty() ? CreerCycle::kTexteLignesRouges : texte);
         QVERIFY(c.Label24->isHidden());
         // Hovering alone moves nothing.
         QCOMPARE(c.Picture3->pos(), QPoint(twipsVersPixels(8500), twipsVersPixels(1200)));
@@ -242,6 +243,77 @@ private Q_SLOTS:
         QVERIFY(form<LectMCI>().Timer3->Enabled());
         QVERIFY(c.Picture3->isVisible());
         QVERIFY(c.Label24->isVisible());
+    }
+
+    // The red word shows only while the panel's text holds its word, and
+    // over that word, whatever way the warning button is reached or the
+    // text changes without a pointer motion: a click with no motion over
+    // the button first (a pointer that jumps there, a tap), the button
+    // pressed from the keyboard, a hint written by a command while the red
+    // word shows, the red word asked for over another hint, the panel opened
+    // by its icon over another hint; and a text changed under it by a writer
+    // that does not hide it leaves nothing drawn over the new text.
+    void redWordOnlyOverItsWord_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::addColumn<bool>("motRouge"); // the red word shown afterwards
+        QTest::newRow("warning button clicked, no motion over it") << "clic" << true;
+        QTest::newRow("warning button pressed from the keyboard") << "clavier" << true;
+        QTest::newRow("a command's hint over the red word") << "commande" << false;
+        QTest::newRow("red word asked over another hint") << "demande" << false;
+        QTest::newRow("panel opened by its icon over another hint") << "icone" << false;
+        QTest::newRow("text changed under the red word") << "texte" << false;
+    }
+    void redWordOnlyOverItsWord()
+    {
+        QFETCH(QString, chemin);
+        QFETCH(bool, motRouge);
+        auto &c = editeur({ligneEntete(), ligneNouvelle(2)});
+        c.MyButton11->show();
+        // Another hint in the panel, from hovering a command.
+        c.MyButton1_MouseMove();
+        const QString autre = c.Label23->text();
+        QVERIFY(autre != CreerCycle::kTexteLignesRouges);
+        MessageBoxRecorder boites;
+        const auto image = [&] { return c.Picture5->grab().toImage(); };
+        if (chemin == QLatin1String("clic")) {
+            QTest::mouseClick(c.MyButton11, Qt::LeftButton);
+        } else if (chemin == QLatin1String("clavier")) {
+            QTest::keyClick(c.MyButton11, Qt::Key_Space);
+        } else if (chemin == QLatin1String("commande")) {
+            c.MyButton11_MouseMove();
+            c.MyButton11_Click();
+            QVERIFY(c.Label24->isVisible());
+            // "Ajouter une Séquence" refused: the last row is unfinished.
+            QTest::mouseClick(c.MyButton1, Qt::LeftButton);
+            QCOMPARE(boites.shown.size(), 1);
+        } else if (chemin == QLatin1String("demande")) {
+            c.Picture3->show();
+            c.Label24->show();
+        } else if (chemin == QLatin1String("icone")) {
+            QTest::mouseClick(c.Image2, Qt::LeftButton);
+        } else {
+            c.MyButton11_MouseMove();
+            c.MyButton11_Click();
+            QVERIFY(c.Label24->isVisible());
+            c.Label23->setText(autre);
+            // The panel as drawn with the red word still shown, then hidden.
+            const QImage vue = image();
+            c.Label24->hide();
+            QCOMPARE(vue, image());
+            return;
+        }
+        QVERIFY(c.Picture3->isVisible());
+        QCOMPARE(c.Label24->isVisible(), motRouge);
+        QCOMPARE(c.Label23->text() == CreerCycle::kTexteLignesRouges, motRouge);
+        if (motRouge) {
+            // Over the word "(Rouge)" of the text: inside the text's box, as
+            // wide as the word.
+            const QRect mot = c.Label24->geometry();
+            QVERIFY(c.Label23->geometry().adjusted(-1, -1, 1, 1).contains(mot));
+            const int largeur = QFontMetrics(c.Label23->font()).horizontalAdvance(QStringLiteral("Rouge"));
+            QVERIFY(std::abs(mot.width() - largeur) <= 2);
+        }
     }
 
     // The video icon of the editor and the picture and "Cliquez ICI >>" of

@@ -246,27 +246,68 @@ private Q_SLOTS:
     // The red word of the help panel lies exactly over the word "Rouge" of
     // its text, in the face and at the scale it is drawn, from the panel's
     // first opening by the "?" icon on, as when the warning button opens
-    // it. With the red word shown and hidden, the ink is the same
-    // everywhere (the green drops alike under the navy text and under the
-    // red word: nothing moved, nothing covered), and the red ink spans the
-    // columns it spans when the label itself draws its text with that word
-    // in red.
+    // it, also when that button is clicked with no pointer motion over it
+    // first while the panel holds another hint; and after the text's label
+    // changes size, place or face, while the panel is shown or while it is
+    // hidden and then shown again. With the red word shown and hidden, the
+    // ink is the same everywhere (the green drops alike under the navy text
+    // and under the red word: nothing moved, nothing covered), and the red
+    // ink spans the columns and lines it spans when the label itself draws
+    // its text with that word in red.
     void motRougeSurSonMot_data()
     {
-        QTest::addColumn<bool>("icone");
-        QTest::newRow("first opening, help icon") << true;
-        QTest::newRow("warning button") << false;
+        QTest::addColumn<QString>("ouverture");  // "icone", "bouton", "boutonSansSurvol"
+        QTest::addColumn<QString>("changement"); // "", "taille", "place", "face"
+        QTest::addColumn<bool>("cache");         // the change made while the panel is hidden
+        QTest::newRow("first opening, help icon") << "icone" << "" << false;
+        QTest::newRow("warning button") << "bouton" << "" << false;
+        QTest::newRow("warning button clicked over another hint") << "boutonSansSurvol" << "" << false;
+        const QList<std::pair<const char *, const char *>> changements{
+            {"taille", "size"}, {"place", "place"}, {"face", "face"}};
+        for (const bool cache : {false, true})
+            for (const auto &[changement, nom] : changements)
+                QTest::addRow("the text's %s changed, %s", nom, cache ? "panel hidden then shown again" : "panel shown")
+                    << "bouton" << QString::fromLatin1(changement) << cache;
     }
     void motRougeSurSonMot()
     {
-        QFETCH(bool, icone);
+        QFETCH(QString, ouverture);
+        QFETCH(QString, changement);
+        QFETCH(bool, cache);
         auto &c = editeur({ligneEntete(), ligneNouvelle(2)});
         c.show();
-        if (icone) {
+        if (ouverture == QLatin1String("icone")) {
             QVERIFY(c.Picture3->isHidden());
             QTest::mouseClick(c.Image2, Qt::LeftButton);
         } else {
-            c.MyButton11_Click();
+            if (ouverture == QLatin1String("boutonSansSurvol")) {
+                // A hint of the grid in the panel, then a pointer that
+                // jumps onto the button and clicks.
+                c.Picture3->show();
+                c.MyButton1_MouseMove();
+                c.MyButton11->show();
+                QTest::mouseClick(c.MyButton11, Qt::LeftButton);
+            } else {
+                c.MyButton11_Click();
+            }
+        }
+        if (!changement.isEmpty()) {
+            QVERIFY(c.Label24->isVisible());
+            if (cache)
+                c.MyButton12_Click();
+            if (changement == QLatin1String("taille")) {
+                c.Label23->resize(c.Label23->width() - 30, c.Label23->height());
+            } else if (changement == QLatin1String("place")) {
+                c.Label23->move(c.Label23->pos() - QPoint(10, 8));
+            } else {
+                QFont f = c.Label23->font();
+                f.setPointSizeF(12);
+                c.Label23->setFont(f);
+            }
+            if (cache) {
+                QVERIFY(c.Picture3->isHidden());
+                QTest::mouseClick(c.Image2, Qt::LeftButton);
+            }
         }
         QVERIFY(c.Picture3->isVisible());
         QVERIFY(c.Label24->isVisible());
@@ -294,21 +335,22 @@ private Q_SLOTS:
                     defauts << QStringLiteral("%1,%2").arg(x).arg(y);
         QVERIFY2(defauts.isEmpty(), qPrintable(QStringLiteral("ink moved at ") + defauts.join(QStringLiteral(" "))));
 
-        const auto colonnesRouges = [&](const QImage &im) {
-            int gauche = im.width(), droite = -1;
+        // The red ink's columns and lines.
+        const auto rougeur = [&](const QImage &im) {
+            QRect r;
             for (int y = 0; y < im.height(); ++y)
                 for (int x = 0; x < im.width(); ++x)
-                    if (rouge(im.pixel(x, y))) {
-                        gauche = std::min(gauche, x);
-                        droite = std::max(droite, x);
-                    }
-            return QPoint(gauche, droite);
+                    if (rouge(im.pixel(x, y)))
+                        r |= QRect(x, y, 1, 1);
+            return r;
         };
-        const QPoint vu = colonnesRouges(avec), attendu = colonnesRouges(reference);
-        QVERIFY(attendu.y() > attendu.x());
-        QVERIFY2(std::abs(vu.x() - attendu.x()) <= 1 && std::abs(vu.y() - attendu.y()) <= 1,
-                 qPrintable(QStringLiteral("red from column %1 to %2 instead of %3 to %4")
-                                .arg(vu.x()).arg(vu.y()).arg(attendu.x()).arg(attendu.y())));
+        const QRect vu = rougeur(avec), attendu = rougeur(reference);
+        QVERIFY(attendu.width() > 1);
+        QVERIFY2(std::abs(vu.left() - attendu.left()) <= 1 && std::abs(vu.right() - attendu.right()) <= 1
+                     && std::abs(vu.top() - attendu.top()) <= 1 && std::abs(vu.bottom() - attendu.bottom()) <= 1,
+                 qPrintable(QStringLiteral("red from column %1 to %2, line %3 to %4 instead of %5 to %6, %7 to %8")
+                                .arg(vu.left()).arg(vu.right()).arg(vu.top()).arg(vu.bottom())
+                                .arg(attendu.left()).arg(attendu.right()).arg(attendu.top()).arg(attendu.bottom())));
     }
 
     // Every value of every value list shows whole in its grid column, at

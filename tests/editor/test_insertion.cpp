@@ -1,14 +1,18 @@
 // Inserting a row after the clicked one ("Ajouter une Ligne Après
 // Celle-CI..."), and the adding of a row it runs: where the new row lands,
 // the texts and numbers of the rows, the new row's red bold cells and its
-// selection, the formatting the moved rows lose, and the refusals.
+// selection, the formatting the moved rows lose, and the refusals; every
+// row added or moved into place left in view.
 #include "grille.h"
+#include "seancefixture.h"
 
 #include "runner/korbal.h"
 #include "widgets/mybutton.h"
 #include "widgets/myframe.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 
@@ -59,6 +63,22 @@ void cibler(CreerCycle &c, int ligneCible)
     const QPointF p = pointCellule(c, ligneCible, CreerCycle::ColSupprimer);
     c.ListView1_MouseMove(0, 0, float(p.x()), float(p.y()));
     c.ListView1->selectionnerLigne(c.ListView1->ligne(ligneCible));
+}
+
+// A workout of `n` rows: the header and n - 1 finished sequences.
+QList<QStringList> longueSeance(int n)
+{
+    QList<QStringList> l{ligneEntete("Longue")};
+    for (int i = 2; i <= n; ++i)
+        l << ligneOrdinaire(i, QStringLiteral("Plat"), QStringLiteral("00:01:00"));
+    return l;
+}
+
+// Whether the whole row is drawn in the list's view.
+bool enVue(const CreerCycle &c, const QTreeWidgetItem *l)
+{
+    const QRect r = c.ListView1->visualItemRect(l);
+    return l && !r.isEmpty() && c.ListView1->viewport()->rect().contains(r);
 }
 
 } // namespace
@@ -249,6 +269,102 @@ private Q_SLOTS:
         QCOMPARE(c.ligneSelectionnee(), c.ListView1->ligne(4));
     }
 
+    // Every command that adds a row, or moves one into place, leaves it in
+    // view wherever the list was scrolled, maximised or not, so that the
+    // rider sees it and the next right-click lands on it: on a 200-row
+    // workout, the row inserted after the first sequence, after the header,
+    // in the middle and after the last (the list scrolled to the row
+    // clicked); the row added at the end, the row of the cycle mode's
+    // button and the first row of an appended workout (the list scrolled to
+    // its top).
+    void rowInView_data()
+    {
+        QTest::addColumn<QString>("commande");
+        QTest::addColumn<int>("cible"); // the row clicked, for an insertion
+        QTest::addColumn<bool>("maximisee");
+        for (const bool m : {false, true}) {
+            const char *etat = m ? ", maximised" : "";
+            QTest::addRow("insert after the first sequence%s", etat) << "inserer" << 2 << m;
+            QTest::addRow("insert after the header%s", etat) << "inserer" << 1 << m;
+            QTest::addRow("insert after row 100%s", etat) << "inserer" << 100 << m;
+            QTest::addRow("insert after the last row%s", etat) << "inserer" << 200 << m;
+            QTest::addRow("add a sequence%s", etat) << "ajouter" << 0 << m;
+            QTest::addRow("add a row in cycle mode%s", etat) << "cycle" << 0 << m;
+            QTest::addRow("append a saved workout%s", etat) << "charger" << 0 << m;
+        }
+    }
+    void rowInView()
+    {
+        QFETCH(QString, commande);
+        QFETCH(int, cible);
+        QFETCH(bool, maximisee);
+        auto &c = editeur({ligneEntete()});
+        if (commande == QLatin1String("cycle")) {
+            // In and out of the cycle mode: the button now adds a row.
+            c.MyButton3_Click();
+            c.MyButton3_Click();
+        }
+        editeur(longueSeance(200));
+        if (maximisee) {
+            const int hauteur = c.ListView1->height();
+            c.BasculerPleinEcran();
+            QTRY_VERIFY(c.estMaximisee());
+            QTRY_VERIFY(c.ListView1->height() > hauteur);
+        }
+        QCoreApplication::processEvents();
+        if (cible > 0) {
+            c.ListView1->scrollToItem(c.ListView1->ligne(cible), QAbstractItemView::PositionAtCenter);
+            QVERIFY(enVue(c, c.ListView1->ligne(cible)));
+        } else {
+            c.ListView1->scrollToTop();
+        }
+
+        MessageBoxRecorder boites;
+        QTreeWidgetItem *attendue = nullptr;
+        if (commande == QLatin1String("inserer")) {
+            cibler(c, cible);
+            c.InsererLigneApres();
+            attendue = c.ListView1->ligne(cible + 1);
+            QCOMPARE(c.ligneSelectionnee(), attendue);
+        } else if (commande == QLatin1String("ajouter")) {
+            QTest::mouseClick(c.MyButton1, Qt::LeftButton);
+            attendue = c.ListView1->ligne(201);
+            QCOMPARE(c.ligneSelectionnee(), attendue);
+        } else if (commande == QLatin1String("cycle")) {
+            c.MyButton4_Click();
+            attendue = c.ListView1->ligne(201);
+        } else {
+            g().RepSeances = g().RepApp + QStringLiteral("chronodat/");
+            QVERIFY(QDir().mkpath(g().RepSeances));
+            const QString chemin = g().RepSeances + QStringLiteral("Bloc.tq2");
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(fichierCourant("0", "Non")) > 0);
+            f.close();
+            DialogueFichierRecorder dialogue({chemin});
+            c.Command5_Click();
+            QCOMPARE(c.ListView1->nombreLignes(), 203);
+            attendue = c.ListView1->ligne(201);
+            QCOMPARE(CreerCycle::cellule(attendue, CreerCycle::ColSeance), QStringLiteral("Bloc (1/3)"));
+        }
+        QVERIFY(boites.shown.isEmpty());
+        QVERIFY(attendue);
+        QCOMPARE(CreerCycle::cellule(attendue, CreerCycle::ColSequence),
+                 commande == QLatin1String("charger") ? QStringLiteral("Echauffement") : QStringLiteral(" "));
+        QCoreApplication::processEvents();
+        QVERIFY2(enVue(c, attendue), qPrintable(QStringLiteral("row %1 drawn at %2, the view from 0 to %3")
+                                                    .arg(c.ListView1->numeroLigne(attendue))
+                                                    .arg(c.ListView1->visualItemRect(attendue).top())
+                                                    .arg(c.ListView1->viewport()->height())));
+        // What the rider's next right-click there meets.
+        const QPoint centre = c.ListView1->visualItemRect(attendue).center();
+        QCOMPARE(c.ListView1->itemAt(centre), attendue);
+        // The row clicked for an insertion stays in view beside it: the
+        // list does not jump.
+        if (cible > 0)
+            QVERIFY(enVue(c, c.ListView1->ligne(cible)));
+    }
+
     // "Ajouter une Séquence" by itself on a header-only grid, and its layout
     // of the last column from the twelfth row on.
     void addingRows()
@@ -272,5 +388,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInsertion)
+KORBALIN_TEST_MAIN_ECRAN(TestInsertion)
 #include "test_insertion.moc"

@@ -4,10 +4,14 @@
 // count, the total at once); what adding a row counts of a loaded workout.
 #include "grille.h"
 
+#include "editor/fichierseance.h"
+#include "runner/korbal.h"
 #include "widgets/mybutton.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 
 using namespace korbalin;
@@ -263,6 +267,98 @@ private Q_SLOTS:
         QCOMPARE(g().CompteurEditeur, sequences);
         QCOMPARE(g().NomSeanceCourante, QStringLiteral("Nouvelle Séance d'Essais"));
         QCOMPARE(c.Label8->text(), QStringLiteral("Nouvelle Séance d'Essais"));
+    }
+
+    // One rule tells a repeat separator everywhere: deleting the row before
+    // one left at the end takes it too, adding a row does not count it as a
+    // sequence, Start does not hand it over and saving does not write it;
+    // and a row that is no separator is each time taken for what it is.
+    // A separator is known by its kind, "-----", whatever its name; a
+    // sequence of a workout named with dashes is none, nor an announcement
+    // whose file is named "-----" (a name a workout file may hold), nor a
+    // row whose kind was emptied (its other cells dashed), which is only
+    // unfinished.
+    void oneRuleForSeparators_data()
+    {
+        QTest::addColumn<QStringList>("ligne");
+        QTest::addColumn<bool>("separateur");
+        QTest::addColumn<bool>("sequence"); // handed over and saved
+        QTest::newRow("the loader's separator") << separateur(3) << true << false;
+        QTest::newRow("the last copy's separator") << separateur(3, QString(16, u'-')) << true << false;
+        QTest::newRow("a separator under another name") << separateur(3, QStringLiteral("Séance 1")) << true
+                                                         << false;
+        QTest::newRow("a separator without a name") << separateur(3, QString()) << true << false;
+        QTest::newRow("a sequence of a dashed workout")
+            << ligneChargee(3, QStringLiteral("-----Bloc (1/4)"), QStringLiteral("Sprint"),
+                            QStringLiteral("00:00:05"))
+            << false << true;
+        QTest::newRow("an announcement of a dashed workout")
+            << ligneChargee(3, QStringLiteral("-----Bloc (3/4)"), QStringLiteral("Annonce Vocale"),
+                            QStringLiteral("-----"))
+            << false << true;
+        QTest::newRow("an announcement named with dashes")
+            << ligneAnnonce(3, QStringLiteral("-----")) << false << true;
+        QStringList videe = ligneNouvelle(3);
+        for (int k = CreerCycle::ColCadence; k <= CreerCycle::ColAnnonces; ++k)
+            videe[k - 1] = QStringLiteral("-----");
+        QTest::newRow("a row whose kind was emptied") << videe << false << false;
+    }
+    void oneRuleForSeparators()
+    {
+        QFETCH(QStringList, ligne);
+        QFETCH(bool, separateur);
+        QFETCH(bool, sequence);
+        const QList<QStringList> lignes{ligneEntete("Tour", "Non", "0", "00:20:00"),
+                                        ligneOrdinaire(2, "Plat", "00:10:00"), ligne,
+                                        ligneOrdinaire(4, "Repos", "00:10:00")};
+        auto &c = editeur(lignes);
+        QCOMPARE(CreerCycle::estSeparateur(c.ListView1->ligne(3)), separateur);
+        QCOMPARE(CreerCycle::ligneConfiee(c.ListView1->ligne(3)), sequence);
+        MessageBoxRecorder boites;
+
+        // Start.
+        auto &k = form<Korbal>();
+        c.DemarrerSeance();
+        k.Timer4->setEnabled(false);
+        k.Timer9->setEnabled(false);
+        QCOMPARE(g().NbSequences, sequence ? 3 : 2);
+        const QString genre = ligne.at(CreerCycle::ColSequence - 1);
+        QCOMPARE(g().SequencesSeance.TypeSeq.value(2), sequence ? genre : QStringLiteral("Repos"));
+
+        // Adding a row counts the sequences.
+        editeur(lignes);
+        c.AjouterSequence();
+        QCOMPARE(g().CompteurEditeur, separateur ? 2 : 3);
+
+        // Deleting the row before it, at the end.
+        QList<QStringList> aLaFin = lignes;
+        aLaFin.move(2, 3);
+        editeur(aLaFin);
+        g().CompteurEditeur = 3;
+        c.ListView1->selectionnerLigne(c.ListView1->ligne(3));
+        c.SupprimerLigne();
+        QCOMPARE(c.ListView1->nombreLignes(), separateur ? 2 : 3);
+        QCOMPARE(cellules(c, 2), lignes[1]);
+
+        // Saving.
+        editeur(lignes);
+        g().RepSeances = g().RepApp + QStringLiteral("chronodat/");
+        QVERIFY(QDir().mkpath(g().RepSeances));
+        const QString chemin = g().RepSeances + QStringLiteral("Tour.tq2");
+        DialogueFichierRecorder dialogue({chemin});
+        c.Command6_Click();
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const LectureSeance lu = lireSeance(f.readAll());
+        QCOMPARE(lu.etat, LectureSeance::Ok);
+        QStringList ecrites;
+        for (const SequenceFichier &sf : lu.sequences)
+            ecrites << sf.type;
+        QStringList attendues{QStringLiteral("Plat"), QStringLiteral("Repos")};
+        if (sequence)
+            attendues.insert(1, genre);
+        QCOMPARE(ecrites, attendues);
+        QVERIFY(boites.shown.isEmpty());
     }
 
     void headerRowStays()

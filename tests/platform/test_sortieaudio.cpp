@@ -1,6 +1,7 @@
 // The synchronous sound output: wav decoding from memory, playback of sounds
 // of several formats and of a wav file through the private sound server, and
-// a quick, silent failure when there is no server or no output device.
+// a quick, silent failure when there is no server, no output device, or an
+// output that plays nothing.
 #include "puitprive.h"
 #include "platform/sortieaudio.h"
 #include "platform/volumeonde.h"
@@ -14,6 +15,10 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QtEndian>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 using namespace korbalin;
 
@@ -234,21 +239,7 @@ private Q_SLOTS:
         QVERIFY(sortie.prechauffer(11025, 1));
 
         const QByteArray mono8 = wavPcm(1, 11025, 8, tonU8(11025, 250));
-        const auto fluxSurPuits = [&] {
-            QProcess p;
-            p.start(QStringLiteral("pactl"), {"list", "short", "sinks"});
-            p.waitForFinished(5000);
-            QString index;
-            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-                if (l.section('\t', 1, 1) == puit.nom())
-                    index = l.section('\t', 0, 0);
-            p.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
-            p.waitForFinished(5000);
-            int n = 0;
-            for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-                n += !index.isEmpty() && l.section('\t', 1, 1) == index;
-            return n;
-        };
+        const auto fluxSurPuits = [&] { return puit.entrees().size(); };
         QVERIFY(sortie.jouerWav(mono8));
         QCOMPARE(fluxSurPuits(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(fluxSurPuits(), 0, 30000);
@@ -264,6 +255,150 @@ private Q_SLOTS:
         QCOMPARE(spans.size(), 1);
         QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 250) < 40,
                  qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+    }
+
+    // A sink that keeps a steady buffer of its own, as a sound card's does
+    // (here a pipe read at a card's pace, which the sink keeps full): its
+    // latency never falls to nothing. A sound there is heard once the sink
+    // has played what it held when it took the sound's end, about the
+    // sound's length and the buffer's (the pipe's 64 KiB, 0.37 s). Such a
+    // sound used to be waited for three seconds more and taken as not heard.
+    void tamponStable()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        test::PuitTuyau tuyau(QStringLiteral("korbalin_tampon"));
+        QVERIFY2(tuyau.ok(), qPrintable(tuyau.erreur()));
+        QVERIFY(tuyau.lire());
+        SortiePulse sortie(test::adresseServeurSon(), tuyau.nom());
+        QVERIFY(sortie.prechauffer(11025, 1));
+        SonPcm son;
+        son.taux = 11025;
+        son.canaux = 1;
+        son.echantillons = test::tonS16(11025, 440, 300, 0.6);
+        QElapsedTimer t;
+        for (int i = 0; i < 3; ++i) {
+            t.restart();
+            QVERIFY(sortie.jouer(son));
+            QVERIFY2(t.elapsed() >= 270 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        }
+        QTRY_VERIFY2(tuyau.crete() > 0.4 * 32768, qPrintable(QString::number(tuyau.crete())));
+    }
+
+    // An output that takes the stream and plays nothing: its sink suspended
+    // (as a tool that takes the sound card suspends it), or a sink whose
+    // clock stands still (a pipe nobody reads, as a hung device's), from
+    // before the first sound or from the middle of one. That sound is given
+    // up within about half a second of the stop, the next ones fail at once
+    // while the output plays nothing, and once it plays again the next sound
+    // plays whole, with nothing of what was given up heard late. Such a
+    // sound used to be waited for its own length and three seconds more.
+    void sortieQuiNeJouePas_data()
+    {
+        QTest::addColumn<bool>("suspendu"); // else the sink's clock stands still
+        QTest::addColumn<bool>("pendant");  // stopped while a sound plays, else before
+        QTest::addColumn<bool>("deplace");  // the stream moved onto a suspended sink
+        QTest::newRow("sink suspended before the sounds") << true << false << false;
+        QTest::newRow("sink suspended while a sound plays") << true << true << false;
+        QTest::newRow("stream moved onto a suspended sink while a sound plays") << true << true << true;
+        QTest::newRow("sink's clock standing still before the sounds") << false << false << false;
+        QTest::newRow("sink's clock stopping while a sound plays") << false << true << false;
+    }
+    void sortieQuiNeJouePas()
+    {
+        KORBALIN_EXIGER_SERVEUR_SON();
+        QFETCH(bool, suspendu);
+        QFETCH(bool, pendant);
+        QFETCH(bool, deplace);
+        test::PuitArretable puits(QStringLiteral("korbalin_arrete"), suspendu);
+        QVERIFY2(puits.ok(), qPrintable(puits.erreur()));
+        // Where another program (a mixer) moves the stream: suspended
+        // already, and the one whose monitor is recorded.
+        std::optional<test::PuitPrive> ailleurs;
+        if (deplace) {
+            ailleurs.emplace(QStringLiteral("korbalin_ailleurs"));
+            QVERIFY2(ailleurs->ok(), qPrintable(ailleurs->erreur()));
+            ailleurs->rendreParDefaut();
+            QVERIFY(ailleurs->suspendre(true));
+        }
+        auto &nul = deplace ? ailleurs : puits.nul;
+        auto &tuyau = puits.tuyau;
+        // The sink is suspended or stands still now, or a moment after the
+        // long sound began (its time noted).
+        const auto arreter = [&] {
+            if (deplace) {
+                const QStringList entrees = puits.nul->entrees();
+                return entrees.size() == 1
+                       && QProcess::execute(QStringLiteral("pactl"),
+                                            {QStringLiteral("move-sink-input"), entrees.first(), ailleurs->nom()})
+                              == 0;
+            }
+            return suspendu ? nul->suspendre(true) : (tuyau->arreterLecture(), true);
+        };
+        auto remettre = qScopeGuard([&] {
+            if (nul)
+                nul->suspendre(false);
+        });
+        if (!suspendu && pendant)
+            QVERIFY(tuyau->lire());
+        SortiePulse sortie(test::adresseServeurSon(), puits.nom());
+        QVERIFY(sortie.prechauffer(11025, 1));
+        if (!pendant)
+            QVERIFY(arreter());
+
+        const auto ton = [](int ms, double amplitude) {
+            SonPcm son;
+            son.taux = 11025;
+            son.canaux = 1;
+            son.echantillons = test::tonS16(11025, 440, ms, amplitude);
+            return son;
+        };
+        QElapsedTimer t;
+        std::atomic<qint64> arretMs{0};
+        std::atomic<bool> arrete{false};
+        std::thread arret;
+        t.start();
+        if (pendant) {
+            arret = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                arrete = arreter();
+                arretMs = t.elapsed();
+            });
+        }
+        const bool joue = sortie.jouer(ton(8000, 0.3));
+        const qint64 premierMs = t.elapsed();
+        if (arret.joinable())
+            arret.join();
+        QVERIFY(!pendant || arrete);
+        QVERIFY(!joue);
+        // Bounds several times what it takes, far below what it took.
+        QVERIFY2(premierMs - arretMs < 2000,
+                 qPrintable(QStringLiteral("given up %1 ms after the output stopped").arg(premierMs - arretMs)));
+        t.restart();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!sortie.jouer(ton(300, 0.3)));
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QStringLiteral("5 sounds failed in %1 ms").arg(t.elapsed())));
+
+        // The output plays again: the next sound is played whole.
+        if (suspendu) {
+            QVERIFY(nul->suspendre(false));
+            test::EnregistreurMoniteur rec;
+            QString err;
+            QVERIFY2(rec.start(&err), qPrintable(err));
+            QTest::qWait(100);
+            QVERIFY(sortie.jouer(ton(300, 0.6)));
+            QTest::qWait(200);
+            const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
+            QCOMPARE(spans.size(), 1);
+            QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 300) < 40,
+                     qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+        } else {
+            // What the sink put into the pipe before it stood still comes
+            // out first (it is the device's); then the new sound, louder.
+            QVERIFY(tuyau->lire());
+            QTRY_VERIFY(tuyau->lus() >= 4 * test::PuitTuyau::kTaux / 10);
+            QVERIFY(sortie.jouer(ton(300, 0.9)));
+            QVERIFY2(tuyau->crete() > 0.6 * 32768, qPrintable(QString::number(tuyau->crete())));
+        }
     }
 
     // A volume another program sets on one of the program's streams is put
@@ -293,16 +428,9 @@ private Q_SLOTS:
             return QString::fromUtf8(p.readAllStandardOutput());
         };
         // Our stream: the one sink input on the test's own sink.
-        QString indexPuit;
-        for (const QString &l : pactl({"list", "short", "sinks"}).split('\n'))
-            if (l.section('\t', 1, 1) == puit.nom())
-                indexPuit = l.section('\t', 0, 0);
-        QVERIFY(!indexPuit.isEmpty());
-        QString entree;
-        for (const QString &l : pactl({"list", "short", "sink-inputs"}).split('\n'))
-            if (l.section('\t', 1, 1) == indexPuit)
-                entree = l.section('\t', 0, 0);
-        QVERIFY(!entree.isEmpty());
+        const QStringList entrees = puit.entrees();
+        QCOMPARE(entrees.size(), 1);
+        const QString entree = entrees.first();
         const auto volume = [&]() -> long {
             const QString tout = pactl({"list", "sink-inputs"});
             const int debut = tout.indexOf(QStringLiteral("#") + entree + QLatin1Char('\n'));

@@ -350,8 +350,9 @@ private Q_SLOTS:
         QVERIFY(!k.isVisible());
         QVERIFY(k.Picture6->isHidden());
         QVERIFY(!k.Timer10->Enabled());
-        // The countdown frame is made ready only for a workout not paused.
-        QCOMPARE(!k.MyFrame2->isHidden(), annulations == 1);
+        // The countdown frame stays as the run has it: a workout cancelled or
+        // paused has none.
+        QVERIFY(k.MyFrame2->isHidden());
     }
 
     // The windows the menu reaches.

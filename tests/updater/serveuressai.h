@@ -9,6 +9,9 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+
+#include <tuple>
+#include <utility>
 #include <QtTest>
 
 namespace korbalin::test {
@@ -67,12 +70,22 @@ inline quint16 portFerme()
 
 // The test command's proxies and ports, put for their names in a text
 // ("http://moi:secret@<proxy>"): <proxy> its HTTP proxy, <proxy6> the same on
-// ::1, <socks> its SOCKS5 proxy, <socks-compte> the one that requires the
-// account moi:secret, <muet> the port where no connection ever completes,
-// <ferme> a port where nobody listens (one for the object).
+// ::1, <socks> its SOCKS5 proxy, <socks-compte> the one that requires an
+// account (moi:secret...), <muet> the port where no connection ever
+// completes, <ferme> a port where nobody listens (one for the object).
+//
+// And names with both kinds of address, one of which drops every packet
+// (see nomsdoublepile.h), with their ports: <serveur-v6-muet> the name
+// server (its certificate's names) where ::1 drops, <serveur-v4-muet> the
+// same where 127.0.0.1 drops, <tout-muet> a name whose two addresses drop,
+// <proxy-v6-muet>, <socks-v6-muet> the HTTP and SOCKS5 proxies by a name
+// whose ::1 drops, <proxy-v4-muet> the HTTP proxy by a name whose
+// 127.0.0.1 drops.
 struct AdressesEssai
 {
     const QString ferme = QStringLiteral("127.0.0.1:%1").arg(portFerme());
+
+    static QString port(const char *variable) { return qEnvironmentVariable(variable).section(QLatin1Char(':'), -1); }
 
     QString operator()(QString texte) const
     {
@@ -81,12 +94,22 @@ struct AdressesEssai
               std::pair{"<socks>", "KORBALIN_TEST_SOCKS"}, std::pair{"<socks-compte>", "KORBALIN_TEST_SOCKS_COMPTE"},
               std::pair{"<muet>", "KORBALIN_TEST_MUET"}})
             texte.replace(QLatin1String(nom), qEnvironmentVariable(variable));
+        for (const auto &[nom, quoi, variable] :
+             {std::tuple{"<serveur-v6-muet>", "v6-muet.korbalin.essai:", "KORBALIN_TEST_HTTPS_NOM"},
+              std::tuple{"<serveur-v4-muet>", "v4-muet.korbalin.essai:", "KORBALIN_TEST_HTTPS_NOM6"},
+              std::tuple{"<tout-muet>", "v6-muet.korbalin.essai:", "KORBALIN_TEST_MUET"},
+              std::tuple{"<proxy-v6-muet>", "v6-muet.proxy.essai:", "KORBALIN_TEST_PROXY"},
+              std::tuple{"<socks-v6-muet>", "v6-muet.proxy.essai:", "KORBALIN_TEST_SOCKS"},
+              std::tuple{"<proxy-v4-muet>", "v4-muet.proxy.essai:", "KORBALIN_TEST_PROXY6"}})
+            texte.replace(QLatin1String(nom), QLatin1String(quoi) + port(variable));
         return texte.replace(QLatin1String("<ferme>"), ferme);
     }
-    // A case that needs the IPv6 proxy, where the machine has no IPv6.
+    // A case that needs IPv6, where the machine has none.
     static bool sansIpv6(const QString &texte)
     {
-        return texte.contains(QLatin1String("<proxy6>")) && qEnvironmentVariable("KORBALIN_TEST_PROXY6").isEmpty();
+        if (texte.contains(QLatin1String("<proxy6>")) && qEnvironmentVariable("KORBALIN_TEST_PROXY6").isEmpty())
+            return true;
+        return texte.contains(QLatin1String("-muet>")) && qEnvironmentVariable("KORBALIN_TEST_TROUS6").isEmpty();
     }
 };
 

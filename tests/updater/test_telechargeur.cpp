@@ -1,5 +1,6 @@
 // The downloader against the test command's HTTPS server on 127.0.0.1.
 #include "memoirecrete.h"
+#include "nomsdoublepile.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "updater/cdownloaderkr1.h"
@@ -356,6 +357,141 @@ private Q_SLOTS:
         // Well before the rate's window (30 s) could have judged anything.
         QVERIFY2(duree.elapsed() < CDownloaderKR1::kFenetreDebit / 2, qPrintable(QString::number(duree.elapsed())));
         QVERIFY(!QFile::exists(dir + "/pourMAJ/Korbalin"));
+    }
+
+    // Every address of the server's name is tried, as RFC 8305 does: a name
+    // whose first address's path drops every packet (a broken IPv6 network)
+    // is reached through the other within a fraction of a second, in either
+    // order, each address having its own bound, never one bound for all; a
+    // name whose every path drops fails once each address has had its time,
+    // the addresses tried side by side rather than one after the other.
+    void adressesDuNom_data()
+    {
+        QTest::addColumn<QString>("serveur"); // see test::AdressesEssai
+        QTest::addColumn<bool>("arrive");
+        QTest::newRow("IPv6 muette, IPv4 répond") << "<serveur-v6-muet>" << true;
+        QTest::newRow("IPv4 muette, IPv6 répond") << "<serveur-v4-muet>" << true;
+        QTest::newRow("toutes muettes") << "<tout-muet>" << false;
+        QTest::newRow("nom sans adresse") << "nulle-part.invalid" << false;
+    }
+    void adressesDuNom()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, serveur);
+        QFETCH(bool, arrive);
+        if (test::AdressesEssai::sansIpv6(serveur))
+            QSKIP("no IPv6 on this machine");
+        serveur = test::AdressesEssai()(serveur);
+        const QString site = test::nouveauSite();
+        const QByteArray corps = aleatoire(100000);
+        const QString dir = preparerTelechargement(site, corps, "{}");
+        QVERIFY(!dir.isEmpty());
+        CDownloaderKR1 d(dir);
+        const int delai = 4000;
+        d.setDelaiConnexion(delai);
+        const QUrl adresse(QStringLiteral("https://%1/%2/pourMAJ/Korbalin").arg(serveur, site));
+        QVERIFY(d.setCertificats(qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"), adresse));
+        Journal j(d);
+        QElapsedTimer duree;
+        duree.start();
+        d.GetFile(adresse.toString(), QString(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
+        qInfo("%s in %lld ms", arrive ? "arrived" : "failed", duree.elapsed());
+        if (arrive) {
+            QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
+            QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            return;
+        }
+        QCOMPARE(j.evenements, QStringList{"Echec"});
+        QCOMPARE(j.raison, CDownloaderKR1::Raison::Connexion);
+        QVERIFY(copiePrecedenteIntacte(dir));
+        if (serveur.startsWith("v6-muet.")) {
+            // Both had their time, side by side: not one bound for all, nor
+            // one after the other.
+            QVERIFY2(duree.elapsed() >= delai, qPrintable(QString::number(duree.elapsed())));
+            QVERIFY2(duree.elapsed() < 2 * delai, qPrintable(QString::number(duree.elapsed())));
+        }
+    }
+
+    // The order of the attempts: the families taking turns, the first
+    // address's first.
+    void ordreDesEssais_data()
+    {
+        QTest::addColumn<QStringList>("adresses");
+        QTest::addColumn<QStringList>("ordre");
+        QTest::newRow("une") << QStringList{"::1"} << QStringList{"::1"};
+        QTest::newRow("IPv6 d'abord") << QStringList{"fd00::1", "fd00::2", "10.0.0.1", "10.0.0.2"}
+                                      << QStringList{"fd00::1", "10.0.0.1", "fd00::2", "10.0.0.2"};
+        QTest::newRow("IPv4 d'abord") << QStringList{"10.0.0.1", "fd00::1", "fd00::2"}
+                                      << QStringList{"10.0.0.1", "fd00::1", "fd00::2"};
+        QTest::newRow("mêlées") << QStringList{"fd00::1", "10.0.0.1", "fd00::2", "10.0.0.2", "10.0.0.3"}
+                                << QStringList{"fd00::1", "10.0.0.1", "fd00::2", "10.0.0.2", "10.0.0.3"};
+        QTest::newRow("deux fois la même") << QStringList{"10.0.0.1", "10.0.0.1", "::1"}
+                                           << QStringList{"10.0.0.1", "::1"};
+    }
+    void ordreDesEssais()
+    {
+        QFETCH(QStringList, adresses);
+        QList<QHostAddress> a;
+        for (const QString &t : std::as_const(adresses))
+            a << QHostAddress(t);
+        QStringList obtenu;
+        for (const QHostAddress &x : korbalin::ordreDesEssais(a))
+            obtenu << x.toString();
+        QTEST(obtenu, "ordre");
+    }
+
+    // A SOCKS5 proxy's answers, however they are cut: the tunnel opens on a
+    // whole answer to the request, whatever address the proxy gives in it;
+    // anything else is named.
+    void reponsesSocks5_data()
+    {
+        QTest::addColumn<bool>("compte");
+        QTest::addColumn<QByteArray>("reponses");
+        QTest::addColumn<ClientSocks5::Etat>("etat");
+        using E = ClientSocks5::Etat;
+        const QByteArray ipv4("\x05\x00\x00\x01\x7f\x00\x00\x01\x04\x38", 10);
+        QTest::newRow("sans compte") << false << QByteArray("\x05\x00", 2) + ipv4 << E::Tunnel;
+        QTest::newRow("avec compte") << true << QByteArray("\x05\x02\x01\x00", 4) + ipv4 << E::Tunnel;
+        QTest::newRow("compte accepté en version 5") << true << QByteArray("\x05\x02\x05\x00", 4) + ipv4
+                                                     << E::Tunnel;
+        QTest::newRow("compte offert, pas demandé") << true << QByteArray("\x05\x00", 2) + ipv4 << E::Tunnel;
+        QTest::newRow("adresse IPv6") << false
+                                      << QByteArray("\x05\x00\x05\x00\x00\x04", 6) + QByteArray(16, '\1')
+                                             + QByteArray("\x01\xbb", 2)
+                                      << E::Tunnel;
+        QTest::newRow("nom") << false << QByteArray("\x05\x00\x05\x00\x00\x03\x05proxy\x01\xbb", 14)
+                             << E::Tunnel;
+        QTest::newRow("réponse pas finie") << false << QByteArray("\x05\x00\x05\x00\x00\x03\x05pro", 10)
+                                           << E::Demande;
+        QTest::newRow("compte exigé") << false << QByteArray("\x05\xff", 2) << E::CompteExige;
+        QTest::newRow("compte exigé sans offre") << false << QByteArray("\x05\x02", 2) << E::CompteExige;
+        QTest::newRow("aucune façon acceptée") << true << QByteArray("\x05\xff", 2) << E::CompteRefuse;
+        QTest::newRow("compte refusé") << true << QByteArray("\x05\x02\x01\x01", 4) << E::CompteRefuse;
+        QTest::newRow("refus") << false << QByteArray("\x05\x00\x05\x05\x00\x01", 6) << E::Refus;
+        QTest::newRow("un proxy http") << false << QByteArray("HTTP/1.1 400 Bad Request\r\n") << E::PasSocks5;
+        QTest::newRow("SOCKS4") << false << QByteArray("\x00\x5a", 2) << E::PasSocks5;
+        QTest::newRow("façon non offerte") << false << QByteArray("\x05\x01", 2) << E::PasSocks5;
+        QTest::newRow("type d'adresse inconnu") << false << QByteArray("\x05\x00\x05\x00\x00\x09", 6)
+                                                << E::PasSocks5;
+    }
+    void reponsesSocks5()
+    {
+        QFETCH(bool, compte);
+        QFETCH(QByteArray, reponses);
+        QFETCH(ClientSocks5::Etat, etat);
+        QByteArray envoisEntiers, envoisOctetParOctet;
+        ClientSocks5 entier("maj.korbalin.essai", 443, compte, "moi", "secret");
+        QCOMPARE(entier.lire(reponses, &envoisEntiers), etat);
+        ClientSocks5 octetParOctet("maj.korbalin.essai", 443, compte, "moi", "secret");
+        for (const char c : std::as_const(reponses))
+            octetParOctet.lire(&c, 1, &envoisOctetParOctet);
+        QCOMPARE(octetParOctet.etat(), etat);
+        QCOMPARE(envoisOctetParOctet, envoisEntiers);
+        if (etat == ClientSocks5::Etat::Refus)
+            QCOMPARE(ClientSocks5::texteRefus(entier.codeRefus()), QStringLiteral("Connection refused"));
+        if (etat == ClientSocks5::Etat::Tunnel)
+            QVERIFY(envoisEntiers.endsWith(QByteArray("\x03\x12maj.korbalin.essai\x01\xbb", 22)));
     }
 
     // The extra certificates vouch for the server they were given for, and
@@ -965,8 +1101,47 @@ private Q_SLOTS:
         QTest::newRow("exclu, le domaine")
             << QStringList{h + "http://proxy.example:3128", "no_proxy=autre.example,.example"} << maj << "";
         QTest::newRow("exclu, tout") << QStringList{h + "http://proxy.example:3128", "no_proxy=*"} << maj << "";
-        QTest::newRow("pas un domaine") << QStringList{h + "http://proxy.example:3128", "no_proxy=example"} << maj
-                                        << "http://proxy.example:3128";
+        // no_proxy as curl, wget, Python and Go read it: a bare name covers
+        // the names under it.
+        QTest::newRow("domaine sans point") << QStringList{h + "http://proxy.example:3128", "no_proxy=example"} << maj
+                                            << "";
+        QTest::newRow("domaine de l'hôte") << QStringList{h + "http://proxy.example:3128", "no_proxy=korbalin.essai"}
+                                           << "https://maj.korbalin.essai/pourMAJ/Korbalin" << "";
+        QTest::newRow("fin de nom, pas un domaine")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy=balin.essai"}
+            << "https://maj.korbalin.essai/pourMAJ/Korbalin" << "http://proxy.example:3128";
+        QTest::newRow("domaine, point final")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy=korbalin.essai."}
+            << "https://maj.korbalin.essai/pourMAJ/Korbalin" << "";
+        QTest::newRow("hôte à point final") << QStringList{h + "http://proxy.example:3128", "no_proxy=.korbalin.essai"}
+                                            << "https://maj.korbalin.essai./pourMAJ/Korbalin" << "";
+        QTest::newRow("majuscules et blancs")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy= autre.example ,  KORBALIN.Essai "}
+            << "https://maj.korbalin.essai/pourMAJ/Korbalin" << "";
+        QTest::newRow("NO_PROXY") << QStringList{h + "http://proxy.example:3128", "NO_PROXY=example"} << maj << "";
+        QTest::newRow("hôte et son port") << QStringList{h + "http://proxy.example:3128", "no_proxy=maj.example:443"}
+                                          << maj << "";
+        QTest::newRow("domaine et son port")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy=example:8443"}
+            << "https://maj.example:8443/pourMAJ/Korbalin" << "";
+        QTest::newRow("hôte, autre port") << QStringList{h + "http://proxy.example:3128", "no_proxy=maj.example:8443"}
+                                          << maj << "http://proxy.example:3128";
+        QTest::newRow("adresse") << QStringList{h + "http://proxy.example:3128", "no_proxy=10.1.2.3"}
+                                 << "https://10.1.2.3/pourMAJ/Korbalin" << "";
+        QTest::newRow("adresse et port") << QStringList{h + "http://proxy.example:3128", "no_proxy=10.1.2.3:8443"}
+                                         << "https://10.1.2.3:8443/pourMAJ/Korbalin" << "";
+        QTest::newRow("plage d'adresses") << QStringList{h + "http://proxy.example:3128", "no_proxy=10.0.0.0/8"}
+                                          << "https://10.1.2.3/pourMAJ/Korbalin" << "";
+        QTest::newRow("hors de la plage") << QStringList{h + "http://proxy.example:3128", "no_proxy=10.0.0.0/8"}
+                                          << "https://192.168.1.2/pourMAJ/Korbalin" << "http://proxy.example:3128";
+        QTest::newRow("plage d'adresses IPv6") << QStringList{h + "http://proxy.example:3128", "no_proxy=fd00::/8"}
+                                               << "https://[fd00::2]/pourMAJ/Korbalin" << "";
+        QTest::newRow("adresse IPv6 et port")
+            << QStringList{h + "http://proxy.example:3128", "no_proxy=[fd00::2]:443"}
+            << "https://[fd00::2]/pourMAJ/Korbalin" << "";
+        // A name is never looked up to be compared with a range.
+        QTest::newRow("plage, un nom") << QStringList{h + "http://proxy.example:3128", "no_proxy=10.0.0.0/8"} << maj
+                                       << "http://proxy.example:3128";
         QTest::newRow("exclu sans schéma") << QStringList{h + "proxy.example:3128", "no_proxy=*.example"} << maj << "";
         QTest::newRow("hôte exclu sans schéma") << QStringList{h + "proxy.example:3128", "no_proxy=maj.example"} << maj
                                                 << "";
@@ -1008,6 +1183,19 @@ private Q_SLOTS:
                                 << "socks4://proxy.example:1080";
         QTest::newRow("pas une adresse") << QStringList{h + "http://proxy example:3128"} << maj
                                          << "http://proxy example:3128";
+        // Unusable, each for its own cause (a bare "@", a port that is none):
+        // as written, never another proxy.
+        QTest::newRow("@ nu dans le mot de passe") << QStringList{h + "http://moi:p@ss@proxy.example:3128"} << maj
+                                                   << "http://moi:p@ss@proxy.example:3128";
+        QTest::newRow("@ écrit %40") << QStringList{h + "http://moi:p%40ss@proxy.example:3128"} << maj
+                                     << "http://moi:p%40ss@proxy.example:3128";
+        QTest::newRow("port 0") << QStringList{h + "http://proxy.example:0"} << maj << "http://proxy.example:0";
+        QTest::newRow("port vide") << QStringList{h + "http://proxy.example:"} << maj << "http://proxy.example:";
+        QTest::newRow("port vide, IPv6") << QStringList{h + "http://[fd00::2]:"} << maj << "http://[fd00::2]:";
+        QTest::newRow("port trop grand") << QStringList{h + "socks5://proxy.example:65536"} << maj
+                                         << "socks5://proxy.example:65536";
+        QTest::newRow("mot de passe sans nom") << QStringList{h + "http://:secret@proxy.example:3128"} << maj
+                                               << "http://:secret@proxy.example:3128";
     }
     void proxy()
     {
@@ -1081,6 +1269,37 @@ private Q_SLOTS:
         QTest::newRow("socks4") << "socks4://<socks>" << "maj" << R::ProxyInutilisable << "socks4://<socks>";
         QTest::newRow("pas une adresse") << "http://moi:secret@pro xy:3128" << "maj" << R::ProxyInutilisable
                                          << "http://pro xy:3128";
+        // Each unusable setting for its own cause.
+        QTest::newRow("@ nu dans le mot de passe") << "http://moi:p@ss@<proxy>" << "maj" << R::ProxyArobase
+                                                   << "http://<proxy>";
+        QTest::newRow("port 0") << "http://127.0.0.1:0" << "maj" << R::ProxyPort << "http://127.0.0.1:0";
+        QTest::newRow("port vide") << "socks5://moi:secret@127.0.0.1:" << "maj" << R::ProxyPort
+                                   << "socks5://127.0.0.1:";
+        QTest::newRow("socks5, nom de 256 octets") << "socks5://" + QString(128, QChar(0xe9)) + ":x@<socks-compte>"
+                                                   << "maj" << R::ProxyCompteTropLong << "<socks-compte>";
+        // The account as written (UTF-8), percent-encoded or not; a password
+        // with an empty name, through either kind of proxy.
+        QTest::newRow("socks5, compte accentué") << "socks5://rené:mötdépasse@<socks-compte>" << "maj" << R::Connexion
+                                                 << "";
+        QTest::newRow("socks5, compte accentué encodé")
+            << "socks5://ren%C3%A9:m%C3%B6td%C3%A9passe@<socks-compte>" << "maj" << R::Connexion << "";
+        QTest::newRow("http, compte accentué") << "http://rené:mötdépasse@<proxy>" << "mot-de-passe" << R::Connexion
+                                               << "";
+        QTest::newRow("socks5, mot de passe sans nom") << "socks5://:secret@<socks-compte>" << "maj" << R::Connexion
+                                                       << "";
+        QTest::newRow("http, mot de passe sans nom") << "http://:secret@<proxy>" << "mot-de-passe" << R::Connexion
+                                                     << "";
+        // A proxy that answers, behind which the server cannot be reached in
+        // time: named as such, never as a proxy that does not answer.
+        QTest::newRow("socks5, serveur muet derrière") << "socks5://<socks>" << "muet" << R::ProxyDelaiServeur
+                                                       << "<socks> 5";
+        QTest::newRow("serveur muet derrière") << "http://<proxy>" << "muet" << R::ProxyDelaiServeur << "<proxy> 2";
+        // A proxy by a name with both kinds of address, one of whose paths
+        // drops: reached through the other.
+        QTest::newRow("nom double pile, IPv6 muette") << "http://<proxy-v6-muet>" << "maj" << R::Connexion << "";
+        QTest::newRow("nom double pile, IPv4 muette") << "http://<proxy-v4-muet>" << "maj" << R::Connexion << "";
+        QTest::newRow("socks5, nom double pile, IPv6 muette") << "socks5://<socks-v6-muet>" << "maj" << R::Connexion
+                                                              << "";
     }
     void proxy_hostile()
     {

@@ -6,6 +6,7 @@
 #include "platform/instanceunique.h"
 #include "cleessai.h"
 #include "memoirecrete.h"
+#include "nomsdoublepile.h"
 #include "serveuressai.h"
 #include "testsupport.h"
 #include "common/modfileinfo.h"
@@ -37,6 +38,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -63,6 +67,62 @@ extern "C" int linkat(int ancienDossier, const char *ancien, int nouveauDossier,
         return -1;
     }
     return int(::syscall(SYS_linkat, ancienDossier, ancien, nouveauDossier, nouveau, drapeaux));
+}
+
+namespace {
+// The point where this program kills itself outright (SIGKILL, as a power
+// cut ends a program), for the runs of it that coupureBrutale makes: from
+// KORBALIN_ESSAI_COUPURE, "<call> <folder> <name> <avant|après>", the call
+// being "renameat" (to that name) or "unlinkat" (of that name), in the
+// folder "pourMAJ" or "programmes" (any other), before it is made or after.
+// The updater's calls come to these definitions of this program.
+bool coupureIci(const char *appel, int dossier, const char *nom, bool apres)
+{
+    static const char *const spec = std::getenv("KORBALIN_ESSAI_COUPURE");
+    if (!spec || !*spec)
+        return false;
+    char chemin[64];
+    std::snprintf(chemin, sizeof chemin, "/proc/self/fd/%d", dossier);
+    char lien[4096];
+    const ssize_t n = ::readlink(chemin, lien, sizeof lien - 1);
+    lien[n > 0 ? n : 0] = '\0';
+    const bool pourMaj = n > 8 && std::strcmp(lien + n - 8, "/pourMAJ") == 0;
+    char attendu[512];
+    std::snprintf(attendu, sizeof attendu, "%s %s %s %s", appel, pourMaj ? "pourMAJ" : "programmes", nom,
+                  apres ? "après" : "avant");
+    return std::strcmp(spec, attendu) == 0;
+}
+
+void couper()
+{
+    static const char marque[] = "coupure atteinte\n";
+    (void)!::write(1, marque, sizeof marque - 1);
+    ::kill(::getpid(), SIGKILL);
+}
+} // namespace
+
+extern "C" int renameat(int ancienDossier, const char *ancien, int nouveauDossier, const char *nouveau)
+{
+    using Systeme = int (*)(int, const char *, int, const char *);
+    static const auto systeme = reinterpret_cast<Systeme>(::dlsym(RTLD_NEXT, "renameat"));
+    if (coupureIci("renameat", nouveauDossier, nouveau, false))
+        couper();
+    const int r = systeme(ancienDossier, ancien, nouveauDossier, nouveau);
+    if (r == 0 && coupureIci("renameat", nouveauDossier, nouveau, true))
+        couper();
+    return r;
+}
+
+extern "C" int unlinkat(int dossier, const char *nom, int drapeaux)
+{
+    using Systeme = int (*)(int, const char *, int);
+    static const auto systeme = reinterpret_cast<Systeme>(::dlsym(RTLD_NEXT, "unlinkat"));
+    if (coupureIci("unlinkat", dossier, nom, false))
+        couper();
+    const int r = systeme(dossier, nom, drapeaux);
+    if (r == 0 && coupureIci("unlinkat", dossier, nom, true))
+        couper();
+    return r;
 }
 
 namespace {
@@ -802,6 +862,36 @@ private Q_SLOTS:
         QTest::newRow("proxy: socks5 sur un proxy http")
             << "proxy maj socks5://<proxy>" << "sortir"
             << "Le Proxy <proxy> ne Répond pas en SOCKS5 (peut-être un Proxy http)..." + reglagesProxy + cliquez;
+        // Every proxy form read as a terminal's programs read it, each
+        // unusable one named for its cause; the account as written.
+        QTest::newRow("proxy: @ nu dans le mot de passe")
+            << "proxy maj http://moi:p@ss@<proxy>" << "sortir"
+            << "Le Nom d'Utilisateur ou le Mot de Passe du Proxy http://<proxy> Contient un @, qui s'y Écrit %40..."
+                   + reglagesProxy + cliquez;
+        QTest::newRow("proxy: port 0") << "proxy maj http://127.0.0.1:0" << "sortir"
+                                       << "Le Numéro de Port du Proxy http://127.0.0.1:0 est Invalide (de 1 à 65535)..."
+                                              + reglagesProxy + cliquez;
+        QTest::newRow("proxy: port vide") << "proxy maj http://moi:secret@127.0.0.1:" << "sortir"
+                                          << "Le Numéro de Port du Proxy http://127.0.0.1: est Invalide (de 1 à "
+                                             "65535)..." + reglagesProxy + cliquez;
+        QTest::newRow("proxy: socks5, compte accentué") << "proxy maj socks5://rené:mötdépasse@<socks-compte>"
+                                                        << "installé" << aJour("1.00.0195");
+        QTest::newRow("proxy: mot de passe sans nom") << "proxy mot-de-passe http://:secret@<proxy>" << "installé"
+                                                      << aJour("1.00.0195");
+        QTest::newRow("proxy: serveur muet derrière")
+            << "proxy muet" << "sortir"
+            << "Le Proxy <proxy> n'a pas Joint le Serveur de Mise à Jour en 2 Secondes..." + reglagesProxy + cliquez;
+        QTest::newRow("proxy: socks5, serveur muet derrière")
+            << "proxy muet socks5://<socks>" << "sortir"
+            << "Le Proxy <socks> n'a pas Joint le Serveur de Mise à Jour en 3 Secondes..." + reglagesProxy + cliquez;
+        // A name with both kinds of address, one of whose paths drops: the
+        // other one taken, well within the time each address is given.
+        QTest::newRow("proxy: double pile, IPv6 muette") << "proxy maj http://<proxy-v6-muet>" << "installé"
+                                                         << aJour("1.00.0195");
+        QTest::newRow("serveur double pile, IPv6 muette") << "direct <serveur-v6-muet>" << "installé"
+                                                          << aJour("1.00.0195");
+        QTest::newRow("serveur double pile, IPv4 muette") << "direct <serveur-v4-muet>" << "installé"
+                                                          << aJour("1.00.0195");
         // Direct, to an address where no connection ever completes.
         QTest::newRow("serveur muet") << "muet" << "sortir" << kPasConnecte;
         // Bodies: bounded, never held whole but once, never a cut taken
@@ -875,6 +965,10 @@ private Q_SLOTS:
             qputenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS", "3000");
         } else if (cas == "muet") {
             QVERIFY(b.reglages(adresses("<muet>/") + b.site, m_cle->publique()));
+            qputenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS", "3000");
+        } else if (cas.startsWith("direct ")) {
+            QVERIFY(b.reglages(adresses(cas.section(' ', 1)) + "/" + b.site, m_cle->publique(),
+                               qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM")));
             qputenv("KORBALIN_ESSAI_DELAI_CONNEXION_MS", "3000");
         } else if (cas == "250 Mo") {
             QVERIFY(comportement({{"longueur", 250 * 1024 * 1024}}));
@@ -1710,6 +1804,98 @@ private Q_SLOTS:
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
     }
 
+    // Killed outright (SIGKILL, the power cut) at any step of putting a
+    // sound download in place, before or after each rename and removal:
+    // pourMAJ holds the earlier pair, the new one, or a program without a
+    // signature (the earlier signature goes first, on disk before the
+    // program's rename), never a program beside another's signature; the
+    // installed program is the earlier one or the new one, whole. The next
+    // start removes what was left half-made and ends with the new pair
+    // and the new program. Each case runs this test program again, the
+    // window inside it killing itself at that call (see coupureIci).
+    void coupureBrutale_data()
+    {
+        QTest::addColumn<QString>("coupure");
+        QTest::addColumn<QString>("paire"); // pourMAJ: "ancienne", "ancien seul", "nouveau seul", "nouvelle"
+        QTest::addColumn<bool>("installe"); // the new program is in place
+        const QStringList etapes = {"unlinkat pourMAJ Korbalin.sig", "renameat pourMAJ Korbalin",
+                                    "renameat pourMAJ Korbalin.sig", "renameat programmes Korbalin.old",
+                                    "renameat programmes Korbalin"};
+        const QStringList avant = {"ancienne", "ancien seul", "nouveau seul", "nouvelle", "nouvelle"};
+        const QStringList apres = {"ancien seul", "nouveau seul", "nouvelle", "nouvelle", "nouvelle"};
+        for (qsizetype i = 0; i < etapes.size(); ++i) {
+            const bool derniere = i == etapes.size() - 1;
+            QTest::newRow(qPrintable(etapes[i] + " avant")) << etapes[i] + " avant" << avant[i] << false;
+            QTest::newRow(qPrintable(etapes[i] + " après")) << etapes[i] + " après" << apres[i] << derniere;
+        }
+    }
+    void coupureBrutale()
+    {
+        KORBALIN_EXIGER_SERVEUR();
+        QFETCH(QString, coupure);
+        QFETCH(QString, paire);
+        QFETCH(bool, installe);
+        if (!qEnvironmentVariableIsEmpty("KORBALIN_ESSAI_COUPURE")) {
+            // The run that is killed: the window in the folder given.
+            const QString dossier = qEnvironmentVariable("KORBALIN_ESSAI_COUPURE_DOSSIER");
+            TeleMiseJourKR1 w;
+            bool fini = false;
+            w.lanceur = [](const QString &) { return true; };
+            w.terminer = [&fini] { fini = true; };
+            w.nomVerrou = qEnvironmentVariable("KORBALIN_ESSAI_COUPURE_VERROU");
+            w.Form_Load(dossier, dossier);
+            QTRY_VERIFY_WITH_TIMEOUT(fini, 60000);
+            std::fputs("fini sans coupure\n", stdout);
+            return;
+        }
+        Banc b;
+        QVERIFY(preparer(b));
+        const QByteArray ancien = lire(DOUBLURE_0194);
+        const QByteArray nouveau = lire(DOUBLURE_0195);
+        const QByteArray nouvelleSignature = b.signaturePubliee();
+        const QString pourMaj = b.dossier + "/pourMAJ/";
+        QVERIFY(test::ecrire(pourMaj + "Korbalin", "copie précédente"));
+        QVERIFY(test::ecrire(pourMaj + "Korbalin.sig", "signature précédente"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORBALIN_ESSAI_COUPURE", coupure);
+        env.insert("KORBALIN_ESSAI_COUPURE_DOSSIER", b.dossier);
+        env.insert("KORBALIN_ESSAI_COUPURE_VERROU", b.verrou);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("coupureBrutale:") + QString::fromUtf8(QTest::currentDataTag())});
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray sortie = p.readAllStandardOutput();
+        QVERIFY2(sortie.contains("coupure atteinte"), sortie.constData());
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        const QMap<QString, QByteArray> attendues = {
+            {"ancienne", "copie précédente|signature précédente"},
+            {"ancien seul", "copie précédente|<aucune>"},
+            {"nouveau seul", nouveau + "|<aucune>"},
+            {"nouvelle", nouveau + "|" + nouvelleSignature},
+        };
+        const auto paireVue = [&] {
+            return lire(pourMaj + "Korbalin") + "|"
+                   + (QFile::exists(pourMaj + "Korbalin.sig") ? lire(pourMaj + "Korbalin.sig") : "<aucune>");
+        };
+        QCOMPARE(paireVue(), attendues.value(paire));
+        QCOMPARE(lire(b.installe()), installe ? nouveau : ancien);
+        QVERIFY(QFileInfo(b.installe()).isExecutable());
+        QVERIFY(!QFile::exists(b.lancements()));
+
+        // The next start: what was half-made removed, the new pair and the
+        // new program in place.
+        b.ouvrir();
+        QTRY_VERIFY_WITH_TIMEOUT(b.termine, 60000);
+        QCOMPARE(b.w->Label3->text(), aJour("1.00.0195"));
+        QCOMPARE(paireVue(), attendues.value("nouvelle"));
+        QCOMPARE(lire(b.installe()), nouveau);
+        QCOMPARE(b.restes(), QStringList());
+        QCOMPARE(QDir(pourMaj).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"Korbalin", "Korbalin.sig"}));
+    }
+
     // A program folder that is full or read-only: refused cleanly with the
     // system's reason and what to do, the installed program and everything
     // outside pourMAJ as they were; a programs' folder that cannot be written
@@ -1947,6 +2133,17 @@ private Q_SLOTS:
             QStringLiteral("Le Proxy proxy.entreprise.example:3128 n'a pas Joint le Serveur de Mise à Jour (erreur "
                            "503: Service Unavailable)...\r\nVérifiez les Réglages du Proxy de cet Ordinateur.\r\n"
                            "Cliquez sur Sortir..."),
+            QStringLiteral("Le Proxy proxy.entreprise.example:3128 n'a pas Joint le Serveur de Mise à Jour en 15 "
+                           "Secondes...\r\nVérifiez les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur "
+                           "Sortir..."),
+            QStringLiteral("Le Nom d'Utilisateur ou le Mot de Passe du Proxy socks5h://proxy.entreprise.example:1080 "
+                           "Contient un @, qui s'y Écrit %40...\r\nVérifiez les Réglages du Proxy de cet "
+                           "Ordinateur.\r\nCliquez sur Sortir..."),
+            QStringLiteral("Le Numéro de Port du Proxy socks5h://proxy.entreprise.example:65536 est Invalide (de 1 à "
+                           "65535)...\r\nVérifiez les Réglages du Proxy de cet Ordinateur.\r\nCliquez sur Sortir..."),
+            QStringLiteral("Le Nom d'Utilisateur ou le Mot de Passe du Proxy proxy.entreprise.example:1080 Dépasse "
+                           "255 Octets, ce que SOCKS5 ne Permet pas...\r\nVérifiez les Réglages du Proxy de cet "
+                           "Ordinateur.\r\nCliquez sur Sortir..."),
         };
         const QFontMetrics fm(w.Label3->font());
         for (QString t : textes) {

@@ -78,6 +78,10 @@ constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 // about as long to be heard.
 constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 
+// How far the sink's clock may stand ahead of the time gone by since its
+// pipeline was made before it is taken for broken (see travailler).
+constexpr auto kHorlogeFausse = std::chrono::seconds(5);
+
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
 //
@@ -110,6 +114,16 @@ constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 // of that kind comes next (the cues ask for the music to pause again and
 // again while the end may not be in yet); a plain pause (jouer(false), a
 // move) stops it where it stands.
+//
+// A stream paused while the sound server had played all it held (the
+// file's end, or a pipeline starved on a loaded machine) is now and then
+// read below zero by the server once played again: the sink's clock then
+// jumps to a time wrapped far ahead and stays there (it never goes back),
+// the position reads 0, nothing more is played and the end never comes.
+// So while it plays the clock is read after the position: a clock ahead of
+// the time gone by since the pipeline was made is broken, that position is
+// not published, and the pipeline is made again from where its sound stood
+// (the last position published), playing as soon as it is ready.
 void travailler(std::shared_ptr<Partage> p)
 {
     gst_init(nullptr, nullptr);
@@ -135,6 +149,8 @@ void travailler(std::shared_ptr<Partage> p)
     qint64 depart = 0;
     // A pause was asked in the last moments: the piece plays out.
     bool finit = false;
+    // When the pipeline was made: its sink's clock cannot run ahead of that.
+    auto construit = std::chrono::steady_clock::now();
     // The positions read while playing, for tests that publish them late.
     std::deque<std::pair<std::chrono::steady_clock::time_point, qint64>> lues;
 
@@ -142,6 +158,7 @@ void travailler(std::shared_ptr<Partage> p)
     // that failed at once.
     auto construire = [&] {
         pret = joue = aJoue = finit = false;
+        construit = std::chrono::steady_clock::now();
         horlogeEnPause.reset();
         depart = 0;
         vitesse = 1.0;
@@ -184,6 +201,11 @@ void travailler(std::shared_ptr<Partage> p)
         if (!horloge && sortie)
             horloge = gst_element_provide_clock(sortie);
         return horloge ? gst_clock_get_time(horloge) : 0;
+    };
+    // The sink's clock read ahead of the time itself: broken for good.
+    auto horlogeFausse = [&] {
+        const auto ecoule = std::chrono::steady_clock::now() - construit + kHorlogeFausse;
+        return lireHorloge() > GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(ecoule).count());
     };
     // Whether the piece stands in its last kFinProcheMs now (by the
     // position published for this move when the pipeline tells none).
@@ -263,6 +285,12 @@ void travailler(std::shared_ptr<Partage> p)
             enErreur = true;
             publier(*p, deplacement, std::nullopt, true);
         }
+    };
+    // A new pipeline from where the sound stood (or the move asked).
+    auto refaire = [&] {
+        reprendreOu();
+        demolir();
+        preparer();
     };
 
     preparer();
@@ -348,13 +376,16 @@ void travailler(std::shared_ptr<Partage> p)
         else if (joue && !finit)
             finit = presDeLaFin();
         const bool jouerEnFait = jouerVoulu || finit;
+        if (jouerVoulu && !joue && cible < 0 && pret && horlogeFausse()) {
+            refaire();
+            continue;
+        }
         if (jouerVoulu && !joue && cible < 0 && pret && horlogeEnPause
             && lireHorloge() > *horlogeEnPause + kHorlogeEnAvance) {
             // Its sound would come late by as long as it stood: a fresh one
             // from where its sound started.
             cible = depart;
-            demolir();
-            preparer();
+            refaire();
             continue;
         }
         // A move waits for the pipeline to be ready: it does not start
@@ -377,7 +408,12 @@ void travailler(std::shared_ptr<Partage> p)
             horlogeEnPause = lireHorloge();
         if (joue && cible < 0) {
             gint64 ns = 0;
-            if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0) {
+            const bool lue = gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0;
+            if (horlogeFausse()) {
+                refaire();
+                continue;
+            }
+            if (lue) {
                 const int retard = g_retardPositions.load();
                 if (retard <= 0) {
                     lues.clear();

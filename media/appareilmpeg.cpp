@@ -297,18 +297,14 @@ private:
 // has published one, where that move went; while stopped, the one read at
 // the stop, so that "stop" then "status position" reads a fixed number.
 //
-// A "stop" in the last kFinProcheMs of the piece lets it play out to its end
-// (which then comes as usual): a GStreamer pipeline paused once the file's
-// end has reached the sound server's sink (its last few hundred ms), once set
-// playing again, now and then plays nothing more, reads position 0 and never
-// ends, its stream held on the sound server; the music would stop for good.
+// A "stop" in the last moments of the piece lets it play out to its end
+// (which then comes as usual), whatever other "stop" follows: see
+// LecteurGst::suspendre.
 class AppareilSonMpeg : public AppareilLecture
 {
 public:
-    static constexpr qint64 kFinProcheMs = 500;
-
     AppareilSonMpeg(const QString &chemin, qint64 longueurMs)
-        : m_lecteur(chemin)
+        : m_lecteur(chemin, longueurMs)
         , m_longueur(longueurMs)
     {
     }
@@ -322,13 +318,10 @@ protected:
     }
     void suspendre() override
     {
-        const bool jouait = m_joue;
-        if (jouait)
+        if (m_joue)
             m_arret = position();
         m_joue = false;
-        if (jouait && m_longueur - *m_arret <= kFinProcheMs)
-            return; // it plays out
-        m_lecteur.jouer(false);
+        m_lecteur.suspendre();
     }
     void placer(qint64 ms) override
     {

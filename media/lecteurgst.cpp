@@ -7,10 +7,12 @@
 
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ namespace {
 
 constexpr guint kSonSeulement = 0x2 | 0x10; // playbin: audio, soft-volume
 
+// Tests: how late the positions of a playing piece are published (ms).
+std::atomic<int> g_retardPositions{0};
+
 } // namespace
 
 struct LecteurGst::Partage
@@ -28,11 +33,13 @@ struct LecteurGst::Partage
     std::mutex m;
     std::condition_variable cv;
     std::string uri;
+    qint64 longueurMs = 0; // the file's, when its frames told it
 
     // What is wanted (the caller's thread).
     bool change = false;
     bool fermer = false;
     bool jouer = false;
+    bool laisserFinir = false; // a pause that lets the last moments play out
     qint64 cible = -1;
     quint64 deplacement = 0;
     double vitesse = 1.0;
@@ -71,6 +78,10 @@ constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 // about as long to be heard.
 constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 
+// How far the sink's clock may stand ahead of the time gone by since its
+// pipeline was made before it is taken for broken (see travailler).
+constexpr auto kHorlogeFausse = std::chrono::seconds(5);
+
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
 //
@@ -95,6 +106,24 @@ constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 // made again from where its sound started (none of it was heard) and plays
 // as soon as it is ready. Only a pause sets that rule off: a pipeline on its
 // way to play is never made again for it, however slowly it gets ready.
+//
+// A pause that lets the last moments play out (suspendre) is weighed here,
+// by the pipeline's own position when the wish is taken: a position
+// published earlier may be late by as long as this thread was kept from
+// running. Once playing out, the pipeline goes on to its end whatever pause
+// of that kind comes next (the cues ask for the music to pause again and
+// again while the end may not be in yet); a plain pause (jouer(false), a
+// move) stops it where it stands.
+//
+// A stream paused while the sound server had played all it held (the
+// file's end, or a pipeline starved on a loaded machine) is now and then
+// read below zero by the server once played again: the sink's clock then
+// jumps to a time wrapped far ahead and stays there (it never goes back),
+// the position reads 0, nothing more is played and the end never comes.
+// So while it plays the clock is read after the position: a clock ahead of
+// the time gone by since the pipeline was made is broken, that position is
+// not published, and the pipeline is made again from where its sound stood
+// (the last position published), playing as soon as it is ready.
 void travailler(std::shared_ptr<Partage> p)
 {
     gst_init(nullptr, nullptr);
@@ -118,11 +147,18 @@ void travailler(std::shared_ptr<Partage> p)
     std::optional<GstClockTime> horlogeEnPause;
     // Where the pipeline's sound starts: its start, or its last move.
     qint64 depart = 0;
+    // A pause was asked in the last moments: the piece plays out.
+    bool finit = false;
+    // When the pipeline was made: its sink's clock cannot run ahead of that.
+    auto construit = std::chrono::steady_clock::now();
+    // The positions read while playing, for tests that publish them late.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, qint64>> lues;
 
     // A new pipeline, asked to get ready (paused at its start). False when
     // that failed at once.
     auto construire = [&] {
-        pret = joue = aJoue = false;
+        pret = joue = aJoue = finit = false;
+        construit = std::chrono::steady_clock::now();
         horlogeEnPause.reset();
         depart = 0;
         vitesse = 1.0;
@@ -165,6 +201,31 @@ void travailler(std::shared_ptr<Partage> p)
         if (!horloge && sortie)
             horloge = gst_element_provide_clock(sortie);
         return horloge ? gst_clock_get_time(horloge) : 0;
+    };
+    // The sink's clock read ahead of the time itself: broken for good.
+    auto horlogeFausse = [&] {
+        const auto ecoule = std::chrono::steady_clock::now() - construit + kHorlogeFausse;
+        return lireHorloge() > GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(ecoule).count());
+    };
+    // Whether the piece stands in its last kFinProcheMs now (by the
+    // position published for this move when the pipeline tells none).
+    auto presDeLaFin = [&] {
+        gint64 ns = 0;
+        qint64 ms = -1;
+        if (pipeline && gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0) {
+            ms = ns / GST_MSECOND;
+        } else {
+            std::lock_guard<std::mutex> l(p->m);
+            if (p->etat.deplacement == deplacement && p->etat.aPosition)
+                ms = p->etat.positionMs;
+        }
+        if (ms < 0)
+            return false;
+        qint64 longueur = p->longueurMs;
+        gint64 duree = 0;
+        if (longueur <= 0 && gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duree) && duree > 0)
+            longueur = duree / GST_MSECOND;
+        return longueur > 0 && ms >= longueur - LecteurGst::kFinProcheMs;
     };
     // Where a new pipeline takes the piece up: the move asked, else the
     // position published since the last one, else the start.
@@ -225,11 +286,18 @@ void travailler(std::shared_ptr<Partage> p)
             publier(*p, deplacement, std::nullopt, true);
         }
     };
+    // A new pipeline from where the sound stood (or the move asked).
+    auto refaire = [&] {
+        reprendreOu();
+        demolir();
+        preparer();
+    };
 
     preparer();
 
     while (true) {
         bool jouerVoulu;
+        bool laisserFinir;
         double vitesseVoulue;
         double volumeVoulu;
         {
@@ -250,6 +318,7 @@ void travailler(std::shared_ptr<Partage> p)
                 p->cible = -1;
             }
             jouerVoulu = p->jouer;
+            laisserFinir = p->laisserFinir;
             vitesseVoulue = p->vitesse;
             volumeVoulu = p->volume;
         }
@@ -300,19 +369,29 @@ void travailler(std::shared_ptr<Partage> p)
                 publier(*p, deplacement, cible);
             cible = -1;
         }
+        // A pause in the last moments: the piece plays out. Any play, plain
+        // pause or move ends that.
+        if (jouerVoulu || !laisserFinir || cible >= 0)
+            finit = false;
+        else if (joue && !finit)
+            finit = presDeLaFin();
+        const bool jouerEnFait = jouerVoulu || finit;
+        if (jouerVoulu && !joue && cible < 0 && pret && horlogeFausse()) {
+            refaire();
+            continue;
+        }
         if (jouerVoulu && !joue && cible < 0 && pret && horlogeEnPause
             && lireHorloge() > *horlogeEnPause + kHorlogeEnAvance) {
             // Its sound would come late by as long as it stood: a fresh one
             // from where its sound started.
             cible = depart;
-            demolir();
-            preparer();
+            refaire();
             continue;
         }
         // A move waits for the pipeline to be ready: it does not start
         // before the move is made.
-        if (jouerVoulu != joue && !(jouerVoulu && cible >= 0)) {
-            joue = jouerVoulu;
+        if (jouerEnFait != joue && !(jouerEnFait && cible >= 0)) {
+            joue = jouerEnFait;
             if (joue)
                 aJoue = true;
             gst_element_set_state(pipeline, joue ? GST_STATE_PLAYING : GST_STATE_PAUSED);
@@ -325,12 +404,35 @@ void travailler(std::shared_ptr<Partage> p)
         }
         if (joue)
             horlogeEnPause.reset();
-        else if (!jouerVoulu && !horlogeEnPause)
+        else if (!jouerEnFait && !horlogeEnPause)
             horlogeEnPause = lireHorloge();
         if (joue && cible < 0) {
             gint64 ns = 0;
-            if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0)
-                publier(*p, deplacement, ns / GST_MSECOND);
+            const bool lue = gst_element_query_position(pipeline, GST_FORMAT_TIME, &ns) && ns >= 0;
+            if (horlogeFausse()) {
+                refaire();
+                continue;
+            }
+            if (lue) {
+                const int retard = g_retardPositions.load();
+                if (retard <= 0) {
+                    lues.clear();
+                    publier(*p, deplacement, ns / GST_MSECOND);
+                } else {
+                    // As if this thread had been kept from running.
+                    const auto maintenant = std::chrono::steady_clock::now();
+                    lues.emplace_back(maintenant, ns / GST_MSECOND);
+                    std::optional<qint64> ancienne;
+                    while (!lues.empty() && lues.front().first <= maintenant - std::chrono::milliseconds(retard)) {
+                        ancienne = lues.front().second;
+                        lues.pop_front();
+                    }
+                    if (ancienne)
+                        publier(*p, deplacement, *ancienne);
+                }
+            }
+        } else {
+            lues.clear();
         }
         if (lireBus())
             perdreSortie();
@@ -354,10 +456,11 @@ void LecteurGst::preparer()
     });
 }
 
-LecteurGst::LecteurGst(const QString &chemin)
+LecteurGst::LecteurGst(const QString &chemin, qint64 longueurMs)
     : m_p(std::make_shared<Partage>())
 {
     m_p->uri = QUrl::fromLocalFile(chemin).toEncoded().toStdString();
+    m_p->longueurMs = longueurMs;
     // The thread's share goes with travailler's end, before it is counted out.
     lancerFilMedia([p = m_p]() mutable { travailler(std::move(p)); });
 }
@@ -383,7 +486,23 @@ auto vouloir(Partage &p, F &&f)
 
 void LecteurGst::jouer(bool oui)
 {
-    vouloir(*m_p, [&] { m_p->jouer = oui; });
+    vouloir(*m_p, [&] {
+        m_p->jouer = oui;
+        m_p->laisserFinir = false;
+    });
+}
+
+void LecteurGst::suspendre()
+{
+    vouloir(*m_p, [&] {
+        m_p->jouer = false;
+        m_p->laisserFinir = true;
+    });
+}
+
+void LecteurGst::definirRetardPositions(int ms)
+{
+    g_retardPositions = std::max(0, ms);
 }
 
 quint64 LecteurGst::placer(qint64 ms)

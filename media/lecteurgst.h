@@ -19,16 +19,33 @@ namespace korbalin {
 // and the output takes it again; only a file that cannot be played ends it.
 // A piece paused and played again is heard at once from where it stood,
 // whatever it did before the pause.
+//
+// A GStreamer pipeline paused once the file's end has reached the sound
+// server's sink (its last moments), once set playing again, now and then
+// plays nothing more, reads position 0 and never ends, its stream held on the
+// sound server: the music would stop for good. So a pause asked in the last
+// kFinProcheMs of the file (suspendre) lets it play out to its end.
 class LecteurGst
 {
 public:
-    explicit LecteurGst(const QString &chemin);
+    static constexpr qint64 kFinProcheMs = 500;
+
+    // `longueurMs`: the file's length when known (from its frames); else
+    // the pipeline's own, once it tells it.
+    explicit LecteurGst(const QString &chemin, qint64 longueurMs = 0);
     // Asks the thread to stop and release the pipeline; never waits for it.
     ~LecteurGst();
     LecteurGst(const LecteurGst &) = delete;
     LecteurGst &operator=(const LecteurGst &) = delete;
 
+    // Plays, or pauses wherever the piece stands.
     void jouer(bool oui);
+    // Pauses, but in the file's last kFinProcheMs: the piece then plays out
+    // to its end (which comes as usual), and another suspendre() leaves it
+    // so; jouer(false) or a move stops it where it stands. Where it stands
+    // is read by the thread when it takes the wish, not from a position
+    // published earlier.
+    void suspendre();
     // Goes to `ms`; returns the number of this move: the position published
     // for it carries that number.
     quint64 placer(qint64 ms);
@@ -43,6 +60,11 @@ public:
         bool fin = false;        // played to its end (or unplayable) since that move
     };
     Etat etat() const;
+
+    // Tests: the positions published while a piece plays are those it stood
+    // at `ms` earlier, as from a thread kept off the processor that long (0:
+    // at once, the default). Where a pause falls is not affected.
+    static void definirRetardPositions(int ms);
 
     // Loads GStreamer and the plugins a player uses, on a thread of its
     // own, so that the first file played does not wait for it.

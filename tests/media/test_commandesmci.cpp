@@ -1,3 +1,6 @@
+// GStreamer first: its headers use words Qt defines as macros.
+#include <gst/gst.h>
+
 // The media command layer: its words and numbers, the rules the windows rely
 // on (a closed alias fails quietly, a file path is never read out of a
 // command, an open that cannot succeed returns in bounded time), the seam of
@@ -13,6 +16,7 @@
 #include "testsupport.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sndfile.h>
 
@@ -27,6 +32,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <dlfcn.h>
+#include <memory>
+#include <mutex>
 
 #include <cmath>
 #include <vector>
@@ -90,12 +99,159 @@ private:
     std::vector<std::pair<const char *, guint>> m_ids;
 };
 
+// Each device GStreamer's providers remove while it lives (an output of the
+// sound server or its monitor that went away), taken once more by the test
+// as it goes and watched until the test lets it go: as long as the test holds
+// it, nothing may free it. The message that tells of the removal reaches Qt
+// Multimedia's list of devices on the interface thread, now and then a few
+// seconds later; once that message is gone, the list has done with the
+// device. A list that let go of it once more than it took it has then freed
+// it under the test's reference, every time, whatever the allocator does
+// with the memory.
+class AppareilsRetires
+{
+public:
+    AppareilsRetires()
+    {
+        // The class holds the signal (the media framework has made devices
+        // already; this only makes sure).
+        m_classe = g_type_class_ref(GST_TYPE_DEVICE);
+        m_signal = g_signal_lookup("removed", GST_TYPE_DEVICE);
+        if (m_signal)
+            m_crochet = g_signal_add_emission_hook(m_signal, 0, &AppareilsRetires::retire, this, nullptr);
+        courant() = this;
+    }
+    ~AppareilsRetires()
+    {
+        courant() = nullptr;
+        if (m_crochet)
+            g_signal_remove_emission_hook(m_signal, m_crochet);
+        const std::lock_guard<std::mutex> l(m_verrou);
+        for (Tenu &t : m_tenus) {
+            if (!t.libere) {
+                g_object_weak_unref(t.appareil, &AppareilsRetires::libere, &t);
+                g_object_unref(t.appareil);
+            }
+        }
+        g_type_class_unref(m_classe);
+    }
+    AppareilsRetires(const AppareilsRetires &) = delete;
+    AppareilsRetires &operator=(const AppareilsRetires &) = delete;
+
+    bool ok() const { return m_crochet != 0; }
+    // The names of the sound server's devices removed so far.
+    QStringList retires() const { return noms([](const Tenu &) { return true; }); }
+    // Those whose removal Qt Multimedia's list has not yet done with.
+    QStringList enCours() const { return noms([](const Tenu &t) { return !t.fait.load(); }); }
+    // Those freed though the test still held them.
+    QStringList liberes() const { return noms([](const Tenu &t) { return t.libere.load(); }); }
+
+    // Qt Multimedia's list reads the message of a removal (on the interface
+    // thread): the end of that message is followed.
+    static void lu(GstMessage *message, GstDevice *appareil)
+    {
+        AppareilsRetires *moi = courant();
+        if (!moi || !appareil || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        const std::lock_guard<std::mutex> l(moi->m_verrou);
+        for (Tenu &t : moi->m_tenus) {
+            if (t.appareil == G_OBJECT(appareil) && !t.suivi) {
+                t.suivi = true;
+                gst_mini_object_weak_ref(GST_MINI_OBJECT(message), &AppareilsRetires::messageFini, &t);
+            }
+        }
+    }
+
+private:
+    struct Tenu
+    {
+        GObject *appareil = nullptr;
+        QString nom;
+        bool suivi = false;              // its removal's message is followed
+        std::atomic<bool> fait{false};   // that message is gone
+        std::atomic<bool> libere{false}; // the device itself is gone
+    };
+
+    static AppareilsRetires *&courant()
+    {
+        static AppareilsRetires *c = nullptr;
+        return c;
+    }
+    template<class F>
+    QStringList noms(F &&garder) const
+    {
+        const std::lock_guard<std::mutex> l(m_verrou);
+        QStringList r;
+        for (const Tenu &t : m_tenus)
+            if (garder(t))
+                r << t.nom;
+        return r;
+    }
+    // On the provider's thread, while the device is still whole.
+    static gboolean retire(GSignalInvocationHint *, guint n, const GValue *valeurs, gpointer donnees)
+    {
+        GObject *appareil = n >= 1 ? static_cast<GObject *>(g_value_get_object(&valeurs[0])) : nullptr;
+        if (!appareil)
+            return TRUE;
+        QString nom;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
+            gchar *interne = nullptr;
+            g_object_get(appareil, "internal-name", &interne, nullptr);
+            nom = QString::fromUtf8(interne);
+            g_free(interne);
+        }
+        auto *moi = static_cast<AppareilsRetires *>(donnees);
+        const std::lock_guard<std::mutex> l(moi->m_verrou);
+        Tenu &t = moi->m_tenus.emplace_back();
+        t.appareil = static_cast<GObject *>(g_object_ref(appareil));
+        t.nom = nom;
+        g_object_weak_ref(appareil, &AppareilsRetires::libere, &t);
+        return TRUE;
+    }
+    static void messageFini(gpointer tenu, GstMiniObject *) { static_cast<Tenu *>(tenu)->fait = true; }
+    static void libere(gpointer tenu, GObject *) { static_cast<Tenu *>(tenu)->libere = true; }
+
+    gpointer m_classe = nullptr;
+    guint m_signal = 0;
+    gulong m_crochet = 0;
+    mutable std::mutex m_verrou;
+    std::deque<Tenu> m_tenus; // never moved once made
+};
+
 } // namespace
+
+// Qt Multimedia's list of devices reads each removal through this function
+// of GStreamer's: defined here, it comes first in the program's lookup of
+// that name, shows the test each read, and hands it on to GStreamer's own.
+extern "C" void gst_message_parse_device_removed(GstMessage *message, GstDevice **appareil)
+{
+    using Lire = void (*)(GstMessage *, GstDevice **);
+    static const auto lire = reinterpret_cast<Lire>(dlsym(RTLD_NEXT, "gst_message_parse_device_removed"));
+    lire(message, appareil);
+    if (appareil)
+        AppareilsRetires::lu(message, *appareil);
+}
+
 
 class TestCommandesMci : public QObject
 {
     Q_OBJECT
+
+    // Outputs of the sound server made before anything starts the media
+    // framework in this process (see sortieQuiPasse).
+    static constexpr int kSortiesAvantLeCadre = 3;
+    std::vector<std::unique_ptr<test::PuitPrive>> m_avantLeCadre;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        if (test::adresseServeurSon().isEmpty())
+            return;
+        for (int i = 0; i < kSortiesAvantLeCadre; ++i)
+            m_avantLeCadre.push_back(std::make_unique<test::PuitPrive>(QStringLiteral("korbalin_avant%1").arg(i)));
+    }
+    void cleanupTestCase() { m_avantLeCadre.clear(); }
+
     void entiers_data()
     {
         QTest::addColumn<QString>("mot");
@@ -155,16 +311,22 @@ private Q_SLOTS:
         QVERIFY(!s.estOuvert(QStringLiteral("Aform1")));
     }
 
-    // Outputs of the sound server that come and go once the media framework
-    // has started (here for a file it refused, as for any file that is not
-    // MPEG audio): its list of devices lets go of each one removed as often
-    // as it took it. A removed device used to be freed while the message that
-    // told of its removal still held it: GLib's checks complained, and the
-    // memory it stood in was used again (the process died now and then at
-    // its end).
+    // Outputs of the sound server removed once the media framework has
+    // started (here for a file it refused, as for any file that is not MPEG
+    // audio), those that were there before it started and those that come
+    // and go afterwards: its list of devices lets go of each one removed once
+    // more than it took it. Such a device used to be freed while the message
+    // that told of its removal still held it: GLib's checks complained now
+    // and then, the memory it stood in was used again, and the process died
+    // now and then at its end. Here each removed device is held by the test
+    // as well, until the list has done with its removal: freed under that
+    // reference, it is seen every time.
     void sortieQuiPasse()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
+        QCOMPARE(int(m_avantLeCadre.size()), kSortiesAvantLeCadre);
+        for (const auto &puit : m_avantLeCadre)
+            QVERIFY2(puit->ok(), qPrintable(puit->erreur()));
         QTemporaryDir d;
         const QString chemin = d.filePath(QStringLiteral("texte.wav"));
         {
@@ -182,13 +344,35 @@ private Q_SLOTS:
                                [&](const QAudioDevice &a) { return a.id() == nom.toUtf8(); });
         };
         CompteCritiques critiques;
+        AppareilsRetires retires;
+        QVERIFY(retires.ok());
+        QStringList attendus;
+        for (const auto &puit : m_avantLeCadre) {
+            QTRY_VERIFY_WITH_TIMEOUT(connu(puit->nom()), 10000);
+            puit->decharger();
+            QTRY_VERIFY_WITH_TIMEOUT(!connu(puit->nom()), 10000);
+            attendus << puit->nom();
+        }
         for (int tour = 0; tour < 3; ++tour) {
             test::PuitPrive puit(QStringLiteral("korbalin_passe%1").arg(tour));
             QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
             QTRY_VERIFY_WITH_TIMEOUT(connu(puit.nom()), 10000);
             puit.decharger();
             QTRY_VERIFY_WITH_TIMEOUT(!connu(puit.nom()), 10000);
+            attendus << puit.nom();
         }
+        m_avantLeCadre.clear();
+        // Each output and its monitor were seen going (and those of the
+        // tests running beside this one, now and then).
+        for (const QString &nom : std::as_const(attendus)) {
+            QVERIFY2(retires.retires().contains(nom), qPrintable(nom));
+            QTRY_VERIFY2_WITH_TIMEOUT(retires.retires().contains(nom + QStringLiteral(".monitor")), qPrintable(nom),
+                                      10000);
+        }
+        // The framework has done with every removal the test saw.
+        QTRY_VERIFY2_WITH_TIMEOUT(retires.enCours().isEmpty(), qPrintable(retires.enCours().join(QStringLiteral(", "))),
+                                  20000);
+        QVERIFY2(retires.liberes().isEmpty(), qPrintable(retires.liberes().join(QStringLiteral(", "))));
         QCOMPARE(critiques.nombre(), 0);
     }
 

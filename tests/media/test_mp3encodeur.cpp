@@ -9,6 +9,7 @@
 #include "ambiancesessai.h"
 #include "media/filsmedia.h"
 #include "media/commandesmci.h"
+#include "media/lecteurgst.h"
 #include "media/tramesmpeg.h"
 #include "mp3essai.h"
 #include "nombremci.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,9 +32,6 @@ using namespace korbalin;
 Q_DECLARE_METATYPE(korbalin::test::SorteMp3)
 
 namespace {
-
-// A stop this close to a piece's end lets it play out (AppareilSonMpeg).
-constexpr qint64 kFinProcheMs = 500;
 
 
 // The main frequency of a stretch of a monitor recording (unsigned 8-bit),
@@ -232,9 +231,22 @@ private Q_SLOTS:
 
     void arretDansLesDerniersInstants_data()
     {
-        QTest::addColumn<int>("resteMs"); // what is left of the piece at the stop
+        QTest::addColumn<int>("resteMs");      // what is left of the piece at the stop, as published
+        QTest::addColumn<int>("retardMs");     // positions published that late
+        QTest::addColumn<int>("secondArretMs"); // >= 0: "stop" again that long after the first
+        QTest::addColumn<bool>("jusquAuBout"); // the piece plays out to its end
         for (int reste : {30, 60, 90, 120, 150, 200, 300, 400, 700, 1000})
-            QTest::newRow(qPrintable(QStringLiteral("%1 ms left").arg(reste))) << reste;
+            QTest::newRow(qPrintable(QStringLiteral("%1 ms left").arg(reste))) << reste << 0 << -1 << (reste <= 400);
+        // The runner's pause comes again (a resume written over before the
+        // engine read it) while the end is not in yet.
+        for (const auto &[reste, second] : {std::pair{30, 0}, std::pair{200, 20}, std::pair{400, 150}})
+            QTest::newRow(qPrintable(QStringLiteral("%1 ms left, stopped again %2 ms later").arg(reste).arg(second)))
+                << reste << 0 << second << true;
+        // The player's thread kept off the processor: the position the
+        // engine reads at the stop is late; where the piece stands counts.
+        QTest::newRow("1000 ms left as published 700 ms late") << 1000 << 700 << -1 << true;
+        QTest::newRow("1000 ms left as published 700 ms late, stopped again 100 ms later") << 1000 << 700 << 100 << true;
+        QTest::newRow("1500 ms left as published 700 ms late") << 1500 << 700 << -1 << false;
     }
     // "stop" near the end of a piece, then "play" a moment later (the
     // runner's pause and resume around a cue): the piece always reaches its
@@ -242,16 +254,24 @@ private Q_SLOTS:
     // moments now and then played nothing more once resumed (position 0, no
     // end, its stream held on the server: the music stopped for good), so
     // in its last moments the piece plays out to its end without waiting
-    // for the resume; earlier, the stop holds its position until the play.
+    // for the resume, whatever other "stop" follows and however late the
+    // positions come; earlier, the stop holds its position until the play.
+    // A second stop, or a late position, used to pause it in its last
+    // moments.
     void arretDansLesDerniersInstants()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
         EXIGER_ENCODEUR();
         QFETCH(int, resteMs);
+        QFETCH(int, retardMs);
+        QFETCH(int, secondArretMs);
+        QFETCH(bool, jusquAuBout);
         QTemporaryDir d;
         const QString f = d.filePath(QStringLiteral("fin.mp3"));
         QString err;
         QVERIFY2(test::encoderMp3(f, test::SorteMp3{}, 2000, 0, &err), qPrintable(err));
+        LecteurGst::definirRetardPositions(retardMs);
+        const auto remettre = qScopeGuard([] { LecteurGst::definirRetardPositions(0); });
         SessionMci s;
         QCOMPARE(s.ouvrirMpegVideo(f, QStringLiteral("Aform7"), nullptr), int(MciOk));
         const qint64 longueur = test::nombreMci(s, QStringLiteral("status Aform7 length"));
@@ -263,12 +283,16 @@ private Q_SLOTS:
             QTest::qWait(2);
         QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
         const qint64 arret = test::nombreMci(s, position);
+        if (secondArretMs >= 0) {
+            QTest::qWait(secondArretMs);
+            QCOMPARE(s.envoyer(QStringLiteral("stop Aform7")), int(MciOk));
+        }
         QString mode;
         auto arrete = [&] {
             s.envoyer(QStringLiteral("status Aform7 mode"), &mode);
             return mode == QStringLiteral("stopped");
         };
-        if (longueur - arret <= kFinProcheMs) {
+        if (jusquAuBout) {
             // Played out: the end comes without a resume, and the resume
             // finds the piece at its end.
             QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, position), longueur, 10000);

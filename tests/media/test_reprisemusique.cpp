@@ -7,7 +7,10 @@
 // music heard in all is the piece once from where it was first played,
 // never from its start again, never skipped. A piece played and paused
 // before its first sound had gone out used to stay silent after the play
-// for as long as it had stood paused.
+// for as long as it had stood paused. A piece whose stream the sound server
+// reads below zero once played again (as it now and then does for a stream
+// paused after it had played all it held) used to play nothing more, read
+// position 0 and never end.
 #include "ecoutemusique.h"
 #include "media/commandesmci.h"
 #include "media/filsmedia.h"
@@ -15,6 +18,7 @@
 #include "mp3essai.h"
 #include "nombremci.h"
 #include "puitprive.h"
+#include "tempsserveurrenverse.h"
 #include "testsupport.h"
 
 #include <QTemporaryDir>
@@ -64,11 +68,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("jeuMs");    // played this long before the pause; < 0: held, never played
         QTest::addColumn<int>("departMs"); // where it was placed, or played from
         QTest::addColumn<int>("sorte");    // in test::sortesMp3()
+        QTest::addColumn<bool>("renverse"); // the server reads its time below zero once played again
         const int n = int(test::sortesMp3().size());
         int i = 0;
-        const auto ligne = [&](const QString &nom, int jeu, int depart) {
+        const auto ligne = [&](const QString &nom, int jeu, int depart, bool renverse = false) {
             QTest::newRow(qPrintable(nom + QStringLiteral(", ") + QLatin1String(test::sortesMp3()[i % n].nom)))
-                << jeu << depart << i % n;
+                << jeu << depart << i % n << renverse;
             ++i;
         };
         ligne(QStringLiteral("held at its start"), -1, 0);
@@ -76,12 +81,19 @@ private Q_SLOTS:
         for (int jeu : {0, 10, 20, 40, 60, 80, 120, 160, 300, 1000})
             ligne(QStringLiteral("played %1 ms").arg(jeu), jeu, 0);
         ligne(QStringLiteral("played from a place for 20 ms"), 20, 1000);
+        const QString renverse = QStringLiteral(", its time below zero once played again");
+        ligne(QStringLiteral("held at its start") + renverse, -1, 0, true);
+        ligne(QStringLiteral("moved while held") + renverse, -1, 1000, true);
+        ligne(QStringLiteral("played 300 ms") + renverse, 300, 0, true);
+        ligne(QStringLiteral("played 1000 ms") + renverse, 1000, 0, true);
+        ligne(QStringLiteral("played from a place for 1000 ms") + renverse, 1000, 1000, true);
     }
     void repriseApresPause()
     {
         QFETCH(int, jeuMs);
         QFETCH(int, departMs);
         QFETCH(int, sorte);
+        QFETCH(bool, renverse);
         KORBALIN_EXIGER_SERVEUR_SON();
         QVERIFY(attendreFinDesFilsMedia(60000));
         test::PuitPrive puit(QStringLiteral("korbalin_reprise"));
@@ -106,10 +118,14 @@ private Q_SLOTS:
         }
         QTest::qWait(kTenueMs);
         const int reprise = int(moniteur.enregistreMs());
+        if (renverse)
+            test::renverserTempsServeur();
         QCOMPARE(s.envoyer(QStringLiteral("play m")), int(MciOk));
         QTRY_COMPARE_WITH_TIMEOUT(test::nombreMci(s, QStringLiteral("status m position")), longueur, 20000);
         QTest::qWait(300);
         s.envoyer(QStringLiteral("close m"));
+        // The server did read that stream's time below zero.
+        QCOMPARE(test::tempsRenversesRestants(), 0);
         test::Ecoute ecoute;
         ecoute.son = moniteur.stop();
 

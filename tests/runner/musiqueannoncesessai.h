@@ -28,10 +28,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -50,6 +52,8 @@ public:
     }
     bool jouer(const SonPcm &son) override
     {
+        if (avantChaque)
+            avantChaque();
         const qint64 debut = m_moniteur.enregistreMs();
         const bool ok = m_reelle.jouer(son);
         sons << Span{int(debut), int(m_moniteur.enregistreMs())};
@@ -59,6 +63,7 @@ public:
     void appliquerVolumeOnde(const VolumeOnde &v) override { m_reelle.appliquerVolumeOnde(v); }
 
     QList<Span> sons;
+    std::function<void()> avantChaque; // as each sound begins
 
 private:
     SortieAudio &m_reelle;
@@ -118,8 +123,10 @@ public:
         k->Check10->setChecked(true);
         k->Check11->setChecked(false);
         sessionMci().definirObservateur([this](const QString &c, int) {
-            if (c.startsWith(QLatin1String("open MPEGVideo!")))
+            if (c.startsWith(QLatin1String("open MPEGVideo!"))) {
                 ouverts << QFileInfo(c.mid(15).section(QStringLiteral(" alias "), 0, 0)).fileName();
+                ouverturesMs << int(moniteur.enregistreMs());
+            }
             if (!c.startsWith(QLatin1String("status")) && !c.startsWith(QLatin1String("where"))
                 && !c.startsWith(QLatin1String("set ")))
                 journal << QStringLiteral("%1 %2").arg(moniteur.enregistreMs()).arg(c);
@@ -203,6 +210,8 @@ public:
     }
     // Where the cues fell on the recording.
     const QList<Span> &cues() const { return m_chrono->sons; }
+    // Runs `f` as each cue begins.
+    void avantChaqueCue(std::function<void()> f) { m_chrono->avantChaque = std::move(f); }
 
     bool ok = false;
     QString erreur;
@@ -210,6 +219,7 @@ public:
     QString ambiances;
     QStringList noms;
     QStringList ouverts; // the pieces the engine opened
+    QList<int> ouverturesMs; // and where the recording stood then
     QStringList journal; // its other commands but the queries
     EnregistreurMoniteur moniteur;
 
@@ -245,6 +255,7 @@ struct CasEnchainement
     SorteMp3 sorte{};    // of both pieces
     int annonceMs = 0;   // > 0: sequence 2 is the rider's announcement, this long
     std::optional<int> ouvertureAvantTenueMs;
+    int retardPositionsMs = 0; // the player's positions published that late until the first cue
 };
 
 struct Enchainement
@@ -255,6 +266,8 @@ struct Enchainement
     Span silence{0, 0};        // the longest one from the music's return on
     int entenduMs = 0;         // music heard in all
     int joueMs = 0;            // what the engine played in all
+    int ouvertureSuivanteMs = -1; // where the next piece was opened; -1: never
+    int finDerniereMs = -1;    // where the last cue ended
     QString detail;            // for a failure's message
 };
 
@@ -267,6 +280,7 @@ inline Enchainement enchainerSequence(const CasEnchainement &cas)
         return r;
     }
     banc.echelle(cas.echelle);
+    const auto remettre = qScopeGuard([] { LecteurGst::definirRetardPositions(0); });
     if (cas.annonceMs > 0) {
         const QString nom = QStringLiteral("annonce.wav");
         if (!banc.ecrireAnnonce(nom, cas.annonceMs)) {
@@ -311,6 +325,12 @@ inline Enchainement enchainerSequence(const CasEnchainement &cas)
             QTest::qWait(-cas.resteMs);
     }
     const int appel = int(banc.moniteur.enregistreMs());
+    if (cas.retardPositionsMs > 0) {
+        // Late from the engine's call until the first cue: what the engine
+        // reads as the cues begin to hold the music.
+        LecteurGst::definirRetardPositions(cas.retardPositionsMs);
+        banc.avantChaqueCue([] { LecteurGst::definirRetardPositions(0); });
+    }
     banc.k->SequenceSuivante();
     if (cas.ouvertureAvantTenueMs)
         definirObservateurMusique(avant);
@@ -326,8 +346,10 @@ inline Enchainement enchainerSequence(const CasEnchainement &cas)
         places << QStringLiteral("%1-%2").arg(s.debutMs).arg(s.finMs);
         r.musiqueSousAnnonces << ecoute.musiqueDans(s);
     }
+    r.ouvertureSuivanteMs = banc.ouverturesMs.value(1, -1);
     if (!cues.isEmpty()) {
         const int fin = cues.last().finMs;
+        r.finDerniereMs = fin;
         const int musique = ecoute.premier(fin, [&](int ms) { return ecoute.musique(ms); });
         r.depuisDerniereMs = musique < 0 ? -1 : std::max(0, musique - fin);
         if (musique >= 0)

@@ -10,10 +10,15 @@
 // played: a piece paused under the cues goes on from where it stood, never
 // from its start, never skipped. A piece that played a moment just before
 // the cues and was paused at once used to stay silent after them for as
-// long as they had held it.
+// long as they had held it. A piece in its last moments when the cues hold
+// the music plays out to its end and the next one is opened under the
+// cues, however late the player's positions come: paused in its last
+// moments, a piece now and then never played again nor ended, and the music
+// stayed silent after the cues.
 #include "musiqueannoncesessai.h"
 
 #include "media/filsmedia.h"
+#include "media/lecteurgst.h"
 
 #include <QTest>
 
@@ -31,6 +36,9 @@ constexpr double kEchelle = 0.75;
 constexpr int kPremierSonMs = int(3000 * kEchelle);
 // Longest silence of the music that is no cue's.
 constexpr int kSilenceMaxMs = 1500;
+// How late the player's positions come in the rows of a thread kept off
+// the processor.
+constexpr int kRetardMs = 700;
 // What the monitor heard against what the engine played: a piece played
 // twice over would be heard longer; a machine too busy to feed the sound
 // server drops some of it.
@@ -48,18 +56,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("phaseMs");   // of piece a's end, unpaused, from the chain's first sound
         QTest::addColumn<int>("annonceMs"); // > 0: the chain is the rider's announcement, this long
         QTest::addColumn<int>("sorte");     // of the pieces, in test::sortesMp3()
+        QTest::addColumn<int>("retardMs");  // the player's positions published that late
         const int n = int(test::sortesMp3().size());
         int i = 0;
         for (int phase = -1500; phase <= 1500; phase += 200, ++i)
             QTest::newRow(qPrintable(QStringLiteral("%1 ms from the first cue, %2")
                                          .arg(phase)
                                          .arg(QLatin1String(test::sortesMp3()[i % n].nom))))
-                << phase << 0 << i % n;
+                << phase << 0 << i % n << 0;
         for (int phase : {-300, 500, 1500}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 ms from the announcement's start, %2")
                                          .arg(phase)
                                          .arg(QLatin1String(test::sortesMp3()[i % n].nom))))
-                << phase << 3000 << i % n;
+                << phase << 3000 << i % n << 0;
+            ++i;
+        }
+        // The end in the hold's first moments, the player's thread kept off
+        // the processor: what the engine reads at the pause is late.
+        for (int phase : {-1500, -1300, -1100}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 ms from the first cue, positions %2 ms late, %3")
+                                         .arg(phase)
+                                         .arg(kRetardMs)
+                                         .arg(QLatin1String(test::sortesMp3()[i % n].nom))))
+                << phase << 0 << i % n << kRetardMs;
             ++i;
         }
     }
@@ -68,10 +87,16 @@ private Q_SLOTS:
         QFETCH(int, phaseMs);
         QFETCH(int, annonceMs);
         QFETCH(int, sorte);
+        QFETCH(int, retardMs);
         test::CasEnchainement cas;
         cas.resteMs = kPremierSonMs + phaseMs;
         cas.annonceMs = annonceMs;
-        verifier(cas, sorte);
+        cas.retardPositionsMs = retardMs;
+        // What is left of piece a when the sequence number's hold begins
+        // (a plays the pass step's second of music before it): in its last
+        // moments, it plays out and the next piece is opened under the cues.
+        const int resteALaTenue = kPremierSonMs + phaseMs - int(1000 * kEchelle);
+        verifier(cas, sorte, annonceMs == 0 && resteALaTenue <= LecteurGst::kFinProcheMs - 100);
     }
 
     // The phase that matters most: the next piece opened just before the
@@ -112,7 +137,7 @@ private Q_SLOTS:
     }
 
 private:
-    static void verifier(test::CasEnchainement cas, int sorte)
+    static void verifier(test::CasEnchainement cas, int sorte, bool suivanteSousLesCues = false)
     {
         KORBALIN_EXIGER_SERVEUR_SON();
         if (!test::encodeurMp3Present())
@@ -130,6 +155,8 @@ private:
         QVERIFY2(r.silence.finMs - r.silence.debutMs <= kSilenceMaxMs, qPrintable(r.detail));
         QVERIFY2(r.entenduMs <= r.joueMs + kEnTropMaxMs, qPrintable(r.detail));
         QVERIFY2(r.entenduMs >= r.joueMs - kPerduMaxMs, qPrintable(r.detail));
+        if (suivanteSousLesCues)
+            QVERIFY2(r.ouvertureSuivanteMs >= 0 && r.ouvertureSuivanteMs < r.finDerniereMs, qPrintable(r.detail));
     }
 };
 

@@ -348,6 +348,20 @@ struct Banc
     }
 };
 
+// This test program started again for the current row of `fonction` alone,
+// with `variables` added to its environment; false when it has not ended
+// within `ms`.
+bool relancerLaLigne(QProcess &p, const char *fonction, const QList<QPair<QString, QString>> &variables, int ms)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[nom, valeur] : variables)
+        env.insert(nom, valeur);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QLatin1String(fonction) + QLatin1Char(':') + QString::fromUtf8(QTest::currentDataTag())});
+    return p.waitForFinished(ms);
+}
+
 } // namespace
 
 class TestTelvane : public QObject
@@ -1792,12 +1806,7 @@ private Q_SLOTS:
             return;
         }
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORBALIN_ESSAI_SECOND_SIGNAL", "1");
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("secondSignal:") + QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(relancerLaLigne(p, "secondSignal", {{"KORBALIN_ESSAI_SECOND_SIGNAL", "1"}}, 60000));
         const QByteArray sortie = p.readAllStandardOutput();
         QVERIFY2(sortie.contains("premier reçu"), sortie.constData());
         QVERIFY2(!sortie.contains("encore en vie"), sortie.constData());
@@ -1857,14 +1866,11 @@ private Q_SLOTS:
         QVERIFY(test::ecrire(pourMaj + "Korbalin", "copie précédente"));
         QVERIFY(test::ecrire(pourMaj + "Korbalin.sig", "signature précédente"));
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KORBALIN_ESSAI_COUPURE", coupure);
-        env.insert("KORBALIN_ESSAI_COUPURE_DOSSIER", b.dossier);
-        env.insert("KORBALIN_ESSAI_COUPURE_VERROU", b.verrou);
-        p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("coupureBrutale:") + QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(relancerLaLigne(p, "coupureBrutale",
+                                {{"KORBALIN_ESSAI_COUPURE", coupure},
+                                 {"KORBALIN_ESSAI_COUPURE_DOSSIER", b.dossier},
+                                 {"KORBALIN_ESSAI_COUPURE_VERROU", b.verrou}},
+                                120000));
         const QByteArray sortie = p.readAllStandardOutput();
         QVERIFY2(sortie.contains("coupure atteinte"), sortie.constData());
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);

@@ -94,17 +94,27 @@ private Q_SLOTS:
     }
 
     // A clock on a grid (100 ms here). Held by a handler that waits 250 ms
-    // (events dispatched) and then holds the thread 30 ms, it runs no tick
+    // (events dispatched) and then holds the thread a while, it runs no tick
     // inside the handler, owes one, runs it once after the handler has
     // returned (no burst of the three that fell), and keeps the grid: no
-    // tick ever comes before its point. Set again, it owes nothing and its
-    // next tick is a whole interval away.
+    // tick ever comes before its point, and no point has two ticks. The
+    // thread is held 30 ms (freed before the next point), or 130 ms (freed
+    // past it: the tick owed and that point's own wake-up are both waiting
+    // then, and find the same point: it runs once). Set again, it owes
+    // nothing and its next tick is a whole interval away.
     // Times are read on the timer's own grid clock: the moment each tick was
     // found due and the handler's return. A clock of the test's own starts
     // at another moment and reads later than the timer, and a loaded machine
     // widens both gaps.
+    void grilleEtTicDu_data()
+    {
+        QTest::addColumn<int>("tenuMs"); // the thread held after the hold ends
+        QTest::newRow("thread freed before the next point") << 30;
+        QTest::newRow("thread freed past the next point") << 130;
+    }
     void grilleEtTicDu()
     {
+        QFETCH(int, tenuMs);
         constexpr qint64 ms = 1000000;
         constexpr qint64 periode = 100 * ms;
         // A tick may be found due up to a millisecond before its point.
@@ -127,7 +137,7 @@ private Q_SLOTS:
             QTimer::singleShot(250, Qt::PreciseTimer, &boucle, &QEventLoop::quit);
             boucle.exec();
             t.relacher();
-            QThread::msleep(30);
+            QThread::msleep(tenuMs);
             dedans = false;
             retour = t.nsSurGrille();
         });
@@ -138,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(!reentre);
         QVERIFY(tics[0] + avance >= periode);
         // The handler held the clock over two points at least.
-        QVERIFY(retour >= tics[0] + 280 * ms);
+        QVERIFY(retour >= tics[0] + (250 + tenuMs) * ms);
         // The owed tick runs once, right after the handler; each tick after
         // it keeps the grid: a grid point lies between any two ticks.
         QVERIFY2(tics[1] >= retour, qPrintable(QStringLiteral("%1 before %2").arg(tics[1]).arg(retour)));

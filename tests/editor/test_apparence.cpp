@@ -253,7 +253,9 @@ private Q_SLOTS:
     // ink is the same everywhere (the green drops alike under the navy text
     // and under the red word: nothing moved, nothing covered), and the red
     // ink spans the columns and lines it spans when the label itself draws
-    // its text with that word in red.
+    // its text with that word in red. Asked to show while the label holds
+    // another text, even one of the same words, the red word itself stays
+    // hidden.
     void motRougeSurSonMot_data()
     {
         QTest::addColumn<QString>("ouverture");  // "icone", "bouton", "boutonSansSurvol"
@@ -319,10 +321,15 @@ private Q_SLOTS:
         c.Label23->setTextFormat(Qt::RichText);
         c.Label23->setText(texte.toHtmlEscaped().replace(
             QStringLiteral("(Rouge)"), QStringLiteral("(<span style=\"color:#ff0000\">Rouge</span>)")));
+        // Asked to show over that text (the same words, but not the text it
+        // was made for), the red word stays hidden.
+        c.Label24->show();
+        QVERIFY2(c.Label24->isHidden(), "the red word shows over another text than its own");
         const QImage reference = image();
         c.Label23->setTextFormat(Qt::PlainText);
         c.Label23->setText(texte);
         c.Label24->show();
+        QVERIFY(c.Label24->isVisible());
 
         // Navy text and red word on the pale panel: all three are full in
         // green where there is no ink.

@@ -274,29 +274,38 @@ private Q_SLOTS:
     // rider sees it and the next right-click lands on it: on a 200-row
     // workout, the row inserted after the first sequence, after the header,
     // in the middle and after the last (the list scrolled to the row
-    // clicked); the row added at the end, the row of the cycle mode's
-    // button and the first row of an appended workout (the list scrolled to
-    // its top).
+    // clicked, shown in the middle of the view or on its bottom edge, where
+    // the new row after it falls outside the view); the row added at the
+    // end, the row of the cycle mode's button and the first row of an
+    // appended workout (the list scrolled to its top).
     void rowInView_data()
     {
         QTest::addColumn<QString>("commande");
         QTest::addColumn<int>("cible"); // the row clicked, for an insertion
+        QTest::addColumn<bool>("enBas"); // that row on the view's bottom edge, else in its middle
         QTest::addColumn<bool>("maximisee");
         for (const bool m : {false, true}) {
             const char *etat = m ? ", maximised" : "";
-            QTest::addRow("insert after the first sequence%s", etat) << "inserer" << 2 << m;
-            QTest::addRow("insert after the header%s", etat) << "inserer" << 1 << m;
-            QTest::addRow("insert after row 100%s", etat) << "inserer" << 100 << m;
-            QTest::addRow("insert after the last row%s", etat) << "inserer" << 200 << m;
-            QTest::addRow("add a sequence%s", etat) << "ajouter" << 0 << m;
-            QTest::addRow("add a row in cycle mode%s", etat) << "cycle" << 0 << m;
-            QTest::addRow("append a saved workout%s", etat) << "charger" << 0 << m;
+            QTest::addRow("insert after the first sequence%s", etat) << "inserer" << 2 << false << m;
+            QTest::addRow("insert after the header%s", etat) << "inserer" << 1 << false << m;
+            QTest::addRow("insert after row 100%s", etat) << "inserer" << 100 << false << m;
+            QTest::addRow("insert after row 100, it on the view's bottom edge%s", etat)
+                << "inserer" << 100 << true << m;
+            QTest::addRow("insert after the row before the last, it on the view's bottom edge%s", etat)
+                << "inserer" << 199 << true << m;
+            QTest::addRow("insert after the last row%s", etat) << "inserer" << 200 << false << m;
+            QTest::addRow("insert after the last row, it on the view's bottom edge%s", etat)
+                << "inserer" << 200 << true << m;
+            QTest::addRow("add a sequence%s", etat) << "ajouter" << 0 << false << m;
+            QTest::addRow("add a row in cycle mode%s", etat) << "cycle" << 0 << false << m;
+            QTest::addRow("append a saved workout%s", etat) << "charger" << 0 << false << m;
         }
     }
     void rowInView()
     {
         QFETCH(QString, commande);
         QFETCH(int, cible);
+        QFETCH(bool, enBas);
         QFETCH(bool, maximisee);
         auto &c = editeur({ligneEntete()});
         if (commande == QLatin1String("cycle")) {
@@ -313,8 +322,13 @@ private Q_SLOTS:
         }
         QCoreApplication::processEvents();
         if (cible > 0) {
-            c.ListView1->scrollToItem(c.ListView1->ligne(cible), QAbstractItemView::PositionAtCenter);
-            QVERIFY(enVue(c, c.ListView1->ligne(cible)));
+            QTreeWidgetItem *cliquee = c.ListView1->ligne(cible);
+            c.ListView1->scrollToItem(cliquee, enBas ? QAbstractItemView::PositionAtBottom
+                                                     : QAbstractItemView::PositionAtCenter);
+            QVERIFY(enVue(c, cliquee));
+            // On the bottom edge, the row after it is not drawn whole.
+            if (enBas && cible < c.ListView1->nombreLignes())
+                QVERIFY(!enVue(c, c.ListView1->ligne(cible + 1)));
         } else {
             c.ListView1->scrollToTop();
         }

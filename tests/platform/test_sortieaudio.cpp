@@ -3,6 +3,7 @@
 // a quick, silent failure when there is no server, no output device, or an
 // output that plays nothing.
 #include "puitprive.h"
+#include "serveursonarretable.h"
 #include "platform/sortieaudio.h"
 #include "platform/volumeonde.h"
 #include "testsupport.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTest>
@@ -399,6 +401,65 @@ private Q_SLOTS:
             QVERIFY(sortie.jouer(ton(300, 0.9)));
             QVERIFY2(tuyau->crete() > 0.6 * 32768, qPrintable(QString::number(tuyau->crete())));
         }
+    }
+
+    // A cue on a sink the server has said is suspended fails at once, with
+    // no word to the server: as fast with the server stopped (SIGSTOP, as on
+    // a machine too loaded to run it), where any question to it would hold
+    // the cue a second for its answer. Once the server runs and the sink is
+    // resumed, the next cue is heard whole.
+    void sortieSuspendueRefuseeSansAttente()
+    {
+        test::ServeurSonArretable serveur;
+        KORBALIN_EXIGER_SERVEUR_ARRETABLE(serveur);
+        const auto suspendre = [&](bool oui) {
+            return QProcess::execute(QStringLiteral("pactl"),
+                                     {QStringLiteral("-s"), serveur.adresse(), QStringLiteral("suspend-sink"),
+                                      serveur.puits(), oui ? QStringLiteral("1") : QStringLiteral("0")})
+                   == 0;
+        };
+        const auto ton = [](int ms, double amplitude) {
+            SonPcm son;
+            son.taux = 11025;
+            son.canaux = 1;
+            son.echantillons = test::tonS16(11025, 440, ms, amplitude);
+            return son;
+        };
+        SortiePulse sortie(serveur.adresse(), serveur.puits());
+        // Whatever fails, the server runs again and the sink is resumed
+        // before the output goes.
+        auto remettre = qScopeGuard([&] {
+            serveur.reprendre();
+            suspendre(false);
+        });
+        QVERIFY(sortie.prechauffer(11025, 1));
+        QVERIFY(suspendre(true));
+        // Given up: the server's word that the sink is suspended has come by
+        // then, with its first answer at the latest.
+        QVERIFY(!sortie.jouer(ton(300, 0.3)));
+
+        serveur.arreter();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!sortie.jouer(ton(300, 0.3)));
+        const qint64 refus = t.elapsed();
+        serveur.reprendre();
+        QVERIFY2(refus < 500,
+                 qPrintable(QStringLiteral("5 cues on the suspended sink failed in %1 ms, the server stopped")
+                                .arg(refus)));
+
+        QVERIFY(suspendre(false));
+        test::EnregistreurMoniteur rec;
+        QString err;
+        QVERIFY2(rec.start(&err), qPrintable(err));
+        QTest::qWait(100);
+        QVERIFY(sortie.jouer(ton(300, 0.6)));
+        QTest::qWait(200);
+        const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
+        QCOMPARE(spans.size(), 1);
+        QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 300) < 40,
+                 qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
     }
 
     // A volume another program sets on one of the program's streams is put

@@ -298,6 +298,8 @@ start_https() {
   # proxies and the port of nobody (the paths of a name with both kinds of
   # address).
   [ -s "$d/port.nom6" ] && export KORBALIN_TEST_HTTPS_NOM6="[::1]:$(cat "$d/port.nom6")"
+  # And the port where ::1 drops and 127.0.0.1 refuses.
+  [ -s "$d/port.ferme4" ] && export KORBALIN_TEST_FERME4="127.0.0.1:$(cat "$d/port.ferme4")"
   [ -s "$d/port.trous6" ] && export KORBALIN_TEST_TROUS6=1
   if [ -s "$d/port.expire" ]; then
     export KORBALIN_TEST_HTTPS_EXPIRE="127.0.0.1:$(cat "$d/port.expire")"

@@ -79,7 +79,9 @@ one of which drops every packet: such a port of nobody on ::1 at the same
 port as the name-certificate server (".nom"), the HTTP and SOCKS5 proxies
 and ".muet" of 127.0.0.1 (".trous6" written once all are there); and a
 server of the name certificate on ::1 (".nom6") and the HTTP proxy on ::1
-(".proxy6") each with such a port on 127.0.0.1 at its port.
+(".proxy6") each with such a port on 127.0.0.1 at its port. And a port where
+::1 drops every packet and 127.0.0.1 refuses, nobody listening there
+(".ferme4", with --proxy): a server down behind a broken IPv6 network.
 """
 import argparse
 import base64
@@ -118,6 +120,28 @@ def muet(famille, hote, port):
         r.connect_ex(m.getsockname()[:2])
         remplissage.append(r)
     return (m, remplissage)
+
+
+def muet6_ferme4():
+    """A port where ::1 drops every packet and 127.0.0.1 refuses: a port of
+    nobody on ::1, and on 127.0.0.1 a socket bound there that never listens
+    (a connection refused, the port kept from others). (port, the sockets
+    to keep) or None."""
+    for _ in range(30):
+        trou = muet(socket.AF_INET6, "::1", 0)
+        if not trou:
+            return None
+        port = trou[0].getsockname()[1]
+        f = socket.socket(socket.AF_INET)
+        try:
+            f.bind(("127.0.0.1", port))
+        except OSError:
+            f.close()
+            for s in [trou[0]] + trou[1]:
+                s.close()
+            continue
+        return port, (trou, f)
+    return None
 
 
 def avec_trou(creer, famille, hote):
@@ -640,6 +664,11 @@ def main():
                 break
         trous6.append(trou)
         fichiers.append((args.fichier_port + ".muet", port_muet))
+        if a_ipv6:
+            ferme4 = muet6_ferme4()
+            trous6.append(ferme4)
+            if ferme4:
+                fichiers.append((args.fichier_port + ".ferme4", ferme4[0]))
         if a_ipv6 and all(trous6) and all(trous4):
             fichiers.append((args.fichier_port + ".trous6", 1))
     for s in serveurs[1:]:

@@ -51,8 +51,8 @@ void Connecteur::connecter(const QString &hote, quint16 port, int delai, std::fu
     m_delai = delai;
     m_fabrique = std::move(fabrique);
     m_essayees.clear();
-    m_derniereErreur.clear();
-    m_delaiDepasse = false;
+    m_raison.clear();
+    m_cause = Cause::Autre;
     const QHostAddress adresse(hote);
     if (!adresse.isNull()) {
         m_adresses = {adresse};
@@ -104,18 +104,21 @@ void Connecteur::essayerSuivante()
     const int id = m_prochainId++;
     m_essais << Essai{id, s};
     connect(s, &QAbstractSocket::connected, this, [this, id] { gagnant(id); });
-    connect(s, &QAbstractSocket::errorOccurred, this,
-            [this, id, s](QAbstractSocket::SocketError) { essaiEchoue(id, s->errorString(), false); });
-    // This address's own bound.
-    QTimer::singleShot(m_delai, this, [this, id] {
-        essaiEchoue(id, QStringLiteral("no connection within %1 ms").arg(m_delai), true);
+    connect(s, &QAbstractSocket::errorOccurred, this, [this, id, s](QAbstractSocket::SocketError erreur) {
+        essaiEchoue(id, s->errorString(),
+                    erreur == QAbstractSocket::ConnectionRefusedError ? Cause::Refus : Cause::Autre);
+    });
+    // This address's own bound, never cut short (a coarse timer may come
+    // early).
+    QTimer::singleShot(m_delai, Qt::PreciseTimer, this, [this, id] {
+        essaiEchoue(id, QStringLiteral("no connection within %1 ms").arg(m_delai), Cause::Silence);
     });
     if (!m_adresses.isEmpty())
         m_suivante.start(kDelaiEssaiSuivant);
     s->connectToHost(adresse, m_port);
 }
 
-void Connecteur::essaiEchoue(int id, const QString &raison, bool delaiDepasse)
+void Connecteur::essaiEchoue(int id, const QString &raison, Cause cause)
 {
     const auto it = std::find_if(m_essais.begin(), m_essais.end(), [id](const Essai &e) { return e.id == id; });
     if (!m_actif || it == m_essais.end())
@@ -123,15 +126,17 @@ void Connecteur::essaiEchoue(int id, const QString &raison, bool delaiDepasse)
     QSslSocket *s = it->socket;
     m_essais.erase(it);
     lacher(s);
-    m_derniereErreur = raison;
-    m_delaiDepasse = m_delaiDepasse || delaiDepasse;
+    if (cause >= m_cause) {
+        m_cause = cause;
+        m_raison = raison;
+    }
     if (!m_adresses.isEmpty()) {
         // No need to wait: the next one at once.
         essayerSuivante();
         return;
     }
     if (m_essais.isEmpty())
-        echouer(m_delaiDepasse ? QStringLiteral("no connection within %1 ms").arg(m_delai) : m_derniereErreur);
+        echouer(m_raison);
 }
 
 void Connecteur::gagnant(int id)

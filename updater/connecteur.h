@@ -29,8 +29,11 @@ QList<QHostAddress> ordreDesEssais(const QList<QHostAddress> &adresses);
 // reached through its other addresses within a fraction of a second.
 //
 // The connection fails (echec) when the name has no address, or none found
-// within that time, or when every address has failed. Its signals come
-// after connecter() has returned, on this object's thread.
+// within that time, or when every address has failed: then with the most
+// telling of their reasons, a refusal (the machine is there, nothing listens
+// on the port: the server is down) over a silence (no answer within the
+// time: a network that drops), a silence over the system's other reasons.
+// Its signals come after connecter() has returned, on this object's thread.
 class Connecteur : public QObject
 {
     Q_OBJECT
@@ -54,8 +57,8 @@ public:
 Q_SIGNALS:
     // The connection is made: `socket` is the receiver's (no parent).
     void connecte(QSslSocket *socket);
-    // No connection: the system's reason of the last failure, or that time
-    // ran out ("no connection within N ms").
+    // No connection: the system's reason ("Connection refused", "Host not
+    // found"...), or that time ran out ("no connection within N ms").
     void echec(const QString &detail);
 
 private Q_SLOTS:
@@ -69,9 +72,12 @@ private:
         int id;
         QSslSocket *socket;
     };
+    // How much a failed attempt tells of why nothing could be reached, from
+    // the least to the most.
+    enum class Cause { Autre, Silence, Refus };
 
     void essayerSuivante();
-    void essaiEchoue(int id, const QString &raison, bool delaiDepasse);
+    void essaiEchoue(int id, const QString &raison, Cause cause);
     void gagnant(int id);
     void lacher(QSslSocket *s);
     void echouer(const QString &detail);
@@ -87,8 +93,9 @@ private:
     QList<QHostAddress> m_essayees;
     QList<Essai> m_essais; // under way
     int m_prochainId = 0;
-    QString m_derniereErreur;
-    bool m_delaiDepasse = false;
+    // The reason of the most telling failure so far, the latest of its kind.
+    QString m_raison;
+    Cause m_cause = Cause::Autre;
 };
 
 } // namespace korbalin

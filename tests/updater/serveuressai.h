@@ -80,7 +80,8 @@ inline quint16 portFerme()
 // same where 127.0.0.1 drops, <tout-muet> a name whose two addresses drop,
 // <proxy-v6-muet>, <socks-v6-muet> the HTTP and SOCKS5 proxies by a name
 // whose ::1 drops, <proxy-v4-muet> the HTTP proxy by a name whose
-// 127.0.0.1 drops.
+// 127.0.0.1 drops, <v6-muet-v4-ferme> a name whose ::1 drops and whose
+// 127.0.0.1 refuses (nobody listens there: a server down).
 struct AdressesEssai
 {
     const QString ferme = QStringLiteral("127.0.0.1:%1").arg(portFerme());
@@ -100,7 +101,8 @@ struct AdressesEssai
               std::tuple{"<tout-muet>", "v6-muet.korbalin.essai:", "KORBALIN_TEST_MUET"},
               std::tuple{"<proxy-v6-muet>", "v6-muet.proxy.essai:", "KORBALIN_TEST_PROXY"},
               std::tuple{"<socks-v6-muet>", "v6-muet.proxy.essai:", "KORBALIN_TEST_SOCKS"},
-              std::tuple{"<proxy-v4-muet>", "v4-muet.proxy.essai:", "KORBALIN_TEST_PROXY6"}})
+              std::tuple{"<proxy-v4-muet>", "v4-muet.proxy.essai:", "KORBALIN_TEST_PROXY6"},
+              std::tuple{"<v6-muet-v4-ferme>", "v6-muet.korbalin.essai:", "KORBALIN_TEST_FERME4"}})
             texte.replace(QLatin1String(nom), QLatin1String(quoi) + port(variable));
         return texte.replace(QLatin1String("<ferme>"), ferme);
     }
@@ -108,6 +110,9 @@ struct AdressesEssai
     static bool sansIpv6(const QString &texte)
     {
         if (texte.contains(QLatin1String("<proxy6>")) && qEnvironmentVariable("KORBALIN_TEST_PROXY6").isEmpty())
+            return true;
+        if (texte.contains(QLatin1String("<v6-muet-v4-ferme>"))
+            && qEnvironmentVariable("KORBALIN_TEST_FERME4").isEmpty())
             return true;
         return texte.contains(QLatin1String("-muet>")) && qEnvironmentVariable("KORBALIN_TEST_TROUS6").isEmpty();
     }

@@ -362,22 +362,32 @@ private Q_SLOTS:
     // Every address of the server's name is tried, as RFC 8305 does: a name
     // whose first address's path drops every packet (a broken IPv6 network)
     // is reached through the other within a fraction of a second, in either
-    // order, each address having its own bound, never one bound for all; a
-    // name whose every path drops fails once each address has had its time,
-    // the addresses tried side by side rather than one after the other.
+    // order, the next address tried once the first has been waited for
+    // Connecteur::kDelaiEssaiSuivant ms, never once the first's own bound
+    // has passed; a name whose every path drops fails once each address has
+    // had its time, the addresses tried side by side rather than one after
+    // the other. A name whose every address failed is named for the most
+    // telling failure: a refusal (a server down) over a silence.
     void adressesDuNom_data()
     {
         QTest::addColumn<QString>("serveur"); // see test::AdressesEssai
+        QTest::addColumn<int>("delai");       // each address's own bound, ms
         QTest::addColumn<bool>("arrive");
-        QTest::newRow("IPv6 muette, IPv4 répond") << "<serveur-v6-muet>" << true;
-        QTest::newRow("IPv4 muette, IPv6 répond") << "<serveur-v4-muet>" << true;
-        QTest::newRow("toutes muettes") << "<tout-muet>" << false;
-        QTest::newRow("nom sans adresse") << "nulle-part.invalid" << false;
+        QTest::addColumn<QString>("detail"); // the failure's
+        // A bound far above the wait before the next address: taken for
+        // one, it would keep the working address waiting that long.
+        QTest::newRow("IPv6 muette, IPv4 répond") << "<serveur-v6-muet>" << 10000 << true << "";
+        QTest::newRow("IPv4 muette, IPv6 répond") << "<serveur-v4-muet>" << 10000 << true << "";
+        QTest::newRow("toutes muettes") << "<tout-muet>" << 4000 << false << "no connection within 4000 ms";
+        QTest::newRow("IPv6 muette, IPv4 refusée") << "<v6-muet-v4-ferme>" << 4000 << false << "Connection refused";
+        // Whatever the system's resolver says (no DNS on the machine...).
+        QTest::newRow("nom sans adresse") << "nulle-part.invalid" << 4000 << false << "";
     }
     void adressesDuNom()
     {
         KORBALIN_EXIGER_SERVEUR();
         QFETCH(QString, serveur);
+        QFETCH(int, delai);
         QFETCH(bool, arrive);
         if (test::AdressesEssai::sansIpv6(serveur))
             QSKIP("no IPv6 on this machine");
@@ -387,29 +397,38 @@ private Q_SLOTS:
         const QString dir = preparerTelechargement(site, corps, "{}");
         QVERIFY(!dir.isEmpty());
         CDownloaderKR1 d(dir);
-        const int delai = 4000;
         d.setDelaiConnexion(delai);
         const QUrl adresse(QStringLiteral("https://%1/%2/pourMAJ/Korbalin").arg(serveur, site));
         QVERIFY(d.setCertificats(qEnvironmentVariable("KORBALIN_TEST_HTTPS_CERTIFICAT_NOM"), adresse));
         Journal j(d);
         QElapsedTimer duree;
+        qint64 debut = -1; // when the response began
+        connect(&d, &CDownloaderKR1::Begin, this, [&] { debut = duree.elapsed(); });
         duree.start();
         d.GetFile(adresse.toString(), QString(), true);
         QTRY_VERIFY_WITH_TIMEOUT(j.fini(), 60000);
         qInfo("%s in %lld ms", arrive ? "arrived" : "failed", duree.elapsed());
+        // The wait before the next address, with a wide margin for a busy
+        // machine (the lookup, TLS, the response's head), well under the
+        // first address's own bound.
+        const qint64 borne = Connecteur::kDelaiEssaiSuivant + delai / 2;
         if (arrive) {
             QCOMPARE(j.evenements, (QStringList{"Begin", "DataReceived", "Finished"}));
             QCOMPARE(lire(dir + "/pourMAJ/Korbalin"), corps);
+            QVERIFY2(debut < borne, qPrintable(QStringLiteral("began after %1 ms").arg(debut)));
             return;
         }
         QCOMPARE(j.evenements, QStringList{"Echec"});
         QCOMPARE(j.raison, CDownloaderKR1::Raison::Connexion);
+        QFETCH(QString, detail);
+        if (!detail.isEmpty())
+            QCOMPARE(j.detail, detail);
         QVERIFY(copiePrecedenteIntacte(dir));
         if (serveur.startsWith("v6-muet.")) {
-            // Both had their time, side by side: not one bound for all, nor
-            // one after the other.
+            // Each address had its time, side by side: not one bound for
+            // all, nor one after the other.
             QVERIFY2(duree.elapsed() >= delai, qPrintable(QString::number(duree.elapsed())));
-            QVERIFY2(duree.elapsed() < 2 * delai, qPrintable(QString::number(duree.elapsed())));
+            QVERIFY2(duree.elapsed() < delai + borne, qPrintable(QString::number(duree.elapsed())));
         }
     }
 
@@ -442,8 +461,10 @@ private Q_SLOTS:
     }
 
     // A SOCKS5 proxy's answers, however they are cut: the tunnel opens on a
-    // whole answer to the request, whatever address the proxy gives in it;
-    // anything else is named.
+    // whole answer to the request, whatever address the proxy gives in it,
+    // and ends where that answer ends: bytes that come with it in the same
+    // read are what follows, all of them and no more; anything else is
+    // named.
     void reponsesSocks5_data()
     {
         QTest::addColumn<bool>("compte");
@@ -490,8 +511,29 @@ private Q_SLOTS:
         QCOMPARE(envoisOctetParOctet, envoisEntiers);
         if (etat == ClientSocks5::Etat::Refus)
             QCOMPARE(ClientSocks5::texteRefus(entier.codeRefus()), QStringLiteral("Connection refused"));
-        if (etat == ClientSocks5::Etat::Tunnel)
-            QVERIFY(envoisEntiers.endsWith(QByteArray("\x03\x12maj.korbalin.essai\x01\xbb", 22)));
+        if (etat != ClientSocks5::Etat::Tunnel)
+            return;
+        QVERIFY(envoisEntiers.endsWith(QByteArray("\x03\x12maj.korbalin.essai\x01\xbb", 22)));
+        QCOMPARE(entier.octetsApresFin(), 0);
+        QCOMPARE(entier.octetsEnAttente(), 0);
+        // The same answers with what follows them in the same read (the
+        // head of a TLS record): the answer's end is where those bytes
+        // begin, whole or byte by byte.
+        const QByteArray suite("\x16\x03\x03\x00\x02\x02\x28", 7);
+        const QByteArray tout = reponses + suite;
+        QByteArray envois;
+        ClientSocks5 avecSuite("maj.korbalin.essai", 443, compte, "moi", "secret");
+        QCOMPARE(avecSuite.lire(tout, &envois), etat);
+        QCOMPARE(avecSuite.octetsApresFin(), suite.size());
+        QCOMPARE(avecSuite.octetsEnAttente(), 0);
+        QCOMPARE(envois, envoisEntiers);
+        ClientSocks5 suiteOctetParOctet("maj.korbalin.essai", 443, compte, "moi", "secret");
+        envois.clear();
+        for (const char c : tout)
+            suiteOctetParOctet.lire(&c, 1, &envois);
+        QCOMPARE(suiteOctetParOctet.etat(), etat);
+        QCOMPARE(suiteOctetParOctet.octetsApresFin(), suite.size());
+        QCOMPARE(envois, envoisEntiers);
     }
 
     // The extra certificates vouch for the server they were given for, and

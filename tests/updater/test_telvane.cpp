@@ -78,8 +78,8 @@ namespace {
 // The updater's calls come to these definitions of this program.
 bool coupureIci(const char *appel, int dossier, const char *nom, bool apres)
 {
-    static const char *const spec = std::getenv("KORBALIN_ESSAI_COUPURE");
-    if (!spec || !*spec)
+    static const char *const coupureVoulue = std::getenv("KORBALIN_ESSAI_COUPURE");
+    if (!coupureVoulue || !*coupureVoulue)
         return false;
     char chemin[64];
     std::snprintf(chemin, sizeof chemin, "/proc/self/fd/%d", dossier);
@@ -90,7 +90,7 @@ bool coupureIci(const char *appel, int dossier, const char *nom, bool apres)
     char attendu[512];
     std::snprintf(attendu, sizeof attendu, "%s %s %s %s", appel, pourMaj ? "pourMAJ" : "programmes", nom,
                   apres ? "après" : "avant");
-    return std::strcmp(spec, attendu) == 0;
+    return std::strcmp(coupureVoulue, attendu) == 0;
 }
 
 void couper()

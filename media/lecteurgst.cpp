@@ -7,6 +7,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -70,7 +71,8 @@ void publier(Partage &p, quint64 deplacement, std::optional<qint64> ms, bool fin
     p.etat.fin = p.etat.fin || fin;
 }
 
-// How long a player whose sound output failed waits before it tries again.
+// How long a player whose sound output failed waits before it tries again;
+// also the least time between two pipelines made again for a wrong clock.
 constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 
 // How far the sound server's clock may have run while a pipeline stood
@@ -78,9 +80,21 @@ constexpr auto kRepriseSortie = std::chrono::milliseconds(500);
 // about as long to be heard.
 constexpr GstClockTime kHorlogeEnAvance = 200 * GST_MSECOND;
 
+// How far a pipeline's position must have gone past where its sound started,
+// while it played, for that sound to count as heard: the sound server takes
+// about that long to play a stream's first sound.
+constexpr qint64 kSonEntenduMs = 200;
+
 // How far the sink's clock may stand ahead of the time gone by since its
 // pipeline was made before it is taken for broken (see travailler).
 constexpr auto kHorlogeFausse = std::chrono::seconds(5);
+
+// Milliseconds until `moment`, from 1 to `auPlus`.
+int attenteJusqua(std::chrono::steady_clock::time_point moment, int auPlus)
+{
+    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(moment - std::chrono::steady_clock::now());
+    return int(std::clamp<qint64>(reste.count(), 1, auPlus));
+}
 
 // The thread of one player: builds the pipeline, then follows what is wanted
 // until asked to close.
@@ -103,9 +117,20 @@ constexpr auto kHorlogeFausse = std::chrono::seconds(5);
 // meanwhile, and the position read meanwhile ran on with that clock. So the
 // clock is read when the pipeline is left paused and again when it is to
 // play; when it has run on by more than kHorlogeEnAvance, the pipeline is
-// made again from where its sound started (none of it was heard) and plays
-// as soon as it is ready. Only a pause sets that rule off: a pipeline on its
-// way to play is never made again for it, however slowly it gets ready.
+// made again and plays as soon as it is ready. Only a pause sets that rule
+// off: a pipeline on its way to play is never made again for it, however
+// slowly it gets ready. The clock of a pipeline already heard runs on in a
+// pause too, now and then: a stream that ran dry on a loaded machine, or
+// whose sink the server suspended while it stood (desktops suspend an idle
+// output after a few seconds), is timed anew. So a pipeline made again
+// takes the piece up from where its sound stopped once it was heard (its
+// position went kSonEntenduMs past where its sound started), and from where
+// its sound started otherwise (none of it was heard).
+//
+// Every pipeline made again, for a clock that ran on, a broken clock (below)
+// or a lost output, takes the piece up the same way, and at least
+// kRepriseSortie after the one before was made: a sound server that keeps
+// giving wrong times does not get a new pipeline at every preparation.
 //
 // A pause that lets the last moments play out (suspendre) is weighed here,
 // by the pipeline's own position when the wish is taken: a position
@@ -133,7 +158,7 @@ void travailler(std::shared_ptr<Partage> p)
     GstBus *bus = nullptr;
 
     bool enErreur = false;    // the file cannot play
-    bool sortiePerdue = false; // the output failed: a new pipeline is due
+    bool aRefaire = false;     // a new pipeline is due, at prochainEssai (the output failed, or one was made too lately)
     auto prochainEssai = std::chrono::steady_clock::now();
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready
@@ -147,6 +172,8 @@ void travailler(std::shared_ptr<Partage> p)
     std::optional<GstClockTime> horlogeEnPause;
     // Where the pipeline's sound starts: its start, or its last move.
     qint64 depart = 0;
+    // The furthest position read while it played since then.
+    qint64 plusLoinLu = -1;
     // A pause was asked in the last moments: the piece plays out.
     bool finit = false;
     // When the pipeline was made: its sink's clock cannot run ahead of that.
@@ -161,6 +188,7 @@ void travailler(std::shared_ptr<Partage> p)
         construit = std::chrono::steady_clock::now();
         horlogeEnPause.reset();
         depart = 0;
+        plusLoinLu = -1;
         vitesse = 1.0;
         volume = -1;
         pipeline = gst_element_factory_make("playbin", nullptr);
@@ -227,9 +255,12 @@ void travailler(std::shared_ptr<Partage> p)
             longueur = duree / GST_MSECOND;
         return longueur > 0 && ms >= longueur - LecteurGst::kFinProcheMs;
     };
-    // Where a new pipeline takes the piece up: the move asked, else the
-    // position published since the last one, else the start.
+    // Where a new pipeline takes the piece up: the move asked, else, once
+    // its sound was heard, the position published since the last move, else
+    // where its sound started.
     auto reprendreOu = [&] {
+        if (cible < 0 && plusLoinLu < depart + kSonEntenduMs)
+            cible = depart;
         if (cible < 0) {
             std::lock_guard<std::mutex> l(p->m);
             cible = p->etat.deplacement == deplacement && p->etat.aPosition ? p->etat.positionMs : 0;
@@ -240,7 +271,7 @@ void travailler(std::shared_ptr<Partage> p)
     auto perdreSortie = [&] {
         reprendreOu();
         demolir();
-        sortiePerdue = true;
+        aRefaire = true;
         prochainEssai = std::chrono::steady_clock::now() + kRepriseSortie;
     };
     auto deLaSortie = [&](GstMessage *m) {
@@ -286,11 +317,18 @@ void travailler(std::shared_ptr<Partage> p)
             publier(*p, deplacement, std::nullopt, true);
         }
     };
-    // A new pipeline from where the sound stood (or the move asked).
+    // A new pipeline from where the sound stood (or the move asked): at
+    // once, unless the one it replaces was made less than kRepriseSortie ago.
     auto refaire = [&] {
+        const auto auPlusTot = construit + kRepriseSortie;
         reprendreOu();
         demolir();
-        preparer();
+        if (std::chrono::steady_clock::now() < auPlusTot) {
+            aRefaire = true;
+            prochainEssai = auPlusTot;
+        } else {
+            preparer();
+        }
     };
 
     preparer();
@@ -303,8 +341,9 @@ void travailler(std::shared_ptr<Partage> p)
         {
             std::unique_lock<std::mutex> l(p->m);
             // Polls the position while playing, the bus while getting ready,
-            // the output while it is lost and the piece is to play.
-            const int attente = !pipeline ? (sortiePerdue && p->jouer ? 100 : 250)
+            // the time of a new pipeline while one is due and the piece is
+            // to play.
+            const int attente = !pipeline ? (aRefaire && p->jouer ? attenteJusqua(prochainEssai, 100) : 250)
                                 : joue            ? 40
                                 : pret || enErreur ? 250
                                                    : 10;
@@ -330,15 +369,16 @@ void travailler(std::shared_ptr<Partage> p)
             continue;
         }
         if (!pipeline) {
-            // The output lost: the move asked meanwhile is where the piece
-            // will stand. A new pipeline is tried when it is to play.
+            // The output lost, or a new pipeline not yet due: the move asked
+            // meanwhile is where the piece will stand. A new pipeline is
+            // made when it is to play.
             if (cible >= 0)
                 publier(*p, deplacement, cible);
-            if (!jouerVoulu || (sortiePerdue && std::chrono::steady_clock::now() < prochainEssai))
+            if (!jouerVoulu || (aRefaire && std::chrono::steady_clock::now() < prochainEssai))
                 continue;
-            sortiePerdue = false;
+            aRefaire = false;
             preparer();
-            if (sortiePerdue || enErreur)
+            if (aRefaire || enErreur)
                 continue;
         }
         if (lireBus()) {
@@ -365,6 +405,7 @@ void travailler(std::shared_ptr<Partage> p)
                              GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
             vitesse = vitesseVoulue;
             depart = ns / GST_MSECOND;
+            plusLoinLu = -1;
             if (cible >= 0)
                 publier(*p, deplacement, cible);
             cible = -1;
@@ -382,9 +423,7 @@ void travailler(std::shared_ptr<Partage> p)
         }
         if (jouerVoulu && !joue && cible < 0 && pret && horlogeEnPause
             && lireHorloge() > *horlogeEnPause + kHorlogeEnAvance) {
-            // Its sound would come late by as long as it stood: a fresh one
-            // from where its sound started.
-            cible = depart;
+            // Its sound would come late by as long as it stood: a fresh one.
             refaire();
             continue;
         }
@@ -414,6 +453,7 @@ void travailler(std::shared_ptr<Partage> p)
                 continue;
             }
             if (lue) {
+                plusLoinLu = std::max<qint64>(plusLoinLu, ns / GST_MSECOND);
                 const int retard = g_retardPositions.load();
                 if (retard <= 0) {
                     lues.clear();

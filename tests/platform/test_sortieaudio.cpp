@@ -70,6 +70,32 @@ QByteArray tonS16Stereo(int taux, int ms)
 }
 
 
+// A 440 Hz tone of `ms` at `amplitude` (0..1), as a cue is played.
+SonPcm ton(int ms, double amplitude)
+{
+    SonPcm son;
+    son.taux = 11025;
+    son.canaux = 1;
+    son.echantillons = test::tonS16(11025, 440, ms, amplitude);
+    return son;
+}
+
+// A 300 ms cue played on `sortie` is heard whole on the monitor of the
+// server's sink (the one the tests' recorder takes).
+void entenduEntier(SortiePulse &sortie)
+{
+    test::EnregistreurMoniteur rec;
+    QString err;
+    QVERIFY2(rec.start(&err), qPrintable(err));
+    QTest::qWait(100);
+    QVERIFY(sortie.jouer(ton(300, 0.6)));
+    QTest::qWait(200);
+    const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
+    QCOMPARE(spans.size(), 1);
+    QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 300) < 40,
+             qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+}
+
 } // namespace
 
 class TestSortieAudio : public QObject
@@ -347,13 +373,6 @@ private Q_SLOTS:
         if (!pendant)
             QVERIFY(arreter());
 
-        const auto ton = [](int ms, double amplitude) {
-            SonPcm son;
-            son.taux = 11025;
-            son.canaux = 1;
-            son.echantillons = test::tonS16(11025, 440, ms, amplitude);
-            return son;
-        };
         QElapsedTimer t;
         std::atomic<qint64> arretMs{0};
         std::atomic<bool> arrete{false};
@@ -383,16 +402,7 @@ private Q_SLOTS:
         // The output plays again: the next sound is played whole.
         if (suspendu) {
             QVERIFY(nul->suspendre(false));
-            test::EnregistreurMoniteur rec;
-            QString err;
-            QVERIFY2(rec.start(&err), qPrintable(err));
-            QTest::qWait(100);
-            QVERIFY(sortie.jouer(ton(300, 0.6)));
-            QTest::qWait(200);
-            const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
-            QCOMPARE(spans.size(), 1);
-            QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 300) < 40,
-                     qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+            entenduEntier(sortie);
         } else {
             // What the sink put into the pipe before it stood still comes
             // out first (it is the device's); then the new sound, louder.
@@ -417,13 +427,6 @@ private Q_SLOTS:
                                      {QStringLiteral("-s"), serveur.adresse(), QStringLiteral("suspend-sink"),
                                       serveur.puits(), oui ? QStringLiteral("1") : QStringLiteral("0")})
                    == 0;
-        };
-        const auto ton = [](int ms, double amplitude) {
-            SonPcm son;
-            son.taux = 11025;
-            son.canaux = 1;
-            son.echantillons = test::tonS16(11025, 440, ms, amplitude);
-            return son;
         };
         SortiePulse sortie(serveur.adresse(), serveur.puits());
         // Whatever fails, the server runs again and the sink is resumed
@@ -450,16 +453,7 @@ private Q_SLOTS:
                                 .arg(refus)));
 
         QVERIFY(suspendre(false));
-        test::EnregistreurMoniteur rec;
-        QString err;
-        QVERIFY2(rec.start(&err), qPrintable(err));
-        QTest::qWait(100);
-        QVERIFY(sortie.jouer(ton(300, 0.6)));
-        QTest::qWait(200);
-        const auto spans = test::segmentsSonores(rec.stop(), test::EnregistreurMoniteur::kTaux);
-        QCOMPARE(spans.size(), 1);
-        QVERIFY2(std::abs(spans[0].finMs - spans[0].debutMs - 300) < 40,
-                 qPrintable(QString::number(spans[0].finMs - spans[0].debutMs)));
+        entenduEntier(sortie);
     }
 
     // A volume another program sets on one of the program's streams is put

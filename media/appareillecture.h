@@ -66,6 +66,11 @@ namespace korbalin {
 std::unique_ptr<AppareilLecture> ouvrirFichierWav(const QString &chemin);
 std::unique_ptr<AppareilLecture> ouvrirFichierMedia(const QString &chemin, QWidget *parent, int attenteMs);
 
+// Makes the media framework ready for the program: what makes a player of
+// Qt Multimedia or asks it for the outputs calls this first. Cheap after the
+// first call; any thread.
+void preparerCadreMedia();
+
 // A sound held in memory, played as a wav file is (the recorder's replay).
 // Null when it holds no sample.
 std::unique_ptr<AppareilLecture> ouvrirSonPcm(SonPcm son);

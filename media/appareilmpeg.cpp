@@ -44,22 +44,9 @@ gboolean reglerSinkSon(GSignalInvocationHint *, guint n, const GValue *valeurs, 
     return TRUE; // stays installed
 }
 
-void reglerSinksSon()
-{
-    static bool fait = false;
-    if (fait)
-        return;
-    // GStreamer's types exist once Qt Multimedia has started it.
-    const GType bin = g_type_from_name("GstBin");
-    if (!bin)
-        return;
-    fait = true;
-    if (const guint signal = g_signal_lookup("deep-element-added", bin))
-        g_signal_add_emission_hook(signal, 0, &reglerSinkSon, nullptr, nullptr);
-}
-
-// Qt Multimedia's list of the sound server's outputs lets go of an output
-// the server removed once more than it took it: the device object, still
+// Qt Multimedia's GStreamer back end keeps a list of GStreamer's devices (the
+// sound server's outputs among them), which lets go of each device a
+// provider removed once more than it took it: the device object, still
 // held by the message that told of the removal, was freed under it, and the
 // memory it stood in was then used again (GLib's checks complained, and now
 // and then the process died at its end). Each device a provider removes is
@@ -78,26 +65,52 @@ gboolean garderAppareilRetire(GSignalInvocationHint *, guint n, const GValue *va
     return TRUE; // stays installed
 }
 
-void garderAppareilsRetires()
+// A signal of a GStreamer class, by its name; its class is made (and kept)
+// first, as a class's signals exist only once it is.
+guint signalGst(GType type, const char *nom)
 {
-    static bool fait = false;
-    if (fait)
-        return;
-    fait = true;
-    // A provider tells the device itself that it is removed, before it
-    // posts the message that carries it.
-    if (const guint signal = g_signal_lookup("removed", GST_TYPE_DEVICE))
-        g_signal_add_emission_hook(signal, 0, &garderAppareilRetire, nullptr, nullptr);
+    g_type_class_ref(type);
+    return g_signal_lookup(nom, type);
+}
+
+} // namespace
+
+// Puts the hooks above in place before the media framework starts: making
+// the first player (or asking for the outputs) starts GStreamer's device
+// monitor, and an output removed from then on but before the hooks (a
+// headset switched off, a screen asleep, while the framework was still
+// starting) was let go of once too often all the same, freed under the
+// message that carried it. GStreamer is started here, not by the framework,
+// so that its types and their signals exist.
+void preparerCadreMedia()
+{
+    static std::once_flag fait;
+    std::call_once(fait, [] {
+        gst_init(nullptr, nullptr);
+        if (const guint signal = signalGst(GST_TYPE_BIN, "deep-element-added"))
+            g_signal_add_emission_hook(signal, 0, &reglerSinkSon, nullptr, nullptr);
+        // A provider tells the device itself that it is removed, before it
+        // posts the message that carries it.
+        if (const guint signal = signalGst(GST_TYPE_DEVICE, "removed"))
+            g_signal_add_emission_hook(signal, 0, &garderAppareilRetire, nullptr, nullptr);
+    });
+}
+
+namespace {
+
+// A player of the media framework, once the framework is ready for it.
+std::unique_ptr<QMediaPlayer> nouveauLecteur()
+{
+    preparerCadreMedia();
+    return std::make_unique<QMediaPlayer>();
 }
 
 // The output named by PULSE_SINK (a sink of the sound server, by its name),
 // as the program's other sounds take it; else the default one.
 QAudioDevice sortieChoisie()
 {
-    // (Asking for the outputs starts GStreamer.)
+    preparerCadreMedia();
     const QAudioDevice parDefaut = QMediaDevices::defaultAudioOutput();
-    reglerSinksSon();
-    garderAppareilsRetires();
     const QByteArray puits = qgetenv("PULSE_SINK");
     if (!puits.isEmpty()) {
         const auto sorties = QMediaDevices::audioOutputs();
@@ -113,7 +126,7 @@ class AppareilMpeg : public AppareilLecture
 public:
     AppareilMpeg(QWidget *parent)
         : m_parent(parent)
-        , m_lecteur(std::make_unique<QMediaPlayer>())
+        , m_lecteur(nouveauLecteur())
         , m_sortie(std::make_unique<QAudioOutput>(sortieChoisie()))
     {
         m_sortie->setVolume(1.0);

@@ -8,6 +8,7 @@
 // private sound server: sound on the monitor, the position advancing, "stop"
 // keeping it, the end reported as exactly the length, "play" at the end
 // doing nothing.
+#include "media/appareillecture.h"
 #include "media/commandesmci.h"
 #include "mp3essai.h"
 #include "nombremci.h"
@@ -32,10 +33,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <cmath>
 #include <vector>
@@ -43,8 +47,6 @@
 using namespace korbalin;
 
 namespace {
-
-
 
 // A tone as an announcement is recorded: 11025 Hz, 8 bits, mono (sox).
 bool ecrireWav(const QString &chemin, double secondes)
@@ -72,89 +74,143 @@ struct AppareilNote : AppareilMci
     }
 };
 
-// Counts GLib's and GObject's critical messages while it lives (an object
-// used after it was freed shows there first).
-class CompteCritiques
+// Every critical message of GLib, GObject, GStreamer and the libraries on
+// them in this process, from the start of the test program on (an object
+// used after it was freed shows there first): kept by the test program's log
+// writer, which prints every message as GLib's own writer does. Each test
+// function fails on those written while it ran.
+class Critiques
 {
 public:
-    CompteCritiques()
+    static void installer()
     {
-        for (const char *domaine : {"GLib-GObject", "GLib", "GStreamer"})
-            m_ids.emplace_back(domaine, g_log_set_handler(domaine, G_LOG_LEVEL_CRITICAL, &CompteCritiques::noter, &m_n));
+        static std::once_flag fait;
+        std::call_once(fait, [] { g_log_set_writer_func(&Critiques::ecrire, nullptr, nullptr); });
     }
-    ~CompteCritiques()
+    // Those written since the last call.
+    static QStringList prendre()
     {
-        for (const auto &[domaine, id] : m_ids)
-            g_log_remove_handler(domaine, id);
+        const std::lock_guard<std::mutex> l(verrou());
+        return std::exchange(liste(), QStringList());
     }
-    int nombre() const { return m_n.load(); }
 
 private:
-    static void noter(const gchar *domaine, GLogLevelFlags, const gchar *message, gpointer n)
+    static GLogWriterOutput ecrire(GLogLevelFlags niveau, const GLogField *champs, gsize n, gpointer donnees)
     {
-        ++*static_cast<std::atomic<int> *>(n);
-        qWarning("%s: %s", domaine, message);
+        if (niveau & G_LOG_LEVEL_CRITICAL) {
+            QString domaine, message;
+            for (gsize i = 0; i < n; ++i) {
+                const char *valeur = static_cast<const char *>(champs[i].value);
+                if (!valeur)
+                    continue;
+                const QString texte = champs[i].length < 0 ? QString::fromUtf8(valeur)
+                                                           : QString::fromUtf8(valeur, qsizetype(champs[i].length));
+                if (qstrcmp(champs[i].key, "GLIB_DOMAIN") == 0)
+                    domaine = texte;
+                else if (qstrcmp(champs[i].key, "MESSAGE") == 0)
+                    message = texte;
+            }
+            const std::lock_guard<std::mutex> l(verrou());
+            liste() << domaine + QStringLiteral(": ") + message;
+        }
+        return g_log_writer_default(niveau, champs, n, donnees);
     }
-    std::atomic<int> m_n{0};
-    std::vector<std::pair<const char *, guint>> m_ids;
+    // Never destroyed: messages come until the process has gone.
+    static std::mutex &verrou()
+    {
+        static auto *v = new std::mutex;
+        return *v;
+    }
+    static QStringList &liste()
+    {
+        static auto *l = new QStringList;
+        return *l;
+    }
 };
 
-// Each device GStreamer's providers remove while it lives (an output of the
-// sound server or its monitor that went away), taken once more by the test
-// as it goes and watched until the test lets it go: as long as the test holds
-// it, nothing may free it. The message that tells of the removal reaches Qt
-// Multimedia's list of devices on the interface thread, now and then a few
-// seconds later; once that message is gone, the list has done with the
-// device. A list that let go of it once more than it took it has then freed
-// it under the test's reference, every time, whatever the allocator does
-// with the memory.
+// Each device GStreamer's providers remove (an output of the sound server or
+// its monitor that went away), from the start of the test program on, taken
+// once more by the test as it goes and held until the media framework's list
+// of devices has done with its removal: as long as the test holds it, nothing
+// may free it. The message that tells of the removal reaches that list on the
+// interface thread, now and then a few seconds later; once that message is
+// gone, the list has done with the device. A list that let go of it once more
+// than it took it has then freed it under the test's reference, every time,
+// whatever the allocator does with the memory.
+//
+// One watcher for the whole process, made with its hook before the first
+// player and never destroyed: a hook removed would not wait for a call of it
+// already under way on a provider's thread. Outside the test functions and
+// their set-up it ignores what it sees.
 class AppareilsRetires
 {
 public:
-    AppareilsRetires()
+    static AppareilsRetires &le()
     {
-        // The class holds the signal (the media framework has made devices
-        // already; this only makes sure).
-        m_classe = g_type_class_ref(GST_TYPE_DEVICE);
-        m_signal = g_signal_lookup("removed", GST_TYPE_DEVICE);
-        if (m_signal)
-            m_crochet = g_signal_add_emission_hook(m_signal, 0, &AppareilsRetires::retire, this, nullptr);
-        courant() = this;
-    }
-    ~AppareilsRetires()
-    {
-        courant() = nullptr;
-        if (m_crochet)
-            g_signal_remove_emission_hook(m_signal, m_crochet);
-        const std::lock_guard<std::mutex> l(m_verrou);
-        for (Tenu &t : m_tenus) {
-            if (!t.libere) {
-                g_object_weak_unref(t.appareil, &AppareilsRetires::libere, &t);
-                g_object_unref(t.appareil);
-            }
-        }
-        g_type_class_unref(m_classe);
+        static AppareilsRetires *const a = new AppareilsRetires;
+        return *a;
     }
     AppareilsRetires(const AppareilsRetires &) = delete;
     AppareilsRetires &operator=(const AppareilsRetires &) = delete;
 
     bool ok() const { return m_crochet != 0; }
+    void activer(bool oui) { m_actif = oui; }
+
     // The names of the sound server's devices removed so far.
     QStringList retires() const { return noms([](const Tenu &) { return true; }); }
-    // Those whose removal Qt Multimedia's list has not yet done with.
+    // Those whose removal the media framework's list has not yet done with.
     QStringList enCours() const { return noms([](const Tenu &t) { return !t.fait.load(); }); }
     // Those freed though the test still held them.
     QStringList liberes() const { return noms([](const Tenu &t) { return t.libere.load(); }); }
+    // Those of liberes() not given by an earlier call.
+    QStringList nouveauxLiberes()
+    {
+        const std::lock_guard<std::mutex> l(m_verrou);
+        QStringList r;
+        for (Tenu &t : m_tenus) {
+            if (t.libere && !t.signale) {
+                t.signale = true;
+                r << t.nom;
+            }
+        }
+        return r;
+    }
+    // Lets go of each device whose removal the list has done with.
+    void lacher()
+    {
+        std::vector<GObject *> rendus;
+        {
+            const std::lock_guard<std::mutex> l(m_verrou);
+            for (Tenu &t : m_tenus) {
+                if (t.fait && !t.libere && !t.lache) {
+                    t.lache = true;
+                    g_object_weak_unref(t.appareil, &AppareilsRetires::libere, &t);
+                    rendus.push_back(t.appareil);
+                }
+            }
+        }
+        for (GObject *a : rendus)
+            g_object_unref(a);
+    }
+    // Waits, at most `ms`, until a device of that name has been removed.
+    bool attendre(const QString &nom, int ms)
+    {
+        std::unique_lock<std::mutex> l(m_verrou);
+        return m_vu.wait_for(l, std::chrono::milliseconds(ms), [&] {
+            return std::any_of(m_tenus.begin(), m_tenus.end(), [&](const Tenu &t) { return t.nom == nom; });
+        });
+    }
 
-    // Qt Multimedia's list reads the message of a removal (on the interface
-    // thread): the end of that message is followed.
+    // The media framework's list reads the message of a removal (on the
+    // interface thread): the end of that message is followed.
     static void lu(GstMessage *message, GstDevice *appareil)
     {
-        AppareilsRetires *moi = courant();
-        if (!moi || !appareil || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        AppareilsRetires &moi = le();
+        if (!moi.m_actif || !appareil || !QCoreApplication::instance()
+            || QThread::currentThread() != QCoreApplication::instance()->thread())
             return;
-        const std::lock_guard<std::mutex> l(moi->m_verrou);
-        for (Tenu &t : moi->m_tenus) {
+        const std::lock_guard<std::mutex> l(moi.m_verrou);
+        for (Tenu &t : moi.m_tenus) {
             if (t.appareil == G_OBJECT(appareil) && !t.suivi) {
                 t.suivi = true;
                 gst_mini_object_weak_ref(GST_MINI_OBJECT(message), &AppareilsRetires::messageFini, &t);
@@ -163,20 +219,27 @@ public:
     }
 
 private:
+    AppareilsRetires()
+    {
+        // The class holds the signal: it is made first (and kept).
+        gst_init(nullptr, nullptr);
+        g_type_class_ref(GST_TYPE_DEVICE);
+        m_signal = g_signal_lookup("removed", GST_TYPE_DEVICE);
+        if (m_signal)
+            m_crochet = g_signal_add_emission_hook(m_signal, 0, &AppareilsRetires::retire, this, nullptr);
+    }
+
     struct Tenu
     {
         GObject *appareil = nullptr;
         QString nom;
         bool suivi = false;              // its removal's message is followed
+        bool lache = false;              // the test let go of it
+        bool signale = false;            // given by nouveauxLiberes()
         std::atomic<bool> fait{false};   // that message is gone
         std::atomic<bool> libere{false}; // the device itself is gone
     };
 
-    static AppareilsRetires *&courant()
-    {
-        static AppareilsRetires *c = nullptr;
-        return c;
-    }
     template<class F>
     QStringList noms(F &&garder) const
     {
@@ -190,8 +253,9 @@ private:
     // On the provider's thread, while the device is still whole.
     static gboolean retire(GSignalInvocationHint *, guint n, const GValue *valeurs, gpointer donnees)
     {
+        auto *moi = static_cast<AppareilsRetires *>(donnees);
         GObject *appareil = n >= 1 ? static_cast<GObject *>(g_value_get_object(&valeurs[0])) : nullptr;
-        if (!appareil)
+        if (!moi->m_actif || !appareil)
             return TRUE;
         QString nom;
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
@@ -200,29 +264,73 @@ private:
             nom = QString::fromUtf8(interne);
             g_free(interne);
         }
-        auto *moi = static_cast<AppareilsRetires *>(donnees);
-        const std::lock_guard<std::mutex> l(moi->m_verrou);
-        Tenu &t = moi->m_tenus.emplace_back();
-        t.appareil = static_cast<GObject *>(g_object_ref(appareil));
-        t.nom = nom;
-        g_object_weak_ref(appareil, &AppareilsRetires::libere, &t);
+        {
+            const std::lock_guard<std::mutex> l(moi->m_verrou);
+            Tenu &t = moi->m_tenus.emplace_back();
+            t.appareil = static_cast<GObject *>(g_object_ref(appareil));
+            t.nom = nom;
+            g_object_weak_ref(appareil, &AppareilsRetires::libere, &t);
+        }
+        moi->m_vu.notify_all();
         return TRUE;
     }
     static void messageFini(gpointer tenu, GstMiniObject *) { static_cast<Tenu *>(tenu)->fait = true; }
     static void libere(gpointer tenu, GObject *) { static_cast<Tenu *>(tenu)->libere = true; }
 
-    gpointer m_classe = nullptr;
     guint m_signal = 0;
     gulong m_crochet = 0;
+    std::atomic<bool> m_actif{false};
     mutable std::mutex m_verrou;
+    std::condition_variable m_vu;
     std::deque<Tenu> m_tenus; // never moved once made
+};
+
+// The start of the media framework's device monitor, as the test sees it:
+// the first monitor started in the process (made with the framework's first
+// player or its first look at the outputs) sees an output of the sound
+// server, made by initTestCase, removed right after its start, before the
+// start returns; the framework's list of devices then gets that removal as
+// the first thing it reads. The monitor is kept, to ask it which devices it
+// knows.
+struct DemarrageDuCadre
+{
+    std::unique_ptr<test::PuitPrive> puit;
+    GstDeviceMonitor *moniteur = nullptr; // the first one started
+    bool vue = false;                     // the output was removed then, and seen going
+
+    static DemarrageDuCadre &le()
+    {
+        static auto *d = new DemarrageDuCadre;
+        return *d;
+    }
+    // Whether that monitor knows a device of that name (the sound server's
+    // name of the output).
+    bool connu(const QString &nom) const
+    {
+        if (!moniteur)
+            return false;
+        bool trouve = false;
+        GList *appareils = gst_device_monitor_get_devices(moniteur);
+        for (GList *a = appareils; a; a = a->next) {
+            GObject *appareil = G_OBJECT(a->data);
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
+                gchar *interne = nullptr;
+                g_object_get(appareil, "internal-name", &interne, nullptr);
+                trouve = trouve || nom == QString::fromUtf8(interne);
+                g_free(interne);
+            }
+        }
+        g_list_free_full(appareils, gst_object_unref);
+        return trouve;
+    }
 };
 
 } // namespace
 
 // Qt Multimedia's list of devices reads each removal through this function
-// of GStreamer's: defined here, it comes first in the program's lookup of
-// that name, shows the test each read, and hands it on to GStreamer's own.
+// of GStreamer's: defined here (and exported), it comes first in the
+// program's lookup of that name, shows the test each read, and hands it on
+// to GStreamer's own.
 extern "C" void gst_message_parse_device_removed(GstMessage *message, GstDevice **appareil)
 {
     using Lire = void (*)(GstMessage *, GstDevice **);
@@ -232,6 +340,37 @@ extern "C" void gst_message_parse_device_removed(GstMessage *message, GstDevice 
         AppareilsRetires::lu(message, *appareil);
 }
 
+// Qt Multimedia starts its device monitor through this function of
+// GStreamer's (on the interface thread): the first start removes the output
+// of DemarrageDuCadre once it has returned.
+extern "C" gboolean gst_device_monitor_start(GstDeviceMonitor *moniteur)
+{
+    using Demarrer = gboolean (*)(GstDeviceMonitor *);
+    static const auto demarrer = reinterpret_cast<Demarrer>(dlsym(RTLD_NEXT, "gst_device_monitor_start"));
+    const gboolean r = demarrer(moniteur);
+    DemarrageDuCadre &s = DemarrageDuCadre::le();
+    if (r && !s.moniteur) {
+        s.moniteur = static_cast<GstDeviceMonitor *>(gst_object_ref(moniteur));
+        if (s.puit && s.puit->ok()) {
+            const QString nom = s.puit->nom();
+            s.puit->decharger();
+            s.vue = AppareilsRetires::le().attendre(nom, 20000);
+        }
+    }
+    return r;
+}
+
+// Whether the media framework lists the sound server's sink of that name
+// among its outputs (the framework made ready as the program makes it). Qt
+// Multimedia keeps that list through a link of its own to the sound server,
+// not through GStreamer's device monitor: each learns of a change in its own
+// time.
+static bool sortieConnue(const QString &nom)
+{
+    preparerCadreMedia();
+    const auto sorties = QMediaDevices::audioOutputs();
+    return std::any_of(sorties.begin(), sorties.end(), [&](const QAudioDevice &a) { return a.id() == nom.toUtf8(); });
+}
 
 class TestCommandesMci : public QObject
 {
@@ -242,15 +381,44 @@ class TestCommandesMci : public QObject
     static constexpr int kSortiesAvantLeCadre = 3;
     std::vector<std::unique_ptr<test::PuitPrive>> m_avantLeCadre;
 
+    // The removed devices the media framework's list has not done with yet,
+    // those it freed under the test, and GLib's critical messages: nothing
+    // of them may be left once a test function has ended.
+    static void verifierFin()
+    {
+        AppareilsRetires &retires = AppareilsRetires::le();
+        const bool finis = QTest::qWaitFor([&] { return retires.enCours().isEmpty(); }, 20000);
+        const QStringList enCours = retires.enCours();
+        const QStringList liberes = retires.nouveauxLiberes();
+        retires.lacher();
+        const QStringList critiques = Critiques::prendre();
+        QVERIFY2(finis, qPrintable(QStringLiteral("removals still read: ") + enCours.join(QStringLiteral(", "))));
+        QVERIFY2(liberes.isEmpty(), qPrintable(QStringLiteral("devices freed under the test: ")
+                                               + liberes.join(QStringLiteral(", "))));
+        QVERIFY2(critiques.isEmpty(), qPrintable(critiques.join(QStringLiteral("; "))));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
+        // Before anything starts the media framework.
+        Critiques::installer();
+        QVERIFY(AppareilsRetires::le().ok());
+        AppareilsRetires::le().activer(true);
         if (test::adresseServeurSon().isEmpty())
             return;
         for (int i = 0; i < kSortiesAvantLeCadre; ++i)
             m_avantLeCadre.push_back(std::make_unique<test::PuitPrive>(QStringLiteral("korbalin_avant%1").arg(i)));
+        DemarrageDuCadre::le().puit = std::make_unique<test::PuitPrive>(QStringLiteral("korbalin_demarrage"));
     }
-    void cleanupTestCase() { m_avantLeCadre.clear(); }
+    void cleanup() { verifierFin(); }
+    void cleanupTestCase()
+    {
+        m_avantLeCadre.clear();
+        DemarrageDuCadre::le().puit.reset();
+        verifierFin();
+        AppareilsRetires::le().activer(false);
+    }
 
     void entiers_data()
     {
@@ -313,20 +481,24 @@ private Q_SLOTS:
 
     // Outputs of the sound server removed once the media framework has
     // started (here for a file it refused, as for any file that is not MPEG
-    // audio), those that were there before it started and those that come
-    // and go afterwards: its list of devices lets go of each one removed once
-    // more than it took it. Such a device used to be freed while the message
-    // that told of its removal still held it: GLib's checks complained now
-    // and then, the memory it stood in was used again, and the process died
-    // now and then at its end. Here each removed device is held by the test
-    // as well, until the list has done with its removal: freed under that
-    // reference, it is seen every time.
+    // audio): one removed as it starts (the first thing its list of devices
+    // reads), those that were there before it started and those that come
+    // and go afterwards. That list lets go of each one removed once more than
+    // it took it. Such a device used to be freed while the message that told
+    // of its removal still held it: GLib's checks complained now and then,
+    // the memory it stood in was used again, and the process died now and
+    // then at its end. Here each removed device is held by the test as well,
+    // until the list has done with its removal: freed under that reference,
+    // it is seen every time (verifierFin).
     void sortieQuiPasse()
     {
         KORBALIN_EXIGER_SERVEUR_SON();
         QCOMPARE(int(m_avantLeCadre.size()), kSortiesAvantLeCadre);
         for (const auto &puit : m_avantLeCadre)
             QVERIFY2(puit->ok(), qPrintable(puit->erreur()));
+        const DemarrageDuCadre &demarrage = DemarrageDuCadre::le();
+        QVERIFY(demarrage.puit);
+        const QString auDemarrage = demarrage.puit->nom();
         QTemporaryDir d;
         const QString chemin = d.filePath(QStringLiteral("texte.wav"));
         {
@@ -338,42 +510,46 @@ private Q_SLOTS:
             SessionMci s;
             QVERIFY(s.ouvrirMpegVideo(chemin, QStringLiteral("Aform2"), nullptr) != MciOk);
         }
-        const auto connu = [](const QString &nom) {
-            const auto sorties = QMediaDevices::audioOutputs();
-            return std::any_of(sorties.begin(), sorties.end(),
-                               [&](const QAudioDevice &a) { return a.id() == nom.toUtf8(); });
+        // The framework has started (here or in a test function before),
+        // and an output went as it did.
+        QVERIFY(demarrage.moniteur);
+        QVERIFY2(demarrage.vue, qPrintable(auDemarrage));
+        AppareilsRetires &retires = AppareilsRetires::le();
+        QStringList attendus{auDemarrage};
+        // An output is removed once both the framework's list of outputs and
+        // GStreamer's monitor know it (each learns of it in its own time);
+        // it is gone once that list no longer shows it.
+        const auto passer = [&](test::PuitPrive &puit) {
+            QTRY_VERIFY_WITH_TIMEOUT(sortieConnue(puit.nom()) && demarrage.connu(puit.nom()), 10000);
+            puit.decharger();
+            QTRY_VERIFY_WITH_TIMEOUT(!sortieConnue(puit.nom()), 10000);
+            attendus << puit.nom();
         };
-        CompteCritiques critiques;
-        AppareilsRetires retires;
-        QVERIFY(retires.ok());
-        QStringList attendus;
         for (const auto &puit : m_avantLeCadre) {
-            QTRY_VERIFY_WITH_TIMEOUT(connu(puit->nom()), 10000);
-            puit->decharger();
-            QTRY_VERIFY_WITH_TIMEOUT(!connu(puit->nom()), 10000);
-            attendus << puit->nom();
+            passer(*puit);
+            if (QTest::currentTestFailed())
+                return;
         }
         for (int tour = 0; tour < 3; ++tour) {
             test::PuitPrive puit(QStringLiteral("korbalin_passe%1").arg(tour));
             QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
-            QTRY_VERIFY_WITH_TIMEOUT(connu(puit.nom()), 10000);
-            puit.decharger();
-            QTRY_VERIFY_WITH_TIMEOUT(!connu(puit.nom()), 10000);
-            attendus << puit.nom();
+            passer(puit);
+            if (QTest::currentTestFailed())
+                return;
         }
         m_avantLeCadre.clear();
         // Each output and its monitor were seen going (and those of the
         // tests running beside this one, now and then).
         for (const QString &nom : std::as_const(attendus)) {
-            QVERIFY2(retires.retires().contains(nom), qPrintable(nom));
+            QTRY_VERIFY2_WITH_TIMEOUT(retires.retires().contains(nom), qPrintable(nom), 10000);
             QTRY_VERIFY2_WITH_TIMEOUT(retires.retires().contains(nom + QStringLiteral(".monitor")), qPrintable(nom),
                                       10000);
         }
-        // The framework has done with every removal the test saw.
+        // The framework has done with every removal the test saw, and freed
+        // none of them under the test.
         QTRY_VERIFY2_WITH_TIMEOUT(retires.enCours().isEmpty(), qPrintable(retires.enCours().join(QStringLiteral(", "))),
                                   20000);
         QVERIFY2(retires.liberes().isEmpty(), qPrintable(retires.liberes().join(QStringLiteral(", "))));
-        QCOMPARE(critiques.nombre(), 0);
     }
 
     void ouvertureImpossible_data()
@@ -537,12 +713,7 @@ private Q_SLOTS:
         QVERIFY2(puit.ok(), qPrintable(puit.erreur()));
         puit.rendreParDefaut();
         // The media outputs know the new sink once the server has told them.
-        const auto connu = [&] {
-            const auto sorties = QMediaDevices::audioOutputs();
-            return std::any_of(sorties.begin(), sorties.end(),
-                               [&](const QAudioDevice &d) { return d.id() == puit.nom().toUtf8(); });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(connu(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sortieConnue(puit.nom()), 5000);
         struct Remettre
         {
             ~Remettre() { korbalin::volumeOnde().definir(0xFFFFFFFFu); }

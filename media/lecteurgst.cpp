@@ -158,7 +158,7 @@ void travailler(std::shared_ptr<Partage> p)
     GstBus *bus = nullptr;
 
     bool enErreur = false;    // the file cannot play
-    bool aRefaire = false;     // a new pipeline is due, at prochainEssai (the output failed, or one was made too lately)
+    bool aRefaire = false;     // a new pipeline is due, at prochainEssai (the output failed, or the last one is too recent)
     auto prochainEssai = std::chrono::steady_clock::now();
     bool joue = false;      // the state asked of the pipeline
     bool aJoue = false;     // it has played since it was made ready

@@ -128,6 +128,20 @@ private:
     }
 };
 
+// The sound server's name of a GStreamer device (its output or monitor);
+// empty for a device of another kind.
+QString nomInterne(GObject *appareil)
+{
+    QString nom;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
+        gchar *interne = nullptr;
+        g_object_get(appareil, "internal-name", &interne, nullptr);
+        nom = QString::fromUtf8(interne);
+        g_free(interne);
+    }
+    return nom;
+}
+
 // Each device GStreamer's providers remove (an output of the sound server or
 // its monitor that went away), from the start of the test program on, taken
 // once more by the test as it goes and held until the media framework's list
@@ -257,13 +271,7 @@ private:
         GObject *appareil = n >= 1 ? static_cast<GObject *>(g_value_get_object(&valeurs[0])) : nullptr;
         if (!moi->m_actif || !appareil)
             return TRUE;
-        QString nom;
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
-            gchar *interne = nullptr;
-            g_object_get(appareil, "internal-name", &interne, nullptr);
-            nom = QString::fromUtf8(interne);
-            g_free(interne);
-        }
+        const QString nom = nomInterne(appareil);
         {
             const std::lock_guard<std::mutex> l(moi->m_verrou);
             Tenu &t = moi->m_tenus.emplace_back();
@@ -311,15 +319,8 @@ struct DemarrageDuCadre
             return false;
         bool trouve = false;
         GList *appareils = gst_device_monitor_get_devices(moniteur);
-        for (GList *a = appareils; a; a = a->next) {
-            GObject *appareil = G_OBJECT(a->data);
-            if (g_object_class_find_property(G_OBJECT_GET_CLASS(appareil), "internal-name")) {
-                gchar *interne = nullptr;
-                g_object_get(appareil, "internal-name", &interne, nullptr);
-                trouve = trouve || nom == QString::fromUtf8(interne);
-                g_free(interne);
-            }
-        }
+        for (GList *a = appareils; a; a = a->next)
+            trouve = trouve || nom == nomInterne(G_OBJECT(a->data));
         g_list_free_full(appareils, gst_object_unref);
         return trouve;
     }
